@@ -1,0 +1,81 @@
+// Files as the programs see them: a handle with DOS result codes.
+//
+// Names are host paths used exactly as given. "LPT1".."LPT9" and "PRN"
+// (any case) name printers: output goes to the path in the environment
+// variable of that name (appended to), else to the spooler `lp` (started
+// without a shell, data on its standard input); with neither, opening fails
+// with DosFileNotFound.
+//
+// OpenRead takes the DOS deny-write share mode: while such a handle is open,
+// Create and OpenReadWrite of the same file (same device and inode) fail with
+// DosSharingViolation, so the browsed file is never written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "toolkit/host/dos_result.h"
+
+class DosFile {
+ public:
+  DosFile() = default;
+  ~DosFile();
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+
+  // Read-only, deny others write; regular files only (else DosAccessDenied).
+  DosResult OpenRead(const std::string& name);
+  // Read and write an existing file, no truncation (printers: append).
+  DosResult OpenReadWrite(const std::string& name);
+  // Create or truncate for writing (printers and character devices: opened).
+  DosResult Create(const std::string& name);
+  DosResult Close();  // DosFileNotOpen when not open
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Positional read: never moves the file position. got < n at the end.
+  DosResult ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_t& got);
+  DosResult Read(void* buf, std::size_t n, std::size_t& got);
+  // A short write is DosWriteFault (a full disk counts so).
+  DosResult Write(const void* buf, std::size_t n);
+  DosResult Seek(std::int64_t pos);
+  DosResult SeekEnd(std::int64_t& newPos);
+  DosResult Size(std::int64_t& size) const;
+
+  int Handle() const { return fd_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  int fd_ = -1;
+  int pipePid_ = -1;  // the print spooler fed by this handle, if any
+  bool shareLocked_ = false;
+  unsigned long dev_ = 0, ino_ = 0;
+  std::string name_;
+};
+
+// The handle is the console: the same character device as standard input or
+// standard output (so /dev/tty is refused like DOS's CON).
+bool IsConsoleHandle(int handle);
+
+// Copies source to target (which may be a printer) with the given buffer.
+// 0 on success, else a DOS result code.
+DosResult CopyFileService(const std::string& source, const std::string& target,
+                          std::uint8_t* buffer, std::size_t size);
+
+// DOS attribute bits.
+inline constexpr std::uint8_t AttrReadOnly = 0x01;
+inline constexpr std::uint8_t AttrHidden = 0x02;  // host: name starts with "."
+inline constexpr std::uint8_t AttrSystem = 0x04;
+inline constexpr std::uint8_t AttrVolume = 0x08;
+inline constexpr std::uint8_t AttrDirectory = 0x10;
+inline constexpr std::uint8_t AttrArchive = 0x20;
+
+// The attributes of name (links followed); DosOk or the failure.
+DosResult GetFileAttributes(const std::string& name, std::uint8_t& attr);
+// The attribute query succeeds and name is neither a directory nor a label.
+bool FileAttrExists(const std::string& name);
+
+// ResetDisk does nothing on the host.
+inline void ResetDisk() {}

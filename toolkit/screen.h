@@ -1,0 +1,72 @@
+// Screen services: screen memory is a grid of cells (a CP437 character and a
+// PC attribute byte), ScreenColumns (80) wide and ScreenRows high. Drawing
+// writes cells only; the terminal is brought up to date from the cells
+// (PresentScreen) whenever the program waits: before a key is read, inside
+// PauseMs and at the end. Rows and columns count from 1. Nothing is ever
+// written outside the grid, whatever the coordinates.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+enum class AdapterType : std::uint8_t { Mono, Cga, Ega, Vga };
+
+// Screen variables.
+extern int ScreenColumns;
+extern int ScreenRows;
+extern std::uint16_t ScreenMode;  // BIOS mode (3 colour text, 7 mono), +256 for 43/50 rows
+extern AdapterType AdapterKind;
+extern std::uint8_t TextAttribute;
+
+// A (colour, mono) attribute pair.
+struct ColorPair {
+  std::uint8_t colour = 0x07;
+  std::uint8_t mono = 0x07;
+};
+
+void PutText(std::string_view text, int row, int column, std::uint8_t attr);
+// Characters 1, 2, 3 switch to attrs[1..3], the same character again back to
+// attrs[0]; they take no column.
+void PutSwitchedText(std::string_view text, int row, int column, const std::uint8_t attrs[4]);
+// Writes count copies of one cell.
+void PutChars(std::uint8_t ch, int count, int row, int column, std::uint8_t attr);
+
+std::uint8_t PickAttribute(std::uint8_t colour, std::uint8_t mono);
+inline std::uint8_t PickAttribute(ColorPair p) { return PickAttribute(p.colour, p.mono); }
+bool IsColorScreen();
+// mono 255 means one derived from the colour.
+void SetColorPair(std::uint8_t colour, std::uint8_t mono, ColorPair& pair);
+
+// The text window used by ClearTextWindow and the plain text output.
+void SetTextWindow(int x1, int y1, int x2, int y2);
+void ClearTextWindow();
+void ScrollAreaUp(int x1, int y1, int x2, int y2, int lines);
+void ScrollAreaDown(int x1, int y1, int x2, int y2, int lines);
+
+// Setting the mode at the end gives the terminal back (normal screen, cursor,
+// attributes, cooked mode); plain text output then goes to the terminal.
+void SetScreenMode(std::uint16_t mode);
+void RereadScreenSize();
+void CursorNormal();
+void CursorHidden();
+void SetCursorPos(int row, int column);
+void SetBlinking(bool on);  // off: backgrounds 8..15 are bright
+
+// Plain text output at the cursor in TextAttribute, inside the text window.
+void WriteText(std::string_view text);
+void WriteLine(std::string_view text = {});
+
+// Reading screen memory back (windows save what is under them; tests).
+Cell GetCell(int row, int column);
+void SetCell(int row, int column, Cell cell);
+std::string ScreenRowText(int row);  // the CP437 characters of a row
+
+// Brings the terminal up to date from the cells, sending only what changed.
+void PresentScreen();
