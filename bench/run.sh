@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of the build; each prints `NAME: VALUE (target ...)` lines.
+# Benchmarks make their own data files under /tmp and remove them.
+set -u
+build=${1:-build}
+status=0
+for b in "$build"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  "$b" || status=1
+done
+for s in "$(dirname "$0")"/*.sh; do
+  [ "$(basename "$s")" = run.sh ] && continue
+  [ -x "$s" ] && { "$s" "$build" || status=1; }
+done
+exit $status
