@@ -4,9 +4,9 @@
 //
 // The track is the cells between the arrows. A value v of min..max stands at
 // track cell (v - min) * (T - 1) / (max - min), T being the track length, so
-// min is the first cell and max the last; a cell maps back to the value at
-// the middle of the values it stands for, the first cell to min and the last
-// to max. A bar shorter than 3 cells shows arrows only and has no track.
+// min is the first cell and max the last; a cell maps back to the smallest
+// value that stands on it (the first cell to min, the last to max). A bar shorter than 3 cells
+// shows arrows only and has no track.
 #pragma once
 
 #include <cstdint>

@@ -180,6 +180,8 @@ class Window {
   // Changing a header of a shown window redraws its frame line.
   void SetHeaderText(int index, std::string_view text);
   void SetHeaderAttr(int index, ColorPair attr);
+  // The header whose text covers a screen cell; -1 for none.
+  int HeaderAt(int row, int column) const;
 
   void AddShadow() { shadow_ = true; }
   bool HasShadow() const { return shadow_; }
@@ -229,6 +231,8 @@ class Window {
   // Changes the size (bottom-right corner), within the limits, at least
   // one cell.
   bool ResizeTo(int right, int bottom);
+  // The zoom spot's action: between the window's size and its move limits.
+  void ToggleZoom();
 
   // Draws the whole window (see above).
   void DrawWindow();
@@ -274,12 +278,17 @@ class Window {
     std::int64_t min = 0, max = 0, value = 0;
   };
   ScrollBar MakeBar(const Bar& bar, bool vertical) const;
-  Rect SavedArea() const;  // frame plus shadow, cut to the screen
-  bool Covers(int row, int column) const;
+  Rect SavedArea() const;                  // frame plus shadow, cut to the screen
+  bool Covers(int row, int column) const;  // frame, inside or shadow
+  void Reshape(const Rect& inner);         // erase, move, redraw
   void SaveUnder();
   void RestoreUnder(bool all);
   void DrawBox(const Rect& outer);  // one stage of the growing effect
   void DrawHeaders(int row);
+  // Where a header's text stands on its frame line (window column, the text
+  // cut to fit); false when nothing of it shows.
+  bool PlaceHeader(const Header& header, PString& text, int& start) const;
+  static bool OnTop(const Header& header);
   void DrawShadow();
   void Explode(bool grow);
   void Unstack();
@@ -299,6 +308,10 @@ class Window {
   Rect moveLimits_;
   Rect savedArea_;
   std::vector<Cell> saved_;
+  std::vector<std::uint8_t> savedCovered_;
+  bool quiet_ = false;  // moving: no growing or shrinking effect
+  bool zoomed_ = false;
+  Rect unzoomed_;
   mutable int lastDrag_ = 0;
   Window* parent_ = nullptr;
   int subRow_ = 0, subColumn_ = 0;  // place relative to the parent's inner area
