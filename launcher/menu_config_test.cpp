@@ -1,6 +1,7 @@
 #include "launcher/menu_config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <random>
@@ -166,6 +167,9 @@ TEST_F(MenuConfigTest, FailuresLeaveTheTableEmpty) {
   EXPECT_FALSE(ReadMenuConfig(dir_ / "DIR.CFG"));
   EXPECT_EQ(Menu, MenuTable{});
   EXPECT_FALSE(ReadMenuConfig(""));
+  // A FIFO would never end: it is refused, not waited on.
+  ASSERT_EQ(mkfifo((dir_ / "FIFO.CFG").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadMenuConfig(dir_ / "FIFO.CFG"));
 }
 
 TEST_F(MenuConfigTest, AtMostFiftyEntries) {
