@@ -1,0 +1,39 @@
+// Testing, measuring and copying files.
+//
+// Names are not cut to DOS's 79 or 127 characters: a cut name could be
+// another, existing file. A name longer than the host allows is simply not
+// found. ResetDisk, which DOS needed before looking at a diskette, does
+// nothing on the host, so FileExists needs no drive test.
+#include "lib/files.h"
+
+#include <vector>
+
+#include "toolkit/host/dos_dir.h"
+#include "toolkit/host/dos_file.h"
+#include "toolkit/host/dos_memory.h"
+
+bool FileExists(const PString& name) {
+  if (name.empty()) return false;
+  ResetDisk();
+  return FileAttrExists(name);
+}
+
+std::int64_t FileSizeOf(const PString& name) {
+  std::vector<SearchRec> found;
+  if (FindFiles(name, 0x3F, found) != DosOk || found.empty()) return 0;
+  return found.front().size;
+}
+
+bool CopyFile(const PString& source, const PString& target) {
+  ResetDisk();
+  const std::int32_t largest = LargestFreeBlock();
+  if (largest <= 0) return false;
+  const std::size_t size = static_cast<std::size_t>(largest) < CopyBufferMax
+                               ? static_cast<std::size_t>(largest)
+                               : CopyBufferMax;
+  MemoryBlock buffer;
+  if (!GetBlock(buffer, size)) return false;
+  const DosResult r = CopyFileService(source, target, buffer.get(), buffer.size);
+  FreeBlock(buffer);
+  return r == DosOk;
+}

@@ -1,0 +1,18 @@
+// Testing, measuring and copying files. No routine here reports an error:
+// each gives false or 0 when the file system says no.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/host/pstring.h"
+
+// True when name is an existing file (not a directory).
+bool FileExists(const PString& name);
+// The size of the first directory entry that matches name (wildcards
+// allowed, any attribute); 0 when there is none. 64-bit: host files pass 2 GB.
+std::int64_t FileSizeOf(const PString& name);
+// Copies source to target (which may be a printer such as "LPT1").
+bool CopyFile(const PString& source, const PString& target);
+
+// The largest copy buffer CopyFile takes.
+inline constexpr std::size_t CopyBufferMax = 65535;

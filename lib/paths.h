@@ -1,0 +1,20 @@
+// Paths for display and the program's own place.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/host/pstring.h"
+
+// A path that fits in maxLen characters, middle directories replaced by the
+// marker (three CP437 0xFA, shown as middle dots).
+PString ShortenPath(const PString& path, std::uint8_t maxLen);
+inline constexpr const char* ShortenMarker = "\xFA\xFA\xFA";
+
+// The file-name part of a path: mode 1 in fixed columns (12 wide), mode 0
+// plain.
+PString FormatFileName(const PString& name, std::uint8_t mode);
+
+// Directory of the running program without trailing "/" ("/" for the root).
+PString ProgramDir();
+// File name of the running program without extension.
+PString ProgramName();

@@ -1,0 +1,84 @@
+#include "lib/paths.h"
+
+#include <gtest/gtest.h>
+
+#include "toolkit/host/dos_dir.h"
+
+namespace {
+
+// The marker written as "~~~" in the expectations below, for legibility.
+PString Short(const PString& path, std::uint8_t maxLen) {
+  PString s = ShortenPath(path, maxLen);
+  for (auto& c : s)
+    if (c == '\xFA') c = '~';
+  return s;
+}
+
+}  // namespace
+
+TEST(ShortenPath, StepByStep) {
+  const PString p = "/dos/tools/work/readme.txt";  // 26
+  EXPECT_EQ(Short(p, 26), p);
+  EXPECT_EQ(Short(p, 25), "/dos/~~~/work/readme.txt");
+  EXPECT_EQ(Short(p, 20), "/dos/~~~/readme.txt");
+  EXPECT_EQ(Short(p, 14), "/~~~eadme.txt");  // the marker runs into the name
+  EXPECT_EQ(Short(p, 15), "/~~~/readme.txt");
+  EXPECT_EQ(Short(p, 10), "/~~~me.txt");
+  EXPECT_EQ(Short(p, 4), "/~~~");
+  EXPECT_EQ(Short(p, 2), "/~");
+  EXPECT_EQ(Short(p, 0), "");
+}
+
+TEST(ShortenPath, FewLevelsAndRelativePaths) {
+  EXPECT_EQ(Short("/one/file.txt", 9), "/~~~e.txt");   // level 1 first becomes the marker
+  EXPECT_EQ(Short("/averylongname.txt", 10), "/~~~");  // one level: the name goes
+  EXPECT_EQ(Short("a/b/c/d.txt", 9), "~~~/d.txt");
+  EXPECT_EQ(Short("ab/cd/ef/g.txt", 13), "ab/~~~/g.txt");
+  EXPECT_EQ(Short("longname", 4), "~~~");
+  EXPECT_EQ(Short("/usr/lib/  ", 20), "/usr/lib");  // within maxLen: only tidied
+  EXPECT_EQ(Short("/", 20), "/");
+  EXPECT_EQ(Short("", 20), "");
+}
+
+TEST(ShortenPath, LongAndOddInput) {
+  PString deep;
+  for (int i = 0; i < 40; ++i) deep += "/level" + std::to_string(i);
+  deep += "/name.txt";
+  EXPECT_EQ(Short(deep, 30), "/level0/~~~/level39/name.txt");
+  EXPECT_LE(ShortenPath(std::string(10000, 'x'), 60).size(), 60u);
+  EXPECT_LE(ShortenPath(std::string(300, '/') + "a", 5).size(), 5u);
+  EXPECT_EQ(Short("/a//b///c/file", 11), "/a/~~~/file");
+}
+
+TEST(FormatFileName, FixedColumnsAndLongNames) {
+  const struct {
+    const char* path;
+    int mode;
+    const char* want;
+  } cases[] = {
+      {"/x/AUTOEXEC.BAT", 1, "AUTOEXEC.BAT"},
+      {"/x/A.B", 1, "A       .B  "},
+      {"/x/README", 1, "README      "},
+      {"/x/README", 0, "README"},
+      {"/x/AUTOEXEC.BAT", 0, "AUTOEXEC.BAT"},
+      {"/x/notes.html", 1, "notes.html  "},
+      {"/x/verylongname.txt", 1, "verylongnam~"},
+      {"/x/verylongname.txt", 0, "verylongname.txt"},
+      {"/x/.profile", 1, ".profile    "},
+      {"/x/a.b.c", 1, "a.b     .c  "},
+      {"plain.txt", 1, "plain   .txt"},
+      {"/x/", 1, "            "},
+      {"", 0, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatFileName(c.path, static_cast<std::uint8_t>(c.mode)), c.want) << c.path;
+}
+
+TEST(ProgramPlace, DirAndNameOfThisTestProgram) {
+  const std::string full = ProgramPath();
+  const PString dir = ProgramDir();
+  const PString name = ProgramName();
+  EXPECT_EQ(name, "suitelib_tests");
+  EXPECT_EQ(full, dir + "/" + name);
+  EXPECT_NE(dir.back(), '/');
+}

@@ -1,0 +1,438 @@
+// Files with DOS result codes.
+//
+// Design notes:
+// - Every open uses O_NONBLOCK first, so that a FIFO or a device cannot hang
+//   the program in open(); the type is checked with fstat on the open handle
+//   (no race between a stat and the open) and the flag is cleared again.
+// - OpenRead admits regular files only. Create and OpenReadWrite admit
+//   regular files and character devices (/dev/null, a printer device); a
+//   directory, a FIFO or a socket is refused as DosAccessDenied.
+// - The deny-write share mode: a registry of (device, inode) with the number
+//   of OpenRead handles on it. Create and OpenReadWrite check it after the
+//   open and before anything is truncated, so the browsed file keeps its
+//   contents.
+// - Printers: "LPT1".."LPT9" and "PRN", in any case, exactly (no directory
+//   part). The variable of the upper-case name gives the output path, which is
+//   opened for appending and created when missing; PRN, which DOS made an
+//   alias of LPT1, falls back to LPT1's variable. Without a path the spooler
+//   `lp` is started from PATH, without a shell, its standard input fed through
+//   a socket pair (so that a spooler that died gives a write fault, not a
+//   SIGPIPE) and its own messages sent to /dev/null so they cannot spoil the
+//   screen. Closing waits for it; an exit code other than 0 is a write fault.
+// - A printer handle is for output only: reading it is DosAccessDenied.
+// - Attributes: directory; system for every other entry that is no regular
+//   file (devices, FIFOs, sockets); read-only when no write bit is set;
+//   hidden for a name beginning with "."; no archive bit, which the host does
+//   not keep. An operation on a handle that is not open is DosFileNotOpen.
+// - ENOENT becomes "path not found" when a directory on the way is missing,
+//   as DOS told the two apart.
+#include "toolkit/host/dos_file.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "toolkit/host/host_name.h"
+
+extern char** environ;
+
+namespace {
+
+using FileKey = std::pair<unsigned long, unsigned long>;
+
+std::mutex registryLock;
+std::map<FileKey, int>& ShareRegistry() {
+  static std::map<FileKey, int> registry;
+  return registry;
+}
+
+bool DenyWriteHeld(unsigned long dev, unsigned long ino) {
+  std::lock_guard<std::mutex> guard(registryLock);
+  return ShareRegistry().count({dev, ino}) != 0;
+}
+
+void TakeDenyWrite(unsigned long dev, unsigned long ino) {
+  std::lock_guard<std::mutex> guard(registryLock);
+  ++ShareRegistry()[{dev, ino}];
+}
+
+void DropDenyWrite(unsigned long dev, unsigned long ino) {
+  std::lock_guard<std::mutex> guard(registryLock);
+  auto& reg = ShareRegistry();
+  auto it = reg.find({dev, ino});
+  if (it != reg.end() && --it->second <= 0) reg.erase(it);
+}
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+// "LPT1".."LPT9" or "PRN" in any case: the upper-case device name, else empty.
+std::string PrinterName(const std::string& name) {
+  std::string up;
+  for (char c : name) up.push_back(Upper(c));
+  if (up == "PRN") return up;
+  if (up.size() == 4 && up.compare(0, 3, "LPT") == 0 && up[3] >= '1' && up[3] <= '9') return up;
+  return {};
+}
+
+std::string PrinterPath(const std::string& device) {
+  const char* v = std::getenv(device.c_str());
+  if ((v == nullptr || *v == '\0') && device == "PRN") v = std::getenv("LPT1");
+  return (v == nullptr) ? std::string() : std::string(v);
+}
+
+int OpenNoBlock(const std::string& name, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void ClearNoBlock(int fd) {
+  int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+}
+
+}  // namespace
+
+DosFile::~DosFile() {
+  Close();
+}
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      pipePid_(std::exchange(other.pipePid_, -1)),
+      shareLocked_(std::exchange(other.shareLocked_, false)),
+      dev_(other.dev_),
+      ino_(other.ino_),
+      name_(std::move(other.name_)) {}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    pipePid_ = std::exchange(other.pipePid_, -1);
+    shareLocked_ = std::exchange(other.shareLocked_, false);
+    dev_ = other.dev_;
+    ino_ = other.ino_;
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+namespace {
+
+// Opens a printer device for output: its path, else the spooler.
+DosResult OpenPrinter(const std::string& device, int& fd, int& pid) {
+  const std::string path = PrinterPath(device);
+  if (!path.empty()) {
+    fd = OpenNoBlock(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+    if (fd < 0) return NameFailure(path, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+      ::close(fd);
+      fd = -1;
+      return DosAccessDenied;
+    }
+    ClearNoBlock(fd);
+    return DosOk;
+  }
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+    return DosResultFromErrno(errno);
+  ::shutdown(sv[0], SHUT_RD);
+  ::shutdown(sv[1], SHUT_WR);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  char arg0[] = "lp";
+  char* argv[] = {arg0, nullptr};
+  pid_t child = -1;
+  const int rc = ::posix_spawnp(&child, "lp", &fa, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(sv[1]);
+  if (rc != 0) {
+    ::close(sv[0]);
+    return DosFileNotFound;  // no spooler: as DOS with no printer
+  }
+  fd = sv[0];
+  pid = child;
+  return DosOk;
+}
+
+}  // namespace
+
+DosResult DosFile::OpenRead(const std::string& name) {
+  Close();
+  if (!IsHostName(name)) return DosFileNotFound;
+  if (!PrinterName(name).empty()) return DosAccessDenied;  // printers take output only
+  const int fd = OpenNoBlock(name, O_RDONLY);
+  if (fd < 0) return NameFailure(name, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return DosAccessDenied;
+  }
+  ClearNoBlock(fd);
+  fd_ = fd;
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
+  TakeDenyWrite(dev_, ino_);
+  shareLocked_ = true;
+  name_ = name;
+  return DosOk;
+}
+
+namespace {
+
+// Opens name for writing (flags add O_CREAT for Create); checks the type and
+// the share registry before anything is changed.
+DosResult OpenForWriting(const std::string& name, int flags, int& fd, bool& isRegular) {
+  fd = OpenNoBlock(name, O_RDWR | flags, 0666);
+  if (fd < 0 && errno == EACCES) {
+    // A device or file we may write but not read (a printer port).
+    fd = OpenNoBlock(name, O_WRONLY | flags, 0666);
+    if (fd < 0) errno = EACCES;
+  }
+  if (fd < 0) return NameFailure(name, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    ::close(fd);
+    fd = -1;
+    return DosAccessDenied;
+  }
+  if (DenyWriteHeld(st.st_dev, st.st_ino)) {
+    ::close(fd);
+    fd = -1;
+    return DosSharingViolation;
+  }
+  isRegular = S_ISREG(st.st_mode);
+  ClearNoBlock(fd);
+  return DosOk;
+}
+
+}  // namespace
+
+DosResult DosFile::OpenReadWrite(const std::string& name) {
+  Close();
+  if (!IsHostName(name)) return DosFileNotFound;
+  const std::string printer = PrinterName(name);
+  DosResult r;
+  if (!printer.empty()) {
+    r = OpenPrinter(printer, fd_, pipePid_);
+  } else {
+    bool regular = false;
+    r = OpenForWriting(name, 0, fd_, regular);
+  }
+  if (r == DosOk) name_ = name;
+  return r;
+}
+
+DosResult DosFile::Create(const std::string& name) {
+  Close();
+  if (!IsHostName(name)) return DosFileNotFound;
+  const std::string printer = PrinterName(name);
+  DosResult r;
+  if (!printer.empty()) {
+    r = OpenPrinter(printer, fd_, pipePid_);
+  } else {
+    bool regular = false;
+    r = OpenForWriting(name, O_CREAT, fd_, regular);
+    if (r == DosOk && regular && ::ftruncate(fd_, 0) != 0) {
+      r = DosResultFromErrno(errno);
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  if (r == DosOk) name_ = name;
+  return r;
+}
+
+DosResult DosFile::Close() {
+  if (fd_ < 0) return DosFileNotOpen;
+  DosResult r = DosOk;
+  if (::close(fd_) != 0 && errno != EINTR) {
+    r = (errno == EIO || errno == ENOSPC || errno == EDQUOT) ? DosWriteFault
+                                                             : DosResultFromErrno(errno);
+  }
+  fd_ = -1;
+  if (shareLocked_) DropDenyWrite(dev_, ino_);
+  shareLocked_ = false;
+  if (pipePid_ > 0) {
+    int status = 0;
+    pid_t w;
+    do {
+      w = ::waitpid(pipePid_, &status, 0);
+    } while (w < 0 && errno == EINTR);
+    if (r == DosOk && (w < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) r = DosWriteFault;
+  }
+  pipePid_ = -1;
+  name_.clear();
+  return r;
+}
+
+DosResult DosFile::ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return DosFileNotOpen;
+  if (pipePid_ > 0) return DosAccessDenied;
+  if (pos < 0) return DosReadFault;
+  auto* p = static_cast<char*>(buf);
+  while (got < n) {
+    const ssize_t k = ::pread(fd_, p + got, n - got, static_cast<off_t>(pos) + got);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? DosInvalidHandle : DosReadFault;
+    }
+    if (k == 0) break;
+    got += static_cast<std::size_t>(k);
+  }
+  return DosOk;
+}
+
+DosResult DosFile::Read(void* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return DosFileNotOpen;
+  if (pipePid_ > 0) return DosAccessDenied;
+  auto* p = static_cast<char*>(buf);
+  while (got < n) {
+    const ssize_t k = ::read(fd_, p + got, n - got);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EBADF) return DosInvalidHandle;
+      if (errno == EAGAIN) break;  // a device with nothing to give
+      return DosReadFault;
+    }
+    if (k == 0) break;
+    got += static_cast<std::size_t>(k);
+  }
+  return DosOk;
+}
+
+DosResult DosFile::Write(const void* buf, std::size_t n) {
+  if (fd_ < 0) return DosFileNotOpen;
+  const auto* p = static_cast<const char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t k = (pipePid_ > 0) ? ::send(fd_, p + done, n - done, MSG_NOSIGNAL)
+                                     : ::write(fd_, p + done, n - done);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? DosInvalidHandle : DosWriteFault;
+    }
+    if (k == 0) return DosWriteFault;
+    done += static_cast<std::size_t>(k);
+  }
+  return DosOk;
+}
+
+DosResult DosFile::Seek(std::int64_t pos) {
+  if (fd_ < 0) return DosFileNotOpen;
+  if (pos < 0) return DosAccessDenied;
+  if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return DosResultFromErrno(errno);
+  return DosOk;
+}
+
+DosResult DosFile::SeekEnd(std::int64_t& newPos) {
+  newPos = 0;
+  if (fd_ < 0) return DosFileNotOpen;
+  const off_t p = ::lseek(fd_, 0, SEEK_END);
+  if (p < 0) {
+    // Pipes and most devices have no end to seek to; DOS devices stayed put.
+    if (errno == ESPIPE) return DosOk;
+    return DosResultFromErrno(errno);
+  }
+  newPos = p;
+  return DosOk;
+}
+
+DosResult DosFile::Size(std::int64_t& size) const {
+  size = 0;
+  if (fd_ < 0) return DosFileNotOpen;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return DosResultFromErrno(errno);
+  if (S_ISREG(st.st_mode)) size = st.st_size;
+  return DosOk;
+}
+
+// Only a terminal counts: with standard input on /dev/null (a test run, a
+// batch job) writing a block to /dev/null is still allowed.
+bool IsConsoleHandle(int handle) {
+  struct stat h;
+  if (handle < 0 || ::fstat(handle, &h) != 0 || !S_ISCHR(h.st_mode) || !::isatty(handle))
+    return false;
+  for (int std : {0, 1}) {
+    struct stat s;
+    if (::fstat(std, &s) == 0 && S_ISCHR(s.st_mode) && s.st_rdev == h.st_rdev) return true;
+  }
+  // The controlling terminal by its own name, whatever the standard handles are.
+  struct stat t;
+  if (::stat("/dev/tty", &t) == 0 && S_ISCHR(t.st_mode) && t.st_rdev == h.st_rdev) return true;
+  return false;
+}
+
+DosResult CopyFileService(const std::string& source, const std::string& target,
+                          std::uint8_t* buffer, std::size_t size) {
+  if (buffer == nullptr || size == 0) return DosNotEnoughMemory;
+  DosFile in;
+  DosResult r = in.OpenRead(source);
+  if (r != DosOk) return r;
+  DosFile out;
+  r = out.Create(target);
+  if (r != DosOk) return r;
+  for (;;) {
+    std::size_t got = 0;
+    r = in.Read(buffer, size, got);
+    if (r != DosOk) return r;
+    if (got == 0) break;
+    r = out.Write(buffer, got);
+    if (r != DosOk) return r;
+  }
+  in.Close();
+  return out.Close();
+}
+
+namespace {
+
+bool IsHiddenName(const std::string& name) {
+  std::string s = name;
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  const auto slash = s.rfind('/');
+  const std::string last = (slash == std::string::npos) ? s : s.substr(slash + 1);
+  return last.size() > 1 && last[0] == '.' && last != "..";
+}
+
+}  // namespace
+
+DosResult GetFileAttributes(const std::string& name, std::uint8_t& attr) {
+  attr = 0;
+  if (!IsHostName(name)) return DosFileNotFound;
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return NameFailure(name, errno);
+  if (S_ISDIR(st.st_mode)) {
+    attr |= AttrDirectory;
+  } else if (!S_ISREG(st.st_mode)) {
+    attr |= AttrSystem;  // devices, FIFOs, sockets
+  }
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attr |= AttrReadOnly;
+  if (IsHiddenName(name)) attr |= AttrHidden;
+  return DosOk;
+}
+
+bool FileAttrExists(const std::string& name) {
+  std::uint8_t attr = 0;
+  return GetFileAttributes(name, attr) == DosOk && (attr & (AttrDirectory | AttrVolume)) == 0;
+}

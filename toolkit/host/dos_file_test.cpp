@@ -1,0 +1,257 @@
+#include "toolkit/host/dos_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "toolkit/host/temp_dir.h"
+
+namespace {
+
+// Sets (or, with nullopt, removes) an environment variable for one test.
+class EnvVar {
+ public:
+  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string ReadAll(DosFile& f) {
+  std::string out;
+  char buf[7];
+  std::size_t got = 0;
+  while (f.Read(buf, sizeof buf, got) == DosOk && got > 0) out.append(buf, got);
+  return out;
+}
+
+class DosFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(DosFileTest, OpenReadRefusesWhatIsNoRegularFile) {
+  const std::string file = dir.Write("f.txt", "data");
+  ::mkfifo((dir / "fifo").c_str(), 0600);
+  DosFile f;
+  EXPECT_EQ(f.OpenRead(dir / "missing"), DosFileNotFound);
+  EXPECT_EQ(f.OpenRead(file + "/below"), DosPathNotFound);
+  EXPECT_EQ(f.OpenRead(dir.Path()), DosAccessDenied);
+  EXPECT_EQ(f.OpenRead(dir / "fifo"), DosAccessDenied);  // and does not block
+  EXPECT_EQ(f.OpenRead("/dev/null"), DosAccessDenied);
+  EXPECT_EQ(f.OpenRead(""), DosFileNotFound);
+  EXPECT_EQ(f.OpenRead(std::string("f.txt\0x", 7)), DosFileNotFound);
+  EXPECT_EQ(f.OpenRead(std::string(10000, 'a')), DosPathNotFound);
+  EXPECT_EQ(f.OpenRead("LPT1"), DosAccessDenied);
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_EQ(f.OpenRead(file), DosOk);
+  EXPECT_TRUE(f.IsOpen());
+  EXPECT_EQ(f.Name(), file);
+}
+
+TEST_F(DosFileTest, ReadingPositionalAndSequential) {
+  DosFile f;
+  ASSERT_EQ(f.OpenRead(dir.Write("f", "0123456789")), DosOk);
+  char buf[16] = {};
+  std::size_t got = 0;
+  EXPECT_EQ(f.ReadAt(6, buf, 8, got), DosOk);
+  EXPECT_EQ(std::string(buf, got), "6789");
+  EXPECT_EQ(f.ReadAt(20, buf, 8, got), DosOk);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(f.ReadAt(-1, buf, 8, got), DosReadFault);
+  // ReadAt left the position at 0.
+  EXPECT_EQ(f.Read(buf, 3, got), DosOk);
+  EXPECT_EQ(std::string(buf, got), "012");
+  EXPECT_EQ(f.Seek(8), DosOk);
+  EXPECT_EQ(ReadAll(f), "89");
+  std::int64_t size = 0;
+  EXPECT_EQ(f.Size(size), DosOk);
+  EXPECT_EQ(size, 10);
+  EXPECT_EQ(f.Seek(-1), DosAccessDenied);
+}
+
+TEST_F(DosFileTest, ClosedHandleSaysFileNotOpen) {
+  DosFile f;
+  char buf[4];
+  std::size_t got = 7;
+  std::int64_t pos = 7;
+  EXPECT_EQ(f.Close(), DosFileNotOpen);
+  EXPECT_EQ(f.Read(buf, 4, got), DosFileNotOpen);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(f.ReadAt(0, buf, 4, got), DosFileNotOpen);
+  EXPECT_EQ(f.Write(buf, 4), DosFileNotOpen);
+  EXPECT_EQ(f.Seek(0), DosFileNotOpen);
+  EXPECT_EQ(f.SeekEnd(pos), DosFileNotOpen);
+  EXPECT_EQ(f.Size(pos), DosFileNotOpen);
+}
+
+TEST_F(DosFileTest, CreateTruncatesAndWrites) {
+  const std::string name = dir.Write("out", "old contents");
+  DosFile f;
+  ASSERT_EQ(f.Create(name), DosOk);
+  EXPECT_EQ(f.Write("abc", 3), DosOk);
+  EXPECT_EQ(f.Close(), DosOk);
+  EXPECT_EQ(TempDir::Read(name), "abc");
+
+  ASSERT_EQ(f.OpenReadWrite(name), DosOk);  // no truncation
+  std::int64_t end = 0;
+  EXPECT_EQ(f.SeekEnd(end), DosOk);
+  EXPECT_EQ(end, 3);
+  EXPECT_EQ(f.Write("de", 2), DosOk);
+  f.Close();
+  EXPECT_EQ(TempDir::Read(name), "abcde");
+
+  EXPECT_EQ(f.OpenReadWrite(dir / "missing"), DosFileNotFound);
+  EXPECT_EQ(f.Create(dir / "no/such/dir"), DosPathNotFound);
+  EXPECT_EQ(f.Create(dir.Path()), DosAccessDenied);
+  ::mkfifo((dir / "fifo").c_str(), 0600);
+  EXPECT_EQ(f.Create(dir / "fifo"), DosAccessDenied);
+  EXPECT_EQ(f.Create("/dev/null"), DosOk);  // a character device is opened
+  EXPECT_EQ(f.Write("x", 1), DosOk);
+}
+
+TEST_F(DosFileTest, FullDiskIsWriteFault) {
+  DosFile f;
+  if (f.Create("/dev/full") != DosOk) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(f.Write("x", 1), DosWriteFault);
+}
+
+TEST_F(DosFileTest, DenyWriteWhileReadHandleIsOpen) {
+  const std::string name = dir.Write("browsed", "keep me");
+  ASSERT_EQ(::link(name.c_str(), (dir / "alias").c_str()), 0);
+  DosFile reader, second, writer;
+  ASSERT_EQ(reader.OpenRead(name), DosOk);
+  ASSERT_EQ(second.OpenRead(name), DosOk);
+  EXPECT_EQ(writer.Create(name), DosSharingViolation);
+  EXPECT_EQ(writer.Create(dir / "alias"), DosSharingViolation);  // same inode
+  EXPECT_EQ(writer.OpenReadWrite(name), DosSharingViolation);
+  EXPECT_EQ(TempDir::Read(name), "keep me");
+  reader.Close();
+  EXPECT_EQ(writer.Create(name), DosSharingViolation);  // the second reader holds it
+  {
+    DosFile moved(std::move(second));  // the lock travels with the handle
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_EQ(writer.OpenReadWrite(name), DosSharingViolation);
+  }
+  EXPECT_EQ(writer.OpenReadWrite(name), DosOk);
+  // Another file is not affected at any time.
+  DosFile other;
+  EXPECT_EQ(other.Create(dir / "other"), DosOk);
+}
+
+TEST_F(DosFileTest, PrinterGoesToTheFileItsVariableNames) {
+  const std::string out = dir.Write("printer", "before|");
+  EnvVar lpt1("LPT1", out);
+  EnvVar prn("PRN", std::nullopt);
+  DosFile p;
+  ASSERT_EQ(p.Create("lpt1"), DosOk);  // any case; appended to, not truncated
+  EXPECT_EQ(p.Write("one|", 4), DosOk);
+  EXPECT_EQ(p.Close(), DosOk);
+  ASSERT_EQ(p.OpenReadWrite("PRN"), DosOk);  // PRN is LPT1 when it has no own path
+  EXPECT_EQ(p.Write("two", 3), DosOk);
+  p.Close();
+  EXPECT_EQ(TempDir::Read(out), "before|one|two");
+}
+
+TEST_F(DosFileTest, PrinterWithoutPathUsesTheSpooler) {
+  EnvVar lpt3("LPT3", std::nullopt);
+  {
+    EnvVar path("PATH", dir.Path());  // no lp at all
+    DosFile p;
+    EXPECT_EQ(p.Create("LPT3"), DosFileNotFound);
+  }
+  const std::string got = dir / "spooled";
+  const std::string lp = dir.Write("lp", "#!/bin/sh\ncat > '" + got + "'\necho queued\n");
+  ::chmod(lp.c_str(), 0755);
+  EnvVar path("PATH", dir.Path() + ":/bin:/usr/bin");
+  DosFile p;
+  ASSERT_EQ(p.Create("LPT3"), DosOk);
+  char buf[4];
+  std::size_t n = 0;
+  EXPECT_EQ(p.Read(buf, 4, n), DosAccessDenied);
+  EXPECT_EQ(p.Write("page", 4), DosOk);
+  EXPECT_EQ(p.Close(), DosOk);
+  EXPECT_EQ(TempDir::Read(got), "page");
+
+  // A spooler that fails: the failure is reported when the handle is closed.
+  dir.Write("lp", "#!/bin/sh\ncat >/dev/null\nexit 1\n");
+  ASSERT_EQ(p.Create("LPT3"), DosOk);
+  EXPECT_EQ(p.Write("page", 4), DosOk);
+  EXPECT_EQ(p.Close(), DosWriteFault);
+}
+
+TEST_F(DosFileTest, CopyFileService) {
+  const std::string src = dir.Write("src", std::string(10000, 'q') + "end");
+  std::uint8_t buf[333];
+  EXPECT_EQ(CopyFileService(src, dir / "dst", buf, sizeof buf), DosOk);
+  EXPECT_EQ(TempDir::Read(dir / "dst"), TempDir::Read(src));
+  EXPECT_EQ(CopyFileService(src, src, buf, sizeof buf), DosSharingViolation);
+  EXPECT_EQ(TempDir::Read(src).size(), 10003u);
+  EXPECT_EQ(CopyFileService(dir / "none", dir / "dst2", buf, sizeof buf), DosFileNotFound);
+  EXPECT_EQ(CopyFileService(src, dir / "none/dst", buf, sizeof buf), DosPathNotFound);
+  EXPECT_EQ(CopyFileService(src, dir / "dst3", buf, 0), DosNotEnoughMemory);
+  EnvVar lpt1("LPT1", dir / "printed");
+  EXPECT_EQ(CopyFileService(src, "LPT1", buf, sizeof buf), DosOk);
+  EXPECT_EQ(TempDir::Read(dir / "printed"), TempDir::Read(src));
+}
+
+TEST_F(DosFileTest, Attributes) {
+  const std::string file = dir.Write("plain", "x");
+  const std::string hidden = dir.Write(".hidden", "x");
+  std::uint8_t a = 0xFF;
+  EXPECT_EQ(GetFileAttributes(file, a), DosOk);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(GetFileAttributes(hidden, a), DosOk);
+  EXPECT_EQ(a, AttrHidden);
+  EXPECT_EQ(GetFileAttributes(dir.Path(), a), DosOk);
+  EXPECT_EQ(a, AttrDirectory);
+  EXPECT_EQ(GetFileAttributes(dir.Path() + "/", a), DosOk);
+  EXPECT_EQ(a, AttrDirectory);
+  ::chmod(file.c_str(), 0444);
+  EXPECT_EQ(GetFileAttributes(file, a), DosOk);
+  EXPECT_EQ(a, AttrReadOnly);
+  EXPECT_EQ(GetFileAttributes("/dev/null", a), DosOk);
+  EXPECT_EQ(a & AttrSystem, AttrSystem);
+  EXPECT_EQ(GetFileAttributes(dir / "missing", a), DosFileNotFound);
+  EXPECT_EQ(a, 0);
+
+  EXPECT_TRUE(FileAttrExists(file));
+  EXPECT_FALSE(FileAttrExists(dir.Path()));
+  EXPECT_FALSE(FileAttrExists(dir / "missing"));
+  EXPECT_FALSE(FileAttrExists(""));
+}
+
+TEST_F(DosFileTest, ConsoleHandle) {
+  DosFile f;
+  ASSERT_EQ(f.OpenRead(dir.Write("f", "x")), DosOk);
+  EXPECT_FALSE(IsConsoleHandle(f.Handle()));
+  EXPECT_FALSE(IsConsoleHandle(-1));
+  const int null = ::open("/dev/null", O_WRONLY);
+  EXPECT_FALSE(IsConsoleHandle(null));  // even when standard input is /dev/null
+  ::close(null);
+  const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY);
+  if (tty >= 0) {
+    EXPECT_TRUE(IsConsoleHandle(tty));
+    ::close(tty);
+  }
+}
