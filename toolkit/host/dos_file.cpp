@@ -20,6 +20,12 @@
 //   SIGPIPE) and its own messages sent to /dev/null so they cannot spoil the
 //   screen. Closing waits for it; an exit code other than 0 is a write fault.
 // - A printer handle is for output only: reading it is DosAccessDenied.
+// - Attributes: directory; system for every other entry that is no regular
+//   file (devices, FIFOs, sockets); read-only when no write bit is set;
+//   hidden for a name beginning with "."; no archive bit, which the host does
+//   not keep. An operation on a handle that is not open is DosFileNotOpen.
+// - ENOENT becomes "path not found" when a directory on the way is missing,
+//   as DOS told the two apart.
 #include "toolkit/host/dos_file.h"
 
 #include <fcntl.h>

@@ -1,0 +1,76 @@
+#include "toolkit/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "toolkit/host/dos_clock.h"
+#include "toolkit/screen.h"
+#include "toolkit/virtual_screen.h"
+
+namespace {
+
+TEST(Keyboard, KeysComeInScriptOrderAndThenTheInputIsExhausted) {
+  VirtualScreen vs;
+  vs.Key(KeyF1);
+  vs.Bytes("\x1b[1;5D");
+  vs.Type("aA");
+  EXPECT_EQ(NextKey(), KeyF1);
+  EXPECT_EQ(NextKey(), KeyCtrlLeft);
+  EXPECT_EQ(NextKey(), 0x1E61);
+  EXPECT_EQ(NextKey(), 0x1E41);
+  EXPECT_THROW(NextKey(), VirtualInputExhausted);
+}
+
+TEST(Keyboard, TypeAheadThrowawayDoesNotEatTheScript) {
+  VirtualScreen vs;
+  vs.Keys({KeyEnter, KeyEsc});
+  while (KeyReady()) NextKey();
+  EXPECT_EQ(NextKey(), KeyEnter);
+  // A polling loop still sees the script.
+  int polls = 0;
+  while (!KeyReady()) ++polls;
+  EXPECT_LT(polls, 3);
+  EXPECT_EQ(NextKey(), KeyEsc);
+}
+
+TEST(Keyboard, LoneEscSettlesAndSplitSequencesJoin) {
+  VirtualScreen vs;
+  vs.Bytes("\x1b");
+  vs.Bytes("[A");  // arrives while the decoder waits: one key
+  vs.Bytes("\x1b");
+  EXPECT_EQ(NextKey(), KeyUp);
+  std::int64_t before = ClockMs();
+  EXPECT_EQ(NextKey(), KeyEsc);
+  EXPECT_GE(ClockMs() - before, 30);
+}
+
+TEST(Keyboard, IdleHookCanFeedTheProgram) {
+  VirtualScreen vs;
+  int calls = 0;
+  vs.OnIdle([&] {
+    if (++calls == 1) vs.Key(KeyTab);
+  });
+  EXPECT_EQ(NextKey(), KeyTab);
+  EXPECT_THROW(NextKey(), VirtualInputExhausted);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(Keyboard, KeyHelpers) {
+  EXPECT_EQ(CtrlKey('K'), 0x250B);
+  EXPECT_EQ(CtrlKey('a'), 0x1E01);
+  EXPECT_EQ(CharKey('a'), 0x1E61);
+  EXPECT_EQ(CharKey('0'), 0x0B30);
+  EXPECT_EQ(CharKey(' '), KeySpace);
+  EXPECT_EQ(CharKey(0x84), 0x0084);
+  EXPECT_EQ(AltKey('H'), KeyAltH);
+  EXPECT_EQ(AltKey('1'), 0x7800);
+}
+
+TEST(Keyboard, NextKeyPresentsTheScreenFirst) {
+  VirtualScreen vs;
+  vs.Key(KeyEnter);
+  PutText("Hi", 1, 1, 0x07);
+  NextKey();
+  EXPECT_NE(vs.Output().find("Hi"), std::string::npos);
+}
+
+}  // namespace
