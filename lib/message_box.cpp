@@ -39,8 +39,9 @@ bool EndsBox(CommandCode c) {
 
 void MessageBox(const PString& line1, const PString& line2, const PString& line3,
                 const PString& line4, std::uint8_t kind) {
-  const std::array<PString, 4> lines = {Cut(line1, MessageLineLength), Cut(line2, MessageLineLength),
-                                        Cut(line3, MessageLineLength), Cut(line4, MessageLineLength)};
+  const std::array<PString, 4> lines = {
+      Cut(line1, MessageLineLength), Cut(line2, MessageLineLength), Cut(line3, MessageLineLength),
+      Cut(line4, MessageLineLength)};
   ColorSet colors;
   ButtonColorSet buttons;
   GetColorSet(colors);

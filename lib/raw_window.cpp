@@ -29,8 +29,8 @@ constexpr std::uint16_t CursorOptions = 2;
 
 }  // namespace
 
-bool OpenRawWindow(int x1, int y1, int x2, int y2, std::string_view title, Dialog& win,
-                   ColorSet c, ButtonColorSet b) {
+bool OpenRawWindow(int x1, int y1, int x2, int y2, std::string_view title, Dialog& win, ColorSet c,
+                   ButtonColorSet b) {
   if (!CreateDialog(win, Rect{x1, y1, x2, y2}, c, RawDialogOptions, b)) return false;
   win.SetExplodeDelay(ExplodeDelay);
   if (!title.empty()) win.AddTitle(title);

@@ -25,8 +25,8 @@ inline constexpr std::uint8_t RawCloseSpot = 10;
 // Builds a dialog window on the inner corners (x1, y1)-(x2, y2); it is drawn
 // when it is processed or drawn. False when the window cannot be created
 // (nothing is shown, no message is given).
-bool OpenRawWindow(int x1, int y1, int x2, int y2, std::string_view title, Dialog& win,
-                   ColorSet c, ButtonColorSet b);
+bool OpenRawWindow(int x1, int y1, int x2, int y2, std::string_view title, Dialog& win, ColorSet c,
+                   ButtonColorSet b);
 // OpenRawWindow plus a command set of its own over the shared dialog key
 // table, with the dialogs' mouse cursor.
 bool OpenRawDialog(int x1, int y1, int x2, int y2, std::string_view title, Dialog& win,

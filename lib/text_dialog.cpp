@@ -152,9 +152,9 @@ void BindDialogKeys(TextDialog& dlg) {
 }
 
 void ChooseDefaultButton(TextDialog& dlg) {
-  const int marked = static_cast<int>(
-      std::count_if(dlg.buttons.begin(), dlg.buttons.begin() + dlg.buttonCount,
-                    [](const TextDialogButton& b) { return b.isDefault; }));
+  const int marked =
+      static_cast<int>(std::count_if(dlg.buttons.begin(), dlg.buttons.begin() + dlg.buttonCount,
+                                     [](const TextDialogButton& b) { return b.isDefault; }));
   if (marked == 0) {
     dlg.buttons[0].isDefault = true;
   } else if (marked >= 2 && marked <= 4) {
@@ -191,8 +191,7 @@ void Layout(TextDialog& dlg) {
 void AddScrollBar(TextDialog& dlg) {
   SetScrollArrowChars(ScrollArrowLeft, ScrollArrowRight, ScrollArrowUp, ScrollArrowDown);
   const int column = dlg.textRight + WindowMargin + 1;
-  if (!dlg.scrollBar.Init(Rect{column, dlg.textTop, column, dlg.textBottom}, dlg.colors, 0))
-    return;
+  if (!dlg.scrollBar.Init(Rect{column, dlg.textTop, column, dlg.textBottom}, dlg.colors, 0)) return;
   const int n = dlg.visibleLines;
   dlg.scrollBar.AddVerticalScrollBar(1, 1, n, BarSliderChar, BarBackChar);
   dlg.scrollBar.SetScrollRanges(0, 0, 1, TextDialogLineCount(dlg));
@@ -340,8 +339,8 @@ bool HandleMouse(TextDialog& dlg) {
           dlg.pos = 1;
         } else {
           const int row = std::clamp(MouseRow, b, c);
-          dlg.pos = static_cast<std::int32_t>(static_cast<std::int64_t>(count - 1) *
-                                              (row - b + 1) / (c - b));
+          dlg.pos = static_cast<std::int32_t>(static_cast<std::int64_t>(count - 1) * (row - b + 1) /
+                                              (c - b));
         }
       }
       break;
@@ -359,8 +358,8 @@ std::int32_t TextDialogLineCount(const TextDialog& dlg) {
   return std::max<std::int32_t>(0, dlg.lines.last - dlg.lines.first + 1);
 }
 
-void InitTextDialog(int x, int y, int visibleLines, const PString& title,
-                    std::uint8_t buttonPlace, TextDialog& dlg) {
+void InitTextDialog(int x, int y, int visibleLines, const PString& title, std::uint8_t buttonPlace,
+                    TextDialog& dlg) {
   if (dlg.window.IsInit() || dlg.scrollBar.IsInit()) {
     dlg.scrollBar.Destroy();
     DisposeWindow(dlg.window);

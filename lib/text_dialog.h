@@ -97,8 +97,8 @@ struct TextDialog {
 };
 
 // Empties the record and sets the defaults; x, y, visibleLines 0 = automatic.
-void InitTextDialog(int x, int y, int visibleLines, const PString& title,
-                    std::uint8_t buttonPlace, TextDialog& dlg);
+void InitTextDialog(int x, int y, int visibleLines, const PString& title, std::uint8_t buttonPlace,
+                    TextDialog& dlg);
 // Colour variant: 2 green (help), 3 red (warnings).
 void SetTextDialogKind(std::uint8_t kind, TextDialog& dlg);
 // F1 ends a run with CmdHelp (31).
