@@ -120,6 +120,11 @@ int Window::HotSpotAt(int row, int column) const {
     const int code = sub->HotSpotAt(row, column);
     if (code != 0) return code;
   }
+  return OwnHotSpotAt(row, column);
+}
+
+int Window::OwnHotSpotAt(int row, int column) const {
+  if (!init_) return 0;
   const int wr = row - (inner_.top - 1);
   const int wc = column - (inner_.left - 1);
   for (const HotSpot& s : spots_) {
