@@ -145,6 +145,7 @@ class Dialog : public CommandWindow {
   std::uint32_t fieldDefaults_ = 0;
   DrawHook drawHook_;
   bool running_ = false;
+  bool entered_ = false;  // the focused field has been entered
 };
 
 // CreateDialog (dialog, rectangle, colours, options, button colours).

@@ -343,7 +343,11 @@ int Window::HeaderAt(int row, int column) const {
 }
 
 void Window::DrawFrame() {
-  if (!init_ || !IsFramed()) return;
+  if (!init_) return;
+  if (!IsFramed()) {
+    DrawScrollBars();
+    return;
+  }
   const Rect o = Outer();
   const std::uint8_t fa = Attr(2);
   PutChars(frame_[0], 1, o.top, o.left, fa);
@@ -382,6 +386,7 @@ void Window::DrawWindow() {
   DrawFrame();
   if (HasOption(WindowOption::ClearInside)) ClearInner(Attr(0));
   UpdateContents();
+  DrawScrollBars();  // bars inside a frameless window stand over its contents
   for (Window* sub : subs_) sub->DrawWindow();
   DrawShadow();
   shown_ = true;

@@ -1,0 +1,220 @@
+// Design note: the search finds the hit first and numbers its line after.
+//
+// Finding: the pattern (upper-cased with U) is looked for in the bytes as the
+// cursor reads them (ANDed with CharMask, upper-cased with U), page by page
+// with the vector filter of PatternFinder; the few start positions whose match
+// would run into the next (forward) or previous (backward) page are checked
+// on a small copy of the bytes on both sides of the page boundary. No line is
+// tracked while looking.
+//
+// Numbering: the hit's line is reached with the same walk that GotoPosition
+// uses, from the start s of the search and its number: forward to the line
+// holding the hit's last byte, backward to the line holding its first byte.
+// So the top lands on a true line start of the line model (after a CR and one
+// LF right after it) with the number that counting from the start gives.
+//
+// From the end (B with G) the search starts after the last byte, so the last
+// line (hex: the last row) is searched too, whatever it holds.
+#include <algorithm>
+#include <cstring>
+
+#include "browser/byte_scan.h"
+#include "browser/file_search.h"
+#include "browser/file_window.h"
+#include "toolkit/text.h"
+
+namespace {
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t LF = 0x0A;
+constexpr std::uint8_t TAB = 0x09;
+}  // namespace
+
+SearchFlags ParseSearchOptions(std::string_view options, bool prompted) {
+  SearchFlags flags;
+  for (char ch : options) {
+    switch (UpperChar(static_cast<std::uint8_t>(ch))) {
+      case 'U':
+        flags.ignoreCase = true;
+        break;
+      case 'B':
+        flags.backward = true;
+        break;
+      case 'G':
+        flags.fromEnd = prompted;
+        break;
+      default:
+        break;
+    }
+  }
+  return flags;
+}
+
+std::int64_t PlaceTextHit(std::int64_t c, std::int64_t length, std::int64_t width,
+                          std::int64_t horizOffset, std::int64_t maxColumn) {
+  const std::int64_t start = c - length;
+  if (start < horizOffset)
+    horizOffset = start;
+  else if (width + horizOffset < c)
+    horizOffset = c - width;
+  return std::clamp<std::int64_t>(horizOffset, 0, maxColumn);
+}
+
+std::int64_t PlaceHexHit(std::int64_t rowLength, std::int64_t width, std::int64_t horizOffset) {
+  if (width < rowLength) return rowLength - width;
+  if (horizOffset + rowLength > width) return 0;
+  return horizOffset;
+}
+
+std::int64_t FileWindow::ColumnOf(std::int64_t n) {
+  if ((options_ & HexMode) || !(options_ & ExpandTabs)) return n;
+  RewindToTop();
+  std::int64_t width = 0;
+  while (n > 0) {
+    std::span<const std::uint8_t> bytes = BytesAtScan();
+    if (bytes.empty()) {  // past the end: every byte reads as 0
+      width += n;
+      break;
+    }
+    const std::size_t take = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < take; ++i)
+      width = (bytes[i] & charMask_) == TAB ? (width + 8) & ~std::int64_t{7} : width + 1;
+    n -= static_cast<std::int64_t>(take);
+    cursor_.position += static_cast<std::int64_t>(take);
+  }
+  return width;
+}
+
+int FileWindow::PlaceHit(const SearchOutcome& hit, int horizOffset, int maxColumn) {
+  if (!hit.found) return horizOffset;
+  if (options_ & HexMode)
+    return static_cast<int>(PlaceHexHit(RowBytes() == 8 ? 40 : 75, width_, horizOffset));
+  const std::int64_t n = hit.hitPos + hit.hitLength - hit.foundPos;
+  // Every byte takes at least one column, so a hit this far into its line
+  // puts the offset at its limit whatever the exact column.
+  if (n > static_cast<std::int64_t>(maxColumn) + width_ + hit.hitLength) return maxColumn;
+  return static_cast<int>(PlaceTextHit(ColumnOf(n), hit.hitLength, width_, horizOffset, maxColumn));
+}
+
+std::int64_t FileWindow::FindForward(const PatternFinder& finder, std::int64_t s) {
+  const auto m = static_cast<std::int64_t>(finder.Length());
+  if (s < 0) s = 0;
+  if (m == 0 || s + m - 1 > lastPos_) return -1;
+  AheadScope ahead(*this, 1, lastPos_ / PageSize);
+  std::array<std::uint8_t, 2 * PatternFinder::MaxPattern> stitch{};
+  std::int64_t cur = s;
+  if (!InRange(cur)) LoadPageAt(cur);
+  for (;;) {
+    const std::int64_t low = cursor_.low, end = cursor_.end;
+    const std::ptrdiff_t r = finder.FindForward(cursor_.base, static_cast<std::size_t>(end - low),
+                                                static_cast<std::size_t>(cur - low));
+    if (r >= 0) return low + r;
+    if (end > lastPos_) return -1;
+    // Starts in this page whose match runs into the next one.
+    const std::int64_t from = std::max(cur, end - (m - 1));
+    const auto tail = static_cast<std::size_t>(end - from);
+    std::memcpy(stitch.data(), cursor_.base + (from - low), tail);
+    LoadPageAt(end);
+    const auto head =
+        static_cast<std::size_t>(std::min<std::int64_t>(m - 1, cursor_.end - cursor_.low));
+    std::memcpy(stitch.data() + tail, cursor_.base, head);
+    if (tail > 0) {
+      const std::ptrdiff_t r2 = finder.FindForward(stitch.data(), tail + head, 0);
+      if (r2 >= 0 && static_cast<std::size_t>(r2) < tail) return from + r2;
+    }
+    cur = cursor_.low;
+  }
+}
+
+std::int64_t FileWindow::FindBackward(const PatternFinder& finder, std::int64_t s) {
+  const auto m = static_cast<std::int64_t>(finder.Length());
+  if (m == 0) return -1;
+  const std::int64_t maxStart = std::min(s - m, lastPos_ - m + 1);
+  if (maxStart < 0) return -1;
+  AheadScope ahead(*this, -1, 0);
+  std::array<std::uint8_t, 2 * PatternFinder::MaxPattern> stitch{};
+  std::array<std::uint8_t, PatternFinder::MaxPattern> headCopy{};
+  const std::int64_t lastByte = maxStart + m - 1;
+  if (!InRange(lastByte)) LoadPageAt(lastByte);
+  for (;;) {
+    const std::int64_t low = cursor_.low, end = cursor_.end;
+    const std::ptrdiff_t r =
+        finder.FindBackward(cursor_.base, static_cast<std::size_t>(end - low), maxStart - low);
+    if (r >= 0) return low + r;
+    if (low == 0) return -1;
+    // Starts in the previous page whose match runs into this one.
+    const auto head = static_cast<std::size_t>(std::min<std::int64_t>(m - 1, end - low));
+    std::memcpy(headCopy.data(), cursor_.base, head);
+    LoadPageAt(low - 1);
+    const auto tail =
+        static_cast<std::size_t>(std::min<std::int64_t>(m - 1, cursor_.end - cursor_.low));
+    const std::int64_t from = cursor_.end - static_cast<std::int64_t>(tail);
+    if (tail > 0 && maxStart >= from) {
+      std::memcpy(stitch.data(), cursor_.base + (from - cursor_.low), tail);
+      std::memcpy(stitch.data() + tail, headCopy.data(), head);
+      const std::ptrdiff_t limit =
+          std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(tail) - 1, maxStart - from);
+      const std::ptrdiff_t r2 = finder.FindBackward(stitch.data(), tail + head, limit);
+      if (r2 >= 0) return from + r2;
+    }
+  }
+}
+
+SearchOutcome FileWindow::Search(const PString& text, const PString& options, bool prompted) {
+  SearchOutcome out;
+  const PString searchText = Cut(text, MaxSearchText);
+  if (searchText.empty()) return out;
+  out.searched = true;
+  const SearchFlags flags = ParseSearchOptions(options, prompted);
+
+  std::array<std::uint8_t, 256> fold{};
+  for (int b = 0; b < 256; ++b) {
+    const auto masked = static_cast<std::uint8_t>(b & charMask_);
+    fold[static_cast<std::size_t>(b)] = flags.ignoreCase ? UpperChar(masked) : masked;
+  }
+  std::array<std::uint8_t, MaxSearchText> pattern{};
+  for (std::size_t i = 0; i < searchText.size(); ++i) {
+    const auto ch = static_cast<std::uint8_t>(searchText[i]);
+    pattern[i] = flags.ignoreCase ? UpperChar(ch) : ch;
+  }
+  const PatternFinder finder(pattern.data(), searchText.size(), fold);
+  const bool hex = (options_ & HexMode) != 0;
+
+  SignalWork(true);
+  // The start s of the search and its line number.
+  LinePosition s{topPos_, topLine_};
+  if (flags.fromEnd && flags.backward) {
+    CountLines();
+    // After the last byte. Its number follows the count: the position after
+    // a last line that starts at LastPos belongs to the line after it.
+    s = {lastPos_ + 1, lineCount_ + (!hex && IsLineStart(lastPos_) ? 1 : 0)};
+  } else if (flags.fromEnd) {
+    s = {0, 1};
+  } else {
+    if (hex) s.pos = RowStart(s.pos);
+    if (!flags.backward) {
+      SetScanPos(s.pos);
+      NextLine();
+      s = {cursor_.position, s.line + 1};
+    }
+  }
+
+  const std::int64_t hit = flags.backward ? FindBackward(finder, s.pos) : FindForward(finder, s.pos);
+  if (hit < 0) {
+    RewindToTop();
+    return out;
+  }
+  const auto m = static_cast<std::int64_t>(searchText.size());
+  LinePosition top;
+  if (hex) {
+    top.pos = RowStart(hit);
+    top.line = RowOf(top.pos);
+  } else {
+    top = WalkTo(s, flags.backward ? hit : hit + m - 1);
+  }
+  SetTop(top);
+  out.found = true;
+  out.foundPos = top.pos;
+  out.hitPos = hit;
+  out.hitLength = m;
+  return out;
+}
