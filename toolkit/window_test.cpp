@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "toolkit/host/dos_clock.h"
@@ -310,6 +311,32 @@ TEST(WindowMono, AMonochromeScreenTakesTheMonoAttributes) {
   EXPECT_EQ(vs.Attr(5, 10), 0x0F);  // pair 2's mono byte
   EXPECT_EQ(vs.Attr(5, 20), 0x01);  // pair 3's
   EXPECT_EQ(vs.Attr(6, 11), 0x70);
+}
+
+}  // namespace
+
+namespace {
+
+// A window whose drawing is abandoned half-way (as the browser's recovery
+// point abandons a command on a read error).
+class Abandoning : public Window {
+ public:
+  void UpdateContents() override {
+    PutInner("half", 1, 1, 0x4E);
+    throw std::runtime_error("read error");
+  }
+};
+
+TEST_F(WindowTest, AnAbandonedFirstDrawStillGivesTheScreenBack) {
+  const std::vector<Cell> before = Snapshot();
+  Abandoning w;
+  ASSERT_TRUE(w.Init(inner_, TestColours(), 0x0103));
+  w.AddShadow();
+  EXPECT_THROW(w.DrawWindow(), std::runtime_error);
+  EXPECT_TRUE(w.IsShown());
+  EXPECT_TRUE(w.IsCurrentWindow());
+  w.DisposeWindow();
+  EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace
