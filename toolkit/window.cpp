@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "toolkit/host/dos_clock.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/mouse.h"
 #include "toolkit/timer.h"
@@ -549,16 +550,28 @@ void Window::ToggleZoom() {
 }
 
 void Window::DragMove(bool resize) {
+  // The release of a button gives no key, so the loop polls (with a short
+  // sleep) instead of waiting in NextKey: a click without motion must not
+  // leave it waiting for the next key.
   const int startRow = MouseRow, startColumn = MouseColumn;
   const Rect start = inner_;
+  bool moved = false;
   while (MouseButtonDown()) {
+    if (!KeyReady()) {
+      SleepMs(10);
+      continue;
+    }
     const KeyCode k = NextKey();
-    if (k != MouseEventKey && k != MouseRepeatKey) continue;
+    if (k != MouseEventKey && k != MouseRepeatKey) continue;  // keys during a drag: dropped
+    moved = moved || k == MouseEventKey;
     const int dr = MouseRow - startRow, dc = MouseColumn - startColumn;
     if (resize)
       ResizeTo(start.right + dc, start.bottom + dr);
     else
       MoveTo(start.left + dc, start.top + dr);
   }
+  // After motion the release brings one more motion event of its own; it
+  // belongs to this drag.
+  if (moved && !KeyReady()) NextKey();
   lastDrag_ = resize ? SpotCode::Resize : SpotCode::Move;
 }
