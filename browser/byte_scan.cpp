@@ -24,7 +24,9 @@ inline __m128i Eq(const std::uint8_t* p, __m128i mask, __m128i value, bool maske
   if (masked) x = _mm_and_si128(x, mask);
   return _mm_cmpeq_epi8(x, value);
 }
-inline unsigned Bits(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+inline unsigned Bits(__m128i v) {
+  return static_cast<unsigned>(_mm_movemask_epi8(v));
+}
 
 std::size_t CountBlocks(const std::uint8_t* data, std::size_t blocks, __m128i vm, __m128i vv,
                         bool masked) {
@@ -164,6 +166,8 @@ PatternFinder::ByteSet PatternFinder::MakeSet(std::uint8_t patternByte,
       set.accept[static_cast<std::size_t>(b)] = 1;
       terms.push_back({0, static_cast<std::uint8_t>(b)});
     }
+  // A large set (an unusual case table) is filtered byte by byte.
+  if (terms.size() > 16) return set;
   // Merge terms that differ in one bit outside their free bits: (x | o) == v
   // and (x | o) == v ^ d together are (x | o | d) == v | d.
   for (bool merged = true; merged;) {

@@ -15,11 +15,12 @@
 //
 // From the end (B with G) the search starts after the last byte, so the last
 // line (hex: the last row) is searched too, whatever it holds.
+#include "browser/file_search.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "browser/byte_scan.h"
-#include "browser/file_search.h"
 #include "browser/file_window.h"
 #include "toolkit/text.h"
 
@@ -198,7 +199,8 @@ SearchOutcome FileWindow::Search(const PString& text, const PString& options, bo
     }
   }
 
-  const std::int64_t hit = flags.backward ? FindBackward(finder, s.pos) : FindForward(finder, s.pos);
+  const std::int64_t hit =
+      flags.backward ? FindBackward(finder, s.pos) : FindForward(finder, s.pos);
   if (hit < 0) {
     RewindToTop();
     return out;

@@ -47,33 +47,22 @@ const std::array<std::uint8_t, PageSize>& ZeroPage() {
 
 }  // namespace
 
-PString OpenErrorText() { return Cp437("Datei kann nicht geöffnet werden"); }
-PString EmptyFileText() { return Cp437("Datei ist leer"); }
-PString ReadErrorText() { return Cp437("Fehler beim Lesen der Datei"); }
-PString NotFoundText() { return Cp437("Suchstring nicht gefunden"); }
+PString OpenErrorText() {
+  return Cp437("Datei kann nicht geöffnet werden");
+}
+PString EmptyFileText() {
+  return Cp437("Datei ist leer");
+}
+PString ReadErrorText() {
+  return Cp437("Fehler beim Lesen der Datei");
+}
+PString NotFoundText() {
+  return Cp437("Suchstring nicht gefunden");
+}
 
-// Declares the pages a walk reads next; restores the previous declaration.
-class AheadScope {
- public:
-  AheadScope(FileWindow& w, int dir, std::int64_t limitPage)
-      : w_(w), dir_(w.aheadDir_), limit_(w.aheadLimit_) {
-    w.aheadDir_ = dir;
-    w.aheadLimit_ = limitPage;
-  }
-  ~AheadScope() {
-    w_.aheadDir_ = dir_;
-    w_.aheadLimit_ = limit_;
-  }
-  AheadScope(const AheadScope&) = delete;
-  AheadScope& operator=(const AheadScope&) = delete;
-
- private:
-  FileWindow& w_;
-  int dir_;
-  std::int64_t limit_;
-};
-
-FileWindow::FileWindow() { hint_.fill(-1); }
+FileWindow::FileWindow() {
+  hint_.fill(-1);
+}
 
 FileWindow::~FileWindow() {
   for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) FreeBlock(it->buffer);
@@ -275,7 +264,8 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
         keys[i] = (std::uint32_t{pages_[i].stamp} << 16) | static_cast<std::uint32_t>(i);
       std::partial_sort(keys.begin(), keys.begin() + run, keys.end());
       for (int j = 0; j < run; ++j) {
-        victims[static_cast<std::size_t>(j)] = static_cast<int>(keys[static_cast<std::size_t>(j)] & 0xFFFF);
+        victims[static_cast<std::size_t>(j)] =
+            static_cast<int>(keys[static_cast<std::size_t>(j)] & 0xFFFF);
         runPages[static_cast<std::size_t>(j)] = aheadDir_ > 0 ? page + j : page - j;
       }
     }
@@ -288,7 +278,8 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
     const int k = aheadDir_ < 0 ? run - 1 - j : j;
     order[static_cast<std::size_t>(j)] = static_cast<std::size_t>(k);
     PageEntry& e = pages_[static_cast<std::size_t>(victims[static_cast<std::size_t>(k)])];
-    pieces[static_cast<std::size_t>(j)] = {e.buffer.get(), PageBytes(runPages[static_cast<std::size_t>(k)])};
+    pieces[static_cast<std::size_t>(j)] = {e.buffer.get(),
+                                           PageBytes(runPages[static_cast<std::size_t>(k)])};
   }
   std::size_t got = 0;
   DosResult result;
@@ -352,7 +343,9 @@ std::uint8_t FileWindow::ByteAt(std::int64_t pos) {
   return cursor_.current;
 }
 
-void FileWindow::RewindToTop() { SetScanPos((options_ & HexMode) ? RowStart(topPos_) : topPos_); }
+void FileWindow::RewindToTop() {
+  SetScanPos((options_ & HexMode) ? RowStart(topPos_) : topPos_);
+}
 
 std::span<const std::uint8_t> FileWindow::BytesAtScan() {
   const std::int64_t p = cursor_.position;
@@ -364,7 +357,9 @@ std::span<const std::uint8_t> FileWindow::BytesAtScan() {
 // ---------------------------------------------------------------------------
 // Line model
 
-int FileWindow::RowBytes() const { return (width_ <= 50 && lastPos_ < 0x7FFF8) ? 8 : 16; }
+int FileWindow::RowBytes() const {
+  return (width_ <= 50 && lastPos_ < 0x7FFF8) ? 8 : 16;
+}
 
 // The line start after the CR at crPos: past it, and past an LF right after it.
 std::int64_t FileWindow::AfterLineEnd(std::int64_t crPos) {
@@ -379,8 +374,8 @@ std::int64_t FileWindow::FindLineEndBack(std::int64_t from) {
   std::int64_t q = std::min(from, lastPos_);
   while (q >= 0) {
     if (!InRange(q)) LoadPageAt(q);
-    const std::ptrdiff_t k = FindLastMaskedByte(cursor_.base, static_cast<std::size_t>(q - cursor_.low + 1),
-                                                charMask_, CR);
+    const std::ptrdiff_t k = FindLastMaskedByte(
+        cursor_.base, static_cast<std::size_t>(q - cursor_.low + 1), charMask_, CR);
     if (k >= 0) return cursor_.low + k;
     q = cursor_.low - 1;
   }
@@ -595,7 +590,8 @@ std::size_t FileWindow::CopyRange(std::int64_t from, std::int64_t to, std::uint8
     if (charMask_ == 0xFF) {
       std::memcpy(buffer + n, src, static_cast<std::size_t>(chunk));
     } else {
-      for (std::int64_t i = 0; i < chunk; ++i) buffer[n + static_cast<std::size_t>(i)] = src[i] & charMask_;
+      for (std::int64_t i = 0; i < chunk; ++i)
+        buffer[n + static_cast<std::size_t>(i)] = src[i] & charMask_;
     }
     n += static_cast<std::size_t>(chunk);
     c.position += chunk;

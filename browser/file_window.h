@@ -43,17 +43,17 @@ inline constexpr std::int32_t EmptyFileCode = 1000;
 inline constexpr std::size_t MaxSearchText = 30;
 
 // Messages the Browser reports with the codes it gets from here (CP437).
-PString OpenErrorText();   // "Datei kann nicht geöffnet werden"
-PString EmptyFileText();   // "Datei ist leer"
-PString ReadErrorText();   // "Fehler beim Lesen der Datei"
-PString NotFoundText();    // "Suchstring nicht gefunden"
+PString OpenErrorText();  // "Datei kann nicht geöffnet werden"
+PString EmptyFileText();  // "Datei ist leer"
+PString ReadErrorText();  // "Fehler beim Lesen der Datei"
+PString NotFoundText();   // "Suchstring nicht gefunden"
 inline constexpr std::int32_t NotFoundCode = 27100;
 
 struct PageEntry {
-  std::int64_t page = -1;    // page number (position div 4096); -1 = empty
-  std::uint16_t count = 0;   // bytes read into the buffer
-  std::uint16_t stamp = 0;   // use stamp: the cache's counter at the last use
-  MemoryBlock buffer;        // 4096 bytes
+  std::int64_t page = -1;   // page number (position div 4096); -1 = empty
+  std::uint16_t count = 0;  // bytes read into the buffer
+  std::uint16_t stamp = 0;  // use stamp: the cache's counter at the last use
+  MemoryBlock buffer;       // 4096 bytes
 };
 
 // The scan position and the page bytes it reads from. The bytes of file
@@ -74,7 +74,7 @@ struct LinePosition {
 };
 
 struct SearchOutcome {
-  bool searched = false;      // false: empty search text, nothing was done
+  bool searched = false;  // false: empty search text, nothing was done
   bool found = false;
   std::int64_t foundPos = -1;  // start of the line (row) holding the hit; -1 = none
   std::int64_t hitPos = -1;    // first byte of the hit
@@ -159,7 +159,9 @@ class FileWindow {
   void PrevLine();
   int RowBytes() const;
   std::int64_t RowOf(std::int64_t pos) const { return pos / RowBytes() + 1; }
-  std::int64_t RowStart(std::int64_t pos) const { return pos & -static_cast<std::int64_t>(RowBytes()); }
+  std::int64_t RowStart(std::int64_t pos) const {
+    return pos & -static_cast<std::int64_t>(RowBytes());
+  }
   void CountLines();
 
   // The top to set for line n (n >= 1) or for the line holding position p;
@@ -173,8 +175,7 @@ class FileWindow {
   bool EndOfFile(bool forSearch);
   // Copies the bytes from..to-1 (ANDed with CharMask, at most size, none past
   // LastPos) into buffer; the number copied.
-  std::size_t CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer,
-                        std::size_t size);
+  std::size_t CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer, std::size_t size);
 
   // The search with text and options already prompted (G counts only when
   // prompted). On a hit TopPos and TopLine are the hit's line; on a miss they
@@ -186,7 +187,26 @@ class FileWindow {
   int PlaceHit(const SearchOutcome& hit, int horizOffset, int maxColumn);
 
  private:
-  friend class AheadScope;
+  // Declares the pages a walk reads next; restores the previous declaration.
+  class AheadScope {
+   public:
+    AheadScope(FileWindow& w, int dir, std::int64_t limitPage)
+        : w_(w), dir_(w.aheadDir_), limit_(w.aheadLimit_) {
+      w.aheadDir_ = dir;
+      w.aheadLimit_ = limitPage;
+    }
+    ~AheadScope() {
+      w_.aheadDir_ = dir_;
+      w_.aheadLimit_ = limit_;
+    }
+    AheadScope(const AheadScope&) = delete;
+    AheadScope& operator=(const AheadScope&) = delete;
+
+   private:
+    FileWindow& w_;
+    int dir_;
+    std::int64_t limit_;
+  };
 
   bool InRange(std::int64_t pos) const { return pos >= cursor_.low && pos < cursor_.end; }
   void LoadPageAt(std::int64_t pos);

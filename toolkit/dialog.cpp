@@ -200,7 +200,7 @@ bool Dialog::HandleMouse(CommandCode command, bool& ended) {
   const int code = HotSpotAt(r, c);
   if (command == CmdMouseSelect && code != 0) {
     if (code == SpotCode::Move || code == SpotCode::Resize) DragMove(code == SpotCode::Resize);
-    if (code == SpotCode::Zoom) ToggleZoom();
+    if (code == SpotCode::Zoom && OwnHotSpotAt(r, c) == SpotCode::Zoom) ToggleZoom();
     ended = true;
     return true;
   }

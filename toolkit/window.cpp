@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "toolkit/host/dos_clock.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/mouse.h"
 #include "toolkit/timer.h"
@@ -119,6 +120,11 @@ int Window::HotSpotAt(int row, int column) const {
     const int code = sub->HotSpotAt(row, column);
     if (code != 0) return code;
   }
+  return OwnHotSpotAt(row, column);
+}
+
+int Window::OwnHotSpotAt(int row, int column) const {
+  if (!init_) return 0;
   const int wr = row - (inner_.top - 1);
   const int wc = column - (inner_.left - 1);
   for (const HotSpot& s : spots_) {
@@ -544,16 +550,28 @@ void Window::ToggleZoom() {
 }
 
 void Window::DragMove(bool resize) {
+  // The release of a button gives no key, so the loop polls (with a short
+  // sleep) instead of waiting in NextKey: a click without motion must not
+  // leave it waiting for the next key.
   const int startRow = MouseRow, startColumn = MouseColumn;
   const Rect start = inner_;
+  bool moved = false;
   while (MouseButtonDown()) {
+    if (!KeyReady()) {
+      SleepMs(10);
+      continue;
+    }
     const KeyCode k = NextKey();
-    if (k != MouseEventKey && k != MouseRepeatKey) continue;
+    if (k != MouseEventKey && k != MouseRepeatKey) continue;  // keys during a drag: dropped
+    moved = moved || k == MouseEventKey;
     const int dr = MouseRow - startRow, dc = MouseColumn - startColumn;
     if (resize)
       ResizeTo(start.right + dc, start.bottom + dr);
     else
       MoveTo(start.left + dc, start.top + dr);
   }
+  // After motion the release brings one more motion event of its own; it
+  // belongs to this drag.
+  if (moved && !KeyReady()) NextKey();
   lastDrag_ = resize ? SpotCode::Resize : SpotCode::Move;
 }

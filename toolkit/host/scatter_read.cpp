@@ -10,7 +10,7 @@ DosResult ReadAtScattered(const DosFile& file, std::int64_t pos, const ReadPiece
   got = 0;
   if (file.Handle() < 0) return DosInvalidHandle;
   if (pos < 0) return DosReadFault;
-  std::size_t first = 0;     // first piece not yet full
+  std::size_t first = 0;      // first piece not yet full
   std::size_t firstDone = 0;  // bytes already in pieces[first]
   while (first < count) {
     std::array<iovec, 64> vec;
@@ -20,7 +20,8 @@ DosResult ReadAtScattered(const DosFile& file, std::int64_t pos, const ReadPiece
       vec[static_cast<std::size_t>(n)].iov_base = static_cast<std::uint8_t*>(pieces[i].data) + skip;
       vec[static_cast<std::size_t>(n)].iov_len = pieces[i].size - skip;
     }
-    ssize_t r = preadv(file.Handle(), vec.data(), n, static_cast<off_t>(pos) + static_cast<off_t>(got));
+    ssize_t r =
+        preadv(file.Handle(), vec.data(), n, static_cast<off_t>(pos) + static_cast<off_t>(got));
     if (r < 0) {
       if (errno == EINTR) continue;
       return DosResultFromErrno(errno);

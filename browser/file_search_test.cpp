@@ -1,0 +1,266 @@
+#include "browser/file_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "browser/file_window.h"
+#include "browser/file_window_testing.h"
+#include "toolkit/host/temp_dir.h"
+#include "toolkit/text.h"
+
+namespace {
+
+struct Case {
+  const char* what;
+  std::string data;
+  std::int64_t topPos, topLine;  // where the search starts
+  std::string text, options;
+  bool found;
+  std::int64_t hitPos, foundPos, line;
+  std::uint16_t opts = 0;
+};
+
+TEST(FileSearch, Cases) {
+  const std::string muller = "M\x81ller";  // CP437
+  const Case cases[] = {
+      {"text on the top line only", "abc xyz\r\nline2\r\n", 0, 1, "xyz", "", false, -1, -1, 0},
+      {"... found with G", "abc xyz\r\nline2\r\n", 0, 1, "xyz", "G", true, 4, 0, 1},
+      {"G: a hit at position 0", "xyz\r\nxyz", 5, 2, "xyz", "g", true, 0, 0, 1},
+      {"next line on", "a\r\nb xyz\r\nxyz", 0, 1, "xyz", "", true, 5, 3, 2},
+      {"aab in aaab", "x\r\naaab", 0, 1, "aab", "", true, 4, 3, 2},
+      {"backward: the top line's first byte is out", "xcx\r\ncyy\r\nc", 5, 2, "c", "B", true, 1, 0,
+       1},
+      {"backward: a hit ending at the top is out", "xx\r\nc", 4, 2, "\nc", "B", false, -1, -1, 0},
+      {"backward: a hit in the line above", "xxab\r\nyab", 6, 2, "ab", "b", true, 2, 0, 1},
+      {"backward with G: the last line of a file ending CR LF", "aa\r\nbb\r\n", 0, 1, "bb", "BG",
+       true, 4, 4, 2},
+      {"backward with G: a last line of one byte", "ab\r\nX", 0, 1, "X", "BG", true, 4, 4, 2},
+      {"backward with G: no final line end", "ab\r\ncd", 0, 1, "ab", "bg", true, 0, 0, 1},
+      {"backward with G on one byte", "X", 0, 1, "X", "BG", true, 0, 0, 1},
+      {"ub works as UB", "Hello\r\nWorld", 7, 2, "HELLO", "ub", true, 0, 0, 1},
+      {"U: müller finds MÜLLER", "x\r\nM\x9ALLER", 0, 1, muller, "U", true, 3, 3, 2},
+      {"U: müller finds Müller", "x\r\n" + muller, 0, 1, "m\x81LLER", "U", true, 3, 3, 2},
+      {"without U case counts", "x\r\nMULLER", 0, 1, "muller", "", false, -1, -1, 0},
+      {"U: e finds é", "x\r\ncaf\x82", 0, 1, "cafe", "U", true, 3, 3, 2},
+      {"7-bit: 0xC1 is A", "x\r\nB\xC1", 0, 1, "BA", "", true, 3, 3, 2, SevenBit},
+      {"unprompted search ignores G", "xyz\r\nabc", 0, 1, "xyz", "G!", false, -1, -1, 0},
+      // The hit's line starts where the line model starts it: after CR LF,
+      // the next LF is the first byte of the line.
+      {"CR LF LF", "a\r\n\nb", 0, 1, "b", "G", true, 4, 3, 2},
+      {"a hit across a line end belongs to its last byte's line", "ab\r\ncd", 0, 1, "b\r\nc", "G",
+       true, 1, 4, 2},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    auto w = OpenWindow(dir.Write("s", c.data), 2, c.opts);
+    ASSERT_TRUE(w) << c.what;
+    w->SetTop(c.topPos, c.topLine);
+    const bool prompted = c.options != "G!";
+    const SearchOutcome out = w->Search(c.text, c.options, prompted);
+    EXPECT_TRUE(out.searched) << c.what;
+    EXPECT_EQ(out.found, c.found) << c.what;
+    EXPECT_EQ(out.hitPos, c.hitPos) << c.what;
+    EXPECT_EQ(out.foundPos, c.foundPos) << c.what;
+    if (c.found) {
+      EXPECT_EQ(w->TopPos(), c.foundPos) << c.what;
+      EXPECT_EQ(w->TopLine(), c.line) << c.what;
+    } else {
+      EXPECT_EQ(w->TopPos(), c.topPos) << c.what;
+      EXPECT_EQ(w->TopLine(), c.topLine) << c.what;
+    }
+  }
+}
+
+TEST(FileSearch, EmptyTextDoesNothingAndNextContinuesAfterTheHit) {
+  TempDir dir;
+  auto w = OpenWindow(dir.Write("n", "key\r\nkey key\r\nx\r\nkey"));
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->Search("", "G", true).searched);
+  ASSERT_TRUE(w->Search("key", "G", true).found);
+  EXPECT_EQ(w->TopLine(), 1);
+  // Find next: from the line after the hit, at most one hit per line.
+  ASSERT_TRUE(w->Search("key", "G", false).found);
+  EXPECT_EQ(w->TopLine(), 2);
+  ASSERT_TRUE(w->Search("key", "", false).found);
+  EXPECT_EQ(w->TopLine(), 4);
+  EXPECT_EQ(w->TopPos(), 17);
+  EXPECT_FALSE(w->Search("key", "", false).found);
+  ASSERT_TRUE(w->Search("key", "B", false).found);
+  EXPECT_EQ(w->TopLine(), 2);
+  EXPECT_EQ(w->TopPos(), 5);
+}
+
+TEST(FileSearch, HexHitInRow70000) {
+  auto sparse = SparseTempDir();
+  const std::int64_t at = 69'999 * 16 + 7;
+  const std::string path = *sparse / "hex";
+  ASSERT_TRUE(MakeSparse(path, 2'000'000, {{at, "\x4B\x4C"}, {1'999'990, "KL"}}));
+  auto w = OpenWindow(path, 2, HexMode);
+  ASSERT_TRUE(w);
+  SearchOutcome out = w->Search("KL", "G", true);
+  ASSERT_TRUE(out.found);
+  EXPECT_EQ(out.hitPos, at);
+  EXPECT_EQ(w->TopLine(), 70'000);
+  EXPECT_EQ(w->TopPos(), 69'999 * 16);
+  // From the end, the last row is searched too.
+  out = w->Search("KL", "BG", true);
+  ASSERT_TRUE(out.found);
+  EXPECT_EQ(out.hitPos, 1'999'990);
+  EXPECT_EQ(w->TopLine(), 1'999'990 / 16 + 1);
+  out = w->Search("KL", "B", false);
+  ASSERT_TRUE(out.found);
+  EXPECT_EQ(w->TopLine(), 70'000);
+}
+
+// Hits across page boundaries in both directions, in both masks and with U,
+// against a plain search and the plain line walk.
+TEST(FileSearch, AgreesWithAPlainSearch) {
+  std::mt19937 rng(77);
+  TempDir dir;
+  const char alphabet[] = {'a', 'b', 'A', '\r', '\n', char(0x8D), char(0x82), 'e'};
+  for (int round = 0; round < 60; ++round) {
+    std::string data(1 + rng() % (3 * PageSize), 'a');
+    for (auto& ch : data) ch = alphabet[rng() % 8];
+    const std::string path = dir.Write("r", data);
+    for (std::uint16_t opt : {std::uint16_t{0}, SevenBit, HexMode}) {
+      auto w = OpenWindow(path, 2, opt);
+      ASSERT_TRUE(w);
+      const std::uint8_t mask = (opt & SevenBit) ? 0x7F : 0xFF;
+      const PlainLines plain{data, mask};
+      const std::int64_t last = plain.Last();
+      w->CountLines();
+      const std::int64_t count = w->LineCount();
+      for (int k = 0; k < 20; ++k) {
+        const bool upper = rng() % 2, backward = rng() % 2, fromEnd = rng() % 3 == 0;
+        std::string text;
+        // Often a text that lies across a page boundary.
+        std::size_t at = rng() % data.size();
+        if (k % 2 == 0 && data.size() > PageSize + 2) at = PageSize * (1 + rng() % 2) - 2;
+        text = data.substr(std::min(at, data.size() - 1), 1 + rng() % 4);
+        std::string options =
+            std::string(upper ? "U" : "") + (backward ? "B" : "") + (fromEnd ? "G" : "");
+        // A known top: a line start (hex: a row start) and its number.
+        std::int64_t topPos, topLine;
+        const std::int64_t somewhere = static_cast<std::int64_t>(rng() % data.size());
+        if (opt & HexMode) {
+          topPos = somewhere / 16 * 16;
+          topLine = topPos / 16 + 1;
+        } else {
+          std::tie(topPos, topLine) = plain.WalkTo(0, 1, somewhere);
+        }
+        w->SetTop(topPos, topLine);
+
+        auto fold = [&](char ch) {
+          auto b = static_cast<std::uint8_t>(static_cast<std::uint8_t>(ch) & mask);
+          return upper ? UpperChar(b) : b;
+        };
+        auto patternByte = [&](char ch) {
+          auto b = static_cast<std::uint8_t>(ch);
+          return upper ? UpperChar(b) : b;
+        };
+        auto matches = [&](std::int64_t i) {
+          for (std::size_t j = 0; j < text.size(); ++j)
+            if (fold(data[static_cast<std::size_t>(i) + j]) != patternByte(text[j])) return false;
+          return true;
+        };
+        const auto m = static_cast<std::int64_t>(text.size());
+        std::int64_t s, sLine;
+        if (fromEnd && backward) {
+          s = last + 1;
+          const bool lastIsStart =
+              last == 0 || (plain.At(last - 1) == 0x0D && plain.At(last) != 0x0A) ||
+              (last >= 2 && plain.At(last - 1) == 0x0A && plain.At(last - 2) == 0x0D);
+          sLine = count + ((opt & HexMode) == 0 && lastIsStart ? 1 : 0);
+        } else if (fromEnd) {
+          s = 0, sLine = 1;
+        } else if (backward) {
+          s = topPos, sLine = topLine;
+        } else {
+          s = (opt & HexMode) ? std::min(topPos + 16, last + 1) : plain.Next(topPos);
+          sLine = topLine + 1;
+        }
+        std::int64_t hit = -1;
+        if (backward) {
+          for (std::int64_t i = s - m; i >= 0 && hit < 0; --i)
+            if (i + m - 1 <= last && matches(i)) hit = i;
+        } else {
+          for (std::int64_t i = s; i + m - 1 <= last && hit < 0; ++i)
+            if (matches(i)) hit = i;
+        }
+        const SearchOutcome out = w->Search(text, options, true);
+        ASSERT_EQ(out.hitPos, hit) << options << " round " << round << " opt " << opt;
+        if (hit < 0) {
+          ASSERT_EQ(w->TopPos(), topPos);
+          continue;
+        }
+        std::int64_t wantPos, wantLine;
+        if (opt & HexMode) {
+          wantPos = hit / 16 * 16;
+          wantLine = hit / 16 + 1;
+        } else {
+          std::tie(wantPos, wantLine) = plain.WalkTo(s, sLine, backward ? hit : hit + m - 1);
+        }
+        ASSERT_EQ(w->TopPos(), wantPos) << options;
+        ASSERT_EQ(w->TopLine(), wantLine) << options;
+        if (!(opt & HexMode)) {
+          // The line number is the one counting from the start gives.
+          ASSERT_EQ(plain.WalkTo(0, 1, wantPos), std::make_pair(wantPos, wantLine)) << options;
+        }
+      }
+    }
+  }
+}
+
+TEST(FileSearch, Options) {
+  const SearchFlags a = ParseSearchOptions("ub", true);
+  EXPECT_TRUE(a.ignoreCase);
+  EXPECT_TRUE(a.backward);
+  EXPECT_FALSE(a.fromEnd);
+  const SearchFlags b = ParseSearchOptions("x g?", true);
+  EXPECT_TRUE(b.fromEnd);
+  EXPECT_FALSE(b.ignoreCase);
+  EXPECT_FALSE(ParseSearchOptions("G", false).fromEnd);
+}
+
+TEST(FileSearchPlacement, TextAndHex) {
+  // (column after the hit, length, width, offset) -> offset
+  struct Text {
+    std::int64_t c, len, width, offset, want;
+  } text[] = {
+      {10, 3, 78, 0, 0},                              // visible: unchanged
+      {10, 3, 78, 20, 7},                             // left of the window: its first column first
+      {200, 5, 78, 0, 122},                           // right of it: its last column last
+      {200, 5, 78, 150, 150}, {3000, 5, 78, 0, 999},  // held at the limit
+      {2, 5, 78, 4, 0},                               // a hit across a line start
+  };
+  for (const Text& t : text)
+    EXPECT_EQ(PlaceTextHit(t.c, t.len, t.width, t.offset, 999), t.want) << t.c << " " << t.offset;
+  EXPECT_EQ(PlaceHexHit(75, 60, 0), 15);   // narrower than the row
+  EXPECT_EQ(PlaceHexHit(75, 78, 10), 0);   // the row would be cut
+  EXPECT_EQ(PlaceHexHit(40, 78, 20), 20);  // fits
+}
+
+TEST(FileSearchPlacement, ColumnsCountTabStops) {
+  TempDir dir;
+  const std::string line = "\tab\tc" + std::string(3000, 'x') + "HIT";
+  auto w = OpenWindow(dir.Write("t", line));
+  ASSERT_TRUE(w);
+  w->SetWidth(78);
+  EXPECT_EQ(w->ColumnOf(1), 8);
+  EXPECT_EQ(w->ColumnOf(3), 10);
+  EXPECT_EQ(w->ColumnOf(4), 16);
+  w->ClearBrowseOptions(ExpandTabs);
+  EXPECT_EQ(w->ColumnOf(4), 4);
+  w->SetBrowseOptions(ExpandTabs);
+  // Far into a line the offset goes to its limit, as the exact column gives.
+  const SearchOutcome hit = w->Search("HIT", "G", true);
+  ASSERT_TRUE(hit.found);
+  const std::int64_t c = w->ColumnOf(hit.hitPos + 3);
+  EXPECT_EQ(w->PlaceHit(hit, 0, 999), PlaceTextHit(c, 3, 78, 0, 999));
+  EXPECT_EQ(w->PlaceHit(hit, 0, 999), 999);
+  const SearchOutcome near = w->Search("ab", "G", true);
+  EXPECT_EQ(w->PlaceHit(near, 500, 999), 8);
+}
+
+}  // namespace
