@@ -56,12 +56,15 @@ class FileDialogTest : public ::testing::Test {
   void TearDown() override { LastDirectory.clear(); }
 
   void MakeDir(const std::string& name) { ::mkdir((dir_ / name).c_str(), 0755); }
-  // Expects a box with these texts on the screen, then closes it with Enter.
+  // Expects a box with these texts on the screen, then closes it with Enter
+  // and waits a moment: the box and the dialog loop after it throw away
+  // what is typed meanwhile.
   void ExpectBox(std::vector<std::string> lines) {
     vs_.Call([this, lines] {
       for (const auto& l : lines) EXPECT_TRUE(OnScreen(vs_, l)) << l;
     });
     vs_.Key(KeyEnter);
+    vs_.Call([] {});
   }
 
   VirtualScreen vs_;
@@ -167,20 +170,20 @@ TEST_F(FileDialogTest, SortOrdersLastForOneDialogOnly) {
   dir_.Write("c.txt", std::string(20, 'c'));
   vs_.Keys({AltKey('S'), AltKey('I'), KeyEnter});  // Sort, " by S&ize", Ok
   vs_.Call([this] {
-    EXPECT_EQ(FilesRow(vs_, 0).substr(0, 5), "b.txt");
-    EXPECT_EQ(FilesRow(vs_, 1).substr(0, 5), "c.txt");
-    EXPECT_EQ(FilesRow(vs_, 2).substr(0, 5), "a.txt");
+    EXPECT_EQ(FilesRow(vs_, 0).substr(0, 12), "b       .txt");
+    EXPECT_EQ(FilesRow(vs_, 1).substr(0, 12), "c       .txt");
+    EXPECT_EQ(FilesRow(vs_, 2).substr(0, 12), "a       .txt");
     EXPECT_EQ(vs_.Attr(7, kCol0 + 26 + 1), 0x7F);  // the files list has the focus
   });
   vs_.Keys({KeyHome, KeyEnter});
   EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), dir_ / "b.txt");
 
   vs_.Call([this] {
-    EXPECT_EQ(FilesRow(vs_, 0).substr(0, 5), "a.txt");
-    EXPECT_EQ(FilesRow(vs_, 2).substr(0, 5), "c.txt");
+    EXPECT_EQ(FilesRow(vs_, 0).substr(0, 12), "a       .txt");
+    EXPECT_EQ(FilesRow(vs_, 2).substr(0, 12), "c       .txt");
   });
   vs_.Keys({AltKey('S'), AltKey('T'), KeyEsc});  // Sort, then Esc: the order stays
-  vs_.Call([this] { EXPECT_EQ(FilesRow(vs_, 0).substr(0, 5), "a.txt"); });
+  vs_.Call([this] { EXPECT_EQ(FilesRow(vs_, 0).substr(0, 12), "a       .txt"); });
   vs_.Key(KeyEsc);
   EXPECT_EQ(FileDialog("*.*", false, " View File "), "");  // LastDirectory leads there
 }
@@ -192,7 +195,7 @@ TEST_F(FileDialogTest, TheNextDialogStartsInTheLastDirectory) {
   vs_.Key(KeyEnter);
   EXPECT_EQ(FileDialog(dir_ / "docs/*.*", false, " View File "), dir_ / "docs/a.txt");
   EXPECT_EQ(LastDirectory, dir_.Path() + "/docs/");
-  vs_.Call([this] { EXPECT_EQ(FilesRow(vs_, 0).substr(0, 5), "a.txt"); });
+  vs_.Call([this] { EXPECT_EQ(FilesRow(vs_, 0).substr(0, 12), "a       .txt"); });
   vs_.Key(KeyEnter);
   EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), dir_ / "docs/a.txt");
 }
