@@ -38,7 +38,7 @@ namespace {
 
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
-constexpr int AheadRun = 32;  // pages read in one call at most
+constexpr int AheadRun = 128;  // pages read in one call at most
 
 const std::array<std::uint8_t, PageSize>& ZeroPage() {
   static const std::array<std::uint8_t, PageSize> zero{};
@@ -250,22 +250,23 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
   want = std::min<std::int64_t>({want + 1, AheadRun, static_cast<std::int64_t>(pages_.size()),
                                  std::max(1, 0xFFFE - static_cast<int>(useCounter_))});
   if (want > 1) {
-    // Stop the run at the first page that is cached already.
+    // Stop the run at the first page that is cached already; meanwhile rank
+    // the entries by (stamp, index), the order in which single misses take them.
     std::array<bool, AheadRun> cached{};
-    for (const auto& e : pages_) {
+    keys_.resize(pages_.size());
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+      const PageEntry& e = pages_[i];
       const std::int64_t off = aheadDir_ > 0 ? e.page - page : page - e.page;
       if (e.page >= 0 && off > 0 && off < want) cached[static_cast<std::size_t>(off)] = true;
+      keys_[i] = (std::uint32_t{e.stamp} << 16) | static_cast<std::uint32_t>(i);
     }
     while (run < want && !cached[static_cast<std::size_t>(run)]) ++run;
     if (run > 1) {
-      // The entries that `run` single misses would take, in order.
-      std::vector<std::uint32_t> keys(pages_.size());
-      for (std::size_t i = 0; i < pages_.size(); ++i)
-        keys[i] = (std::uint32_t{pages_[i].stamp} << 16) | static_cast<std::uint32_t>(i);
-      std::partial_sort(keys.begin(), keys.begin() + run, keys.end());
+      std::nth_element(keys_.begin(), keys_.begin() + (run - 1), keys_.end());
+      std::sort(keys_.begin(), keys_.begin() + run);
       for (int j = 0; j < run; ++j) {
         victims[static_cast<std::size_t>(j)] =
-            static_cast<int>(keys[static_cast<std::size_t>(j)] & 0xFFFF);
+            static_cast<int>(keys_[static_cast<std::size_t>(j)] & 0xFFFF);
         runPages[static_cast<std::size_t>(j)] = aheadDir_ > 0 ? page + j : page - j;
       }
     }
@@ -305,6 +306,7 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
     }
     e.page = runPages[k];
     e.count = static_cast<std::uint16_t>(size);
+    hint_[static_cast<std::size_t>(e.page & 1023)] = static_cast<std::int16_t>(victims[k]);
     if (k == 0) requestedOk = true;
     if (pageLoaded_) pageLoaded_(e.buffer.get(), e.count);
   }
