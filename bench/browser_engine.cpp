@@ -29,7 +29,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int Repeats = 5;
+constexpr int Repeats = 7;
 const char* const MissingText = "Fehlerbehandlung im Modul";
 
 struct Data {

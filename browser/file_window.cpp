@@ -120,6 +120,7 @@ std::int32_t FileWindow::OpenFile(const std::string& name) {
   useCounter_ = 0;
   name_.clear();
   charMask_ = (options_ & SevenBit) ? 0x7F : 0xFF;
+  if (pages_.empty()) return DosNotEnoughMemory;  // no cache: Create failed or never ran
   DosResult result = file_.OpenRead(name);
   std::int64_t size = 0;
   if (result == DosOk) {
