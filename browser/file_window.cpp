@@ -481,6 +481,48 @@ std::int64_t FileWindow::ForwardLines(std::int64_t maxSteps, std::int64_t stopPo
   return steps;
 }
 
+// PrevLine while fewer than maxSteps were taken and the position is above
+// stopPos; the number taken. Text mode. From a line start after the CR c, k
+// steps back land after the k-th CR below c (line starts and CRs pair off in
+// order), so the CRs at or above stopPos are counted a page at a time; the
+// steps around stopPos are single ones.
+std::int64_t FileWindow::BackwardLines(std::int64_t maxSteps, std::int64_t stopPos) {
+  ScanCursor& c = cursor_;
+  std::int64_t steps = 0;
+  while (steps < maxSteps && c.position > stopPos) {
+    PrevLine();
+    ++steps;
+    const std::int64_t at = c.position;
+    if (steps >= maxSteps || at <= stopPos || at == 0) break;
+    const std::int64_t cr = ByteAt(at - 1) == CR ? at - 1 : at - 2;
+    std::int64_t hi = cr - 1, lowest = -1;
+    while (hi >= stopPos && steps < maxSteps) {
+      if (!InRange(hi)) LoadPageAt(hi);
+      const std::int64_t lo = std::max(stopPos, c.low);
+      const std::uint8_t* p = c.base + (lo - c.low);
+      const auto len = static_cast<std::size_t>(hi - lo + 1);
+      const std::size_t found = CountMaskedByte(p, len, charMask_, CR);
+      const std::int64_t want = maxSteps - steps;
+      if (static_cast<std::int64_t>(found) <= want) {
+        steps += static_cast<std::int64_t>(found);
+        if (found > 0)
+          lowest = lo + static_cast<std::int64_t>(FindMaskedByte(p, len, charMask_, CR));
+        hi = lo - 1;
+      } else {
+        steps += want;
+        lowest = lo + static_cast<std::int64_t>(FindNthMaskedByte(
+                          p, len, charMask_, CR, found - static_cast<std::size_t>(want)));
+        break;
+      }
+    }
+    if (lowest >= 0)
+      AfterLineEnd(lowest);
+    else
+      c.position = at;
+  }
+  return steps;
+}
+
 void FileWindow::CountLines() {
   if (lineCount_ != 0) return;
   if (options_ & HexMode) {
@@ -507,10 +549,7 @@ LinePosition FileWindow::WalkTo(LinePosition from, std::int64_t p) {
   }
   if (cursor_.position > p) {
     AheadScope ahead(*this, -1, p / PageSize);
-    while (cursor_.position > p) {
-      PrevLine();
-      --line;
-    }
+    line -= BackwardLines(std::numeric_limits<std::int64_t>::max(), p);
   }
   return {cursor_.position, line};
 }
@@ -534,10 +573,7 @@ LinePosition FileWindow::GotoLine(std::int64_t n) {
   SetScanPos(start.pos);
   std::int64_t line = start.line;
   if (line < n && cursor_.position < lastPos_) line += ForwardLines(n - line, lastPos_);
-  while (line > n && cursor_.position > 0) {
-    PrevLine();
-    --line;
-  }
+  if (line > n && cursor_.position > 0) line -= BackwardLines(line - n, 0);
   return {cursor_.position, line};
 }
 

@@ -221,6 +221,7 @@ class FileWindow {
   std::int64_t AfterLineEnd(std::int64_t crPos);
   std::int64_t FindLineEndBack(std::int64_t from);
   std::int64_t ForwardLines(std::int64_t maxSteps, std::int64_t stopPos);
+  std::int64_t BackwardLines(std::int64_t maxSteps, std::int64_t stopPos);
   LinePosition WalkTo(LinePosition from, std::int64_t p);
   bool IsLineStart(std::int64_t pos);
   std::int64_t FindForward(const PatternFinder& finder, std::int64_t s);
