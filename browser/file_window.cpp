@@ -71,6 +71,7 @@ FileWindow::~FileWindow() {
 }
 
 DosResult FileWindow::Create(std::int64_t heapBudget) {
+  SetScanPos(cursor_.position);  // the cursor must not keep pointing into old buffers
   for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) FreeBlock(it->buffer);
   pages_.clear();
   hint_.fill(-1);

@@ -179,7 +179,9 @@ class FileWindow {
 
   // The search with text and options already prompted (G counts only when
   // prompted). On a hit TopPos and TopLine are the hit's line; on a miss they
-  // are unchanged (the Browser reports NotFoundCode).
+  // are unchanged (the Browser reports NotFoundCode). The Browser clears its
+  // FoundPos before the call, since a read error may abandon the search, and
+  // sets it from the outcome afterwards.
   SearchOutcome Search(const PString& text, const PString& options, bool prompted);
   // Display width of the first n bytes of the top line.
   std::int64_t ColumnOf(std::int64_t n);
