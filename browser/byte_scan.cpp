@@ -29,21 +29,21 @@ inline unsigned Bits(__m128i v) {
   return static_cast<unsigned>(_mm_movemask_epi8(v));
 }
 
-std::size_t CountBlocks(const std::uint8_t* data, std::size_t blocks, __m128i vm, __m128i vv,
-                        bool masked) {
+template <bool Masked>
+std::size_t CountBlocks(const std::uint8_t* data, std::size_t blocks, __m128i vm, __m128i vv) {
   std::size_t total = 0;
   while (blocks > 0) {
     std::size_t run = blocks < 255 ? blocks : 255;
     blocks -= run;
     __m128i acc = _mm_setzero_si128();
     for (; run >= 4; run -= 4, data += 64) {
-      __m128i a = Eq(data, vm, vv, masked);
-      __m128i b = Eq(data + 16, vm, vv, masked);
-      __m128i c = Eq(data + 32, vm, vv, masked);
-      __m128i d = Eq(data + 48, vm, vv, masked);
+      __m128i a = Eq(data, vm, vv, Masked);
+      __m128i b = Eq(data + 16, vm, vv, Masked);
+      __m128i c = Eq(data + 32, vm, vv, Masked);
+      __m128i d = Eq(data + 48, vm, vv, Masked);
       acc = _mm_sub_epi8(acc, _mm_add_epi8(_mm_add_epi8(a, b), _mm_add_epi8(c, d)));
     }
-    for (; run > 0; --run, data += 16) acc = _mm_sub_epi8(acc, Eq(data, vm, vv, masked));
+    for (; run > 0; --run, data += 16) acc = _mm_sub_epi8(acc, Eq(data, vm, vv, Masked));
     __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
     total += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
              static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
@@ -62,7 +62,8 @@ std::size_t CountMaskedByte(const std::uint8_t* data, std::size_t n, std::uint8_
   // every 255 blocks, so no byte counter overflows.
   const __m128i vm = _mm_set1_epi8(static_cast<char>(mask));
   const __m128i vv = _mm_set1_epi8(static_cast<char>(value));
-  total = CountBlocks(data, n / 16, vm, vv, mask != 0xFF);
+  total = mask != 0xFF ? CountBlocks<true>(data, n / 16, vm, vv)
+                       : CountBlocks<false>(data, n / 16, vm, vv);
   i = n / 16 * 16;
 #endif
   for (; i < n; ++i) total += (data[i] & mask) == value;
