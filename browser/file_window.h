@@ -144,7 +144,8 @@ class FileWindow {
   std::uint8_t CurrentByte() const { return cursor_.current; }
   // Scan position := pos with an empty valid range (the next read reloads).
   void SetScanPos(std::int64_t pos);
-  // Loads the page of the scan position (which must lie in 0..LastPos).
+  // Loads the page of the scan position; outside 0..LastPos the cursor reads
+  // zeros instead.
   void LoadPage();
   void FetchByte();
   void StepForward() { ++cursor_.position; }
