@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "toolkit/mouse.h"
+#include "toolkit/scroll_bar.h"
 
 KeyCode LastKey = 0;
 int ExplodeDelay = 5;
@@ -126,4 +127,5 @@ void InitSharedSettings() {
   ExplodeDelay = 5;
   MouseCursorChar = 4;
   MouseRepeatTicks = 1;
+  SetScrollArrowChars(ScrollArrowLeft, ScrollArrowRight, ScrollArrowUp, ScrollArrowDown);
 }

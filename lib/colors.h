@@ -31,8 +31,8 @@ extern int ExplodeDelay;
 // with its own cursor character is loaded).
 extern std::uint8_t MouseCursorChar;
 
-// The toolkit's scroll-bar arrows: filled triangles instead of the plain
-// arrows 0x1B, 0x1A, 0x18, 0x19.
+// The scroll-bar arrows the library gives the toolkit: filled triangles
+// instead of the plain arrows 0x1B, 0x1A, 0x18, 0x19.
 inline constexpr std::uint8_t ScrollArrowLeft = 0x11;
 inline constexpr std::uint8_t ScrollArrowRight = 0x10;
 inline constexpr std::uint8_t ScrollArrowUp = 0x1E;

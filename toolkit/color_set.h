@@ -16,9 +16,7 @@ struct PairSet {
   ColorPair& operator[](std::size_t i) { return pairs[i]; }
   const ColorPair& operator[](std::size_t i) const { return pairs[i]; }
   // Byte access in the layout of the original 2N-byte record.
-  std::uint8_t& Byte(std::size_t b) {
-    return b % 2 == 0 ? pairs[b / 2].colour : pairs[b / 2].mono;
-  }
+  std::uint8_t& Byte(std::size_t b) { return b % 2 == 0 ? pairs[b / 2].colour : pairs[b / 2].mono; }
   std::uint8_t Byte(std::size_t b) const {
     return b % 2 == 0 ? pairs[b / 2].colour : pairs[b / 2].mono;
   }

@@ -114,7 +114,7 @@ bool CommandWindow::ClassifyMouse(int& kind, int& subCode, std::int64_t& value) 
       if (press) DragMove(code == SpotCode::Resize);
       return true;
     }
-    if (code == SpotCode::Zoom && press) {
+    if (code == SpotCode::Zoom && press && OwnHotSpotAt(r, c) == SpotCode::Zoom) {
       kind = code;
       ToggleZoom();
       return true;

@@ -303,7 +303,7 @@ KeyCode AltByteKey(std::uint8_t b) {
 
 // Outcome of parsing one unit at the front of the pending bytes.
 struct Unit {
-  enum Kind { Incomplete, Done } kind = Incomplete;
+  enum Kind { Incomplete, Done, TooLong } kind = Incomplete;
   std::size_t length = 0;
   std::optional<DecodedInput> input;
 };
@@ -378,7 +378,7 @@ Unit ParseCsi(std::string_view s, std::size_t start, bool alt) {
     if (c == '$') break;  // rxvt's Shift suffix, taken as a final byte
     if (c >= 0x20 && c <= 0x3F) {
       ++i;
-      if (i - start > kMaxSequence) return Dropped(i);
+      if (i - start > kMaxSequence) return {Unit::TooLong, i, std::nullopt};
       continue;
     }
     break;
@@ -550,8 +550,16 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<DecodedInput>& out) {
   pending_.append(bytes);
   std::size_t pos = 0;
   while (pos < pending_.size()) {
+    if (discarding_) {
+      // The rest of an overlong sequence, up to its final byte.
+      auto c = static_cast<std::uint8_t>(pending_[pos]);
+      if (c >= 0x20 && c <= 0x7E) ++pos;
+      if (c < 0x20 || c > 0x3F) discarding_ = false;
+      continue;
+    }
     Unit u = ParseUnit(std::string_view(pending_).substr(pos));
     if (u.kind == Unit::Incomplete) break;
+    if (u.kind == Unit::TooLong) discarding_ = true;
     if (u.input) out.push_back(*u.input);
     pos += u.length == 0 ? 1 : u.length;
   }
@@ -559,6 +567,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<DecodedInput>& out) {
 }
 
 void KeyDecoder::Expire(std::vector<DecodedInput>& out) {
+  discarding_ = false;
   auto key = [&out](KeyCode k) { out.push_back(DecodedInput{false, k, {}}); };
   while (!pending_.empty()) {
     if (pending_.size() >= 2 && pending_[0] == kEsc && pending_[1] == kEsc) {

@@ -38,10 +38,14 @@ class KeyDecoder {
   bool Pending() const { return !pending_.empty(); }
   // No more bytes came in time: settles the pending bytes.
   void Expire(std::vector<DecodedInput>& out);
-  void Reset() { pending_.clear(); }
+  void Reset() {
+    pending_.clear();
+    discarding_ = false;
+  }
 
  private:
   std::string pending_;
+  bool discarding_ = false;  // inside an overlong sequence
 };
 
 // Every key code the decoder can produce (for the fuzz test and documentation).

@@ -48,8 +48,10 @@ void SetMousePointer(std::uint16_t screenMask, std::uint16_t cursorMask) {
   pointerCursorMask = cursorMask;
 }
 
+// The text-mode pointer replaces the cell by (cell AND screen mask) XOR
+// cursor mask; the shape recorded is the cursor mask.
 std::uint16_t MousePointerShape() {
-  return pointerScreenMask == 0 ? 0 : pointerCursorMask;
+  return pointerCursorMask;
 }
 
 void FlushMouseEvents() {

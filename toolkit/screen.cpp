@@ -27,6 +27,7 @@
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/terminal.h"
 #include "toolkit/host/video.h"
+#include "toolkit/input.h"
 #include "toolkit/presenter.h"
 #include "toolkit/screen_session.h"
 #include "toolkit/timer.h"
@@ -234,7 +235,7 @@ void SetScreenMode(std::uint16_t mode) {
   Terminal& t = CurrentTerminal();
   if (!t.Started() || s.handedBack) return;
   PresentScreen();
-  t.DropInput();
+  input::DropTypeAhead();  // keys typed ahead are thrown away
   t.Stop();
   s.handedBack = true;
   // A fresh text screen of the terminal's height: a loaded font is gone.

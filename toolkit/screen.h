@@ -39,7 +39,9 @@ void PutSwitchedText(std::string_view text, int row, int column, const std::uint
 void PutChars(std::uint8_t ch, int count, int row, int column, std::uint8_t attr);
 
 std::uint8_t PickAttribute(std::uint8_t colour, std::uint8_t mono);
-inline std::uint8_t PickAttribute(ColorPair p) { return PickAttribute(p.colour, p.mono); }
+inline std::uint8_t PickAttribute(ColorPair p) {
+  return PickAttribute(p.colour, p.mono);
+}
 bool IsColorScreen();
 // mono 255 means one derived from the colour.
 void SetColorPair(std::uint8_t colour, std::uint8_t mono, ColorPair& pair);

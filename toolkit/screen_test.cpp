@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/host/video.h"
 #include "toolkit/virtual_screen.h"
 
 namespace {
@@ -102,8 +103,30 @@ TEST(Screen, RowsFollowTheTerminal) {
   EXPECT_EQ(ScreenRows, 30);
 }
 
+TEST(Screen, RowsFollowALoadedFont) {
+  struct Font : VideoService {
+    bool CanLoadFonts() const override { return true; }
+    bool IsVga() const override { return true; }
+    void LoadUserFont(std::uint8_t, std::uint8_t, std::uint16_t, std::uint16_t, bool,
+                      const std::uint8_t*) override {}
+    int LoadedFontRows() const override { return 28; }
+  } font;
+  VirtualScreen vs(25);
+  SetVideoService(&font);
+  RereadScreenSize();
+  SetVideoService(nullptr);
+  EXPECT_EQ(ScreenRows, 28);
+  PutText("x", 28, 1, 0x07);
+  EXPECT_EQ(vs.Char(28, 1), 'x');
+  PresentScreen();  // rows past the terminal are clipped
+  EXPECT_EQ(vs.Output().find("\x1b[26;"), std::string::npos);
+}
+
 TEST(Screen, SetScreenModeGivesTheTerminalBack) {
   VirtualScreen vs;
+  vs.Key(KeyEnter);
+  while (!KeyReady()) {
+  }  // typed ahead: thrown away at the end
   PutText("busy", 1, 1, 0x1F);
   TextAttribute = 0x0E;
   SetScreenMode(3);
@@ -116,6 +139,7 @@ TEST(Screen, SetScreenModeGivesTheTerminalBack) {
   EXPECT_EQ(vs.Row(1).substr(0, 3), "Bye");
   PresentScreen();  // nothing more once given back
   EXPECT_EQ(vs.Output().find("\x1b[1;1H"), std::string::npos);
+  EXPECT_THROW(NextKey(), VirtualInputExhausted);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "toolkit/host/dos_clock.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/mouse.h"
 #include "toolkit/timer.h"
@@ -119,6 +120,11 @@ int Window::HotSpotAt(int row, int column) const {
     const int code = sub->HotSpotAt(row, column);
     if (code != 0) return code;
   }
+  return OwnHotSpotAt(row, column);
+}
+
+int Window::OwnHotSpotAt(int row, int column) const {
+  if (!init_) return 0;
   const int wr = row - (inner_.top - 1);
   const int wc = column - (inner_.left - 1);
   for (const HotSpot& s : spots_) {
@@ -343,7 +349,11 @@ int Window::HeaderAt(int row, int column) const {
 }
 
 void Window::DrawFrame() {
-  if (!init_ || !IsFramed()) return;
+  if (!init_) return;
+  if (!IsFramed()) {
+    DrawScrollBars();
+    return;
+  }
   const Rect o = Outer();
   const std::uint8_t fa = Attr(2);
   PutChars(frame_[0], 1, o.top, o.left, fa);
@@ -375,20 +385,27 @@ void Window::DrawShadow() {
 
 void Window::DrawWindow() {
   if (!init_) return;
+  // Shown (and on the stack) before the contents are drawn: a derived
+  // window's drawing may leave by an exception (the browser's recovery
+  // point), and the saved screen must still come back when it is erased.
   if (parent_ == nullptr && !shown_) {
     SaveUnder();
+    shown_ = true;
+    Unstack();
+    shownStack.push_back(this);
     if (HasOption(WindowOption::Explode) && !quiet_) Explode(true);
   }
-  DrawFrame();
-  if (HasOption(WindowOption::ClearInside)) ClearInner(Attr(0));
-  UpdateContents();
-  for (Window* sub : subs_) sub->DrawWindow();
-  DrawShadow();
   shown_ = true;
   if (parent_ == nullptr) {
     Unstack();
     shownStack.push_back(this);
   }
+  DrawFrame();
+  if (HasOption(WindowOption::ClearInside)) ClearInner(Attr(0));
+  UpdateContents();
+  DrawScrollBars();  // bars inside a frameless window stand over its contents
+  for (Window* sub : subs_) sub->DrawWindow();
+  DrawShadow();
 }
 
 void Window::Unstack() {
@@ -477,20 +494,19 @@ void Window::Relocate(const Rect& inner) {
 
 void Window::Reshape(const Rect& inner) {
   const bool wasShown = shown_ && parent_ == nullptr;
-  if (wasShown) {
-    quiet_ = true;
-    EraseWindow();
-  }
+  struct Quiet {  // no growing or shrinking while the window moves
+    bool& flag;
+    ~Quiet() { flag = false; }
+  } quiet{quiet_};
+  quiet_ = true;
+  if (wasShown) EraseWindow();
   if (parent_ != nullptr) {
     subRow_ = inner.top - parent_->inner_.top;
     subColumn_ = inner.left - parent_->inner_.left;
   }
   Relocate(inner);
   Moved();
-  if (wasShown) {
-    DrawWindow();
-    quiet_ = false;
-  }
+  if (wasShown) DrawWindow();
 }
 
 bool Window::MoveTo(int left, int top) {
@@ -539,16 +555,28 @@ void Window::ToggleZoom() {
 }
 
 void Window::DragMove(bool resize) {
+  // The release of a button gives no key, so the loop polls (with a short
+  // sleep) instead of waiting in NextKey: a click without motion must not
+  // leave it waiting for the next key.
   const int startRow = MouseRow, startColumn = MouseColumn;
   const Rect start = inner_;
+  bool moved = false;
   while (MouseButtonDown()) {
+    if (!KeyReady()) {
+      SleepMs(10);
+      continue;
+    }
     const KeyCode k = NextKey();
-    if (k != MouseEventKey && k != MouseRepeatKey) continue;
+    if (k != MouseEventKey && k != MouseRepeatKey) continue;  // keys during a drag: dropped
+    moved = moved || k == MouseEventKey;
     const int dr = MouseRow - startRow, dc = MouseColumn - startColumn;
     if (resize)
       ResizeTo(start.right + dc, start.bottom + dr);
     else
       MoveTo(start.left + dc, start.top + dr);
   }
+  // After motion the release brings one more motion event of its own; it
+  // belongs to this drag.
+  if (moved && !KeyReady()) NextKey();
   lastDrag_ = resize ? SpotCode::Resize : SpotCode::Move;
 }

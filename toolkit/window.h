@@ -192,6 +192,10 @@ class Window {
   void AddTopLineSpot(std::uint8_t code);
   // The code of the spot at a screen cell (sub-windows first); 0 for none.
   int HotSpotAt(int row, int column) const;
+  // The same for the window's own spots only. The toolkit acts itself (zoom)
+  // only on a window's own spots; a sub-window's spots are reported, so a
+  // sub-window may use any code for its own purpose.
+  int OwnHotSpotAt(int row, int column) const;
   // The code at the pointer (MouseRow, MouseColumn); right after the window
   // was dragged by its move or resize spot, 7 or 8 until the next command.
   int HotSpotAtMouse() const;

@@ -15,7 +15,8 @@
 // and SIGABRT; a signal is then raised again with its default action, so the
 // process ends the way it would have. SIGTSTP (sent from outside, since
 // Ctrl-Z is a key) gives the terminal back before the stop and takes it again
-// on SIGCONT. SIGWINCH only sets a flag that TakeResize reads.
+// when the program goes on; SIGWINCH and SIGCONT only set the flag that
+// TakeResize reads, so the screen is repainted.
 #include "toolkit/host/terminal.h"
 
 #include <fcntl.h>
@@ -54,7 +55,6 @@ Terminal* current = nullptr;
 // State for the async-signal-safe restore.
 struct termios savedTermios;
 volatile sig_atomic_t rawActive = 0;
-volatile sig_atomic_t stoppedBySignal = 0;
 volatile sig_atomic_t resizePending = 0;
 int outFd = STDOUT_FILENO;
 int inFd = STDIN_FILENO;
@@ -102,30 +102,39 @@ void OnEndingSignal(int sig) {
   errno = saved;
 }
 
+void InstallStopHandler();
+
+// A stop from outside: the terminal is given back while the program stands
+// still, and taken again when it goes on (or when the stop was discarded, as
+// it is for a process group without a job-control shell).
 void OnStop(int) {
   int saved = errno;
-  if (rawActive) {
-    RestoreTerminal();
-    stoppedBySignal = 1;
-  }
+  bool wasRaw = rawActive != 0;
+  RestoreTerminal();
   ::signal(SIGTSTP, SIG_DFL);
-  ::raise(SIGTSTP);
+  sigset_t set;
+  ::sigemptyset(&set);
+  ::sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);  // stands still here until SIGCONT
+  InstallStopHandler();
+  if (wasRaw) {
+    EnterRaw();
+    resizePending = 1;  // what the terminal showed is lost: repaint everything
+  }
   errno = saved;
 }
 
-void OnContinue(int) {
-  int saved = errno;
+void InstallStopHandler() {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnStop;
   ::sigemptyset(&sa.sa_mask);
   ::sigaction(SIGTSTP, &sa, nullptr);
-  if (stoppedBySignal) {
-    stoppedBySignal = 0;
-    EnterRaw();
-    resizePending = 1;  // the screen was lost: repaint everything
-  }
-  errno = saved;
+}
+
+void OnContinue(int) {
+  resizePending = 1;
 }
 
 void OnResize(int) {
@@ -153,10 +162,9 @@ void InstallHandlers() {
   ::sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnResize;
   ::sigaction(SIGWINCH, &sa, nullptr);
-  sa.sa_handler = OnStop;
-  ::sigaction(SIGTSTP, &sa, nullptr);
   sa.sa_handler = OnContinue;
   ::sigaction(SIGCONT, &sa, nullptr);
+  InstallStopHandler();
   ::signal(SIGPIPE, SIG_IGN);
   previousTerminate = std::set_terminate(OnTerminate);
   std::atexit(RestoreTerminal);

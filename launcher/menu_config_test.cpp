@@ -1,0 +1,217 @@
+#include "launcher/menu_config.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "toolkit/host/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuConfigTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Menu = MenuTable{}; }
+  std::string Write(const std::string& content, const std::string& name = "MENU.CFG") {
+    return dir_.Write(name, content);
+  }
+  TempDir dir_;
+};
+
+struct Entry {
+  std::uint8_t key;
+  std::string label;
+  std::string second;
+};
+
+struct FileCase {
+  const char* what;
+  std::string content;
+  std::string title;
+  std::vector<Entry> entries;
+  int displayLines;
+};
+
+std::string Blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+TEST_F(MenuConfigTest, ReadsFilesAsTheLauncherSeesThem) {
+  const FileCase cases[] = {
+      {"the example",
+       "Demo CD - main menu\r\n; key, label, second line\r\n"
+       "\"1\",\"&Install the programs\",\"copies everything to the hard disk\"\r\n"
+       "\"2\",\"&Read the manual\"\r\n\"3\",\"&Start the demo\",\"runs from the CD\"\r\n",
+       "Demo CD - main menu",
+       {{'1', "&Install the programs", "copies everything to the hard disk"},
+        {'2', "&Read the manual", ""},
+        {'3', "&Start the demo", "runs from the CD"}},
+       5},
+      {"title cut to 40, blanks kept",
+       "  " + std::string(50, 'T') + "\r\n",
+       "  " + std::string(38, 'T'),
+       {},
+       0},
+      {"title starting with ; is still the title", ";not a comment\r\n", ";not a comment", {}, 0},
+      {"blank, comment and tab lines",
+       "T\r\n   ; comment after blanks\r\n     \r\n\r\n\t\t\r\n",
+       "T",
+       {{'\t', "", ""}},
+       1},
+      {"key upper-cased, second line absent",
+       "T\r\n\"a\",\"x\"\r\n\"\x84\",\"y\"\r\n",
+       "T",
+       {{'A', "x", ""}, {0x8E, "y", ""}},
+       2},
+      {"commas inside quoted fields",
+       "T\r\n\"1\",\"Games, Demos\",\"all, in one\"\r\n",
+       "T",
+       {{'1', "Games, Demos", "all, in one"}},
+       2},
+      {"trailing commas and semicolons",
+       "T\r\n\"1\",\"Label\",,,;;\r\n",
+       "T",
+       {{'1', "Label", ""}},
+       1},
+      {"label and second line cut to 40",
+       "T\r\n\"1\",\"" + std::string(45, 'L') + "\",\"" + std::string(60, 'S') + "\"\r\n",
+       "T",
+       {{'1', std::string(40, 'L'), std::string(40, 'S')}},
+       2},
+      {"unquoted fields swallow the line",
+       "T\r\nA,B\r\n\"1\",B\r\n",
+       "T",
+       {{'A', "", ""}, {'1', "B,", ""}},
+       2},
+      {"empty key field", "T\r\n\"\",\"x\"\r\n", "T", {{0, "x", ""}}, 1},
+      {"lone CR ends a line, last line without CR",
+       "T\r\"1\",\"a\"\r\n\r\n\"2\",\"b\"",
+       "T",
+       {{'1', "a", ""}, {'2', "b", ""}},
+       2},
+      {"a line feed not right after a CR is text",
+       "T\r\n\n\"1\",\"a\"\r\n",
+       "T",
+       {{'\n', "a", ""}},
+       1},
+      {"Ctrl-Z ends the file",
+       "T\r\n\"1\",\"a\"\x1A\"2\",\"b\"\r\n\"3\",\"c\"\r\n",
+       "T",
+       {{'1', "a", ""}},
+       1},
+      {"Ctrl-Z inside the title", "Ti\x1Atle\r\n\"1\",\"a\"\r\n", "Ti", {}, 0},
+      {"line feeds only: one long line",
+       "Demo menu\n\"1\",\"one\"\n\"2\",\"two\"\n",
+       std::string("Demo menu\n\"1\",\"one\"\n\"2\",\"two\"\n").substr(0, 40),
+       {},
+       0},
+      {"only the first 255 characters of a line count",
+       "T\r\n" + Blanks(250) + "\"9\",\"z\"\r\n\"2\",\"b\"\r\n",
+       "T",
+       {{'9', ",", ""}, {'2', "b", ""}},
+       2},
+      {"empty file", "", "", {}, 0},
+      {"title only, no line end", "Only a title", "Only a title", {}, 0},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Menu.EntryCount = 7;  // a previous read is cleared
+    ASSERT_TRUE(ReadMenuConfig(Write(c.content)));
+    EXPECT_EQ(Menu.Title, c.title);
+    ASSERT_EQ(Menu.EntryCount, c.entries.size());
+    for (std::size_t i = 0; i < c.entries.size(); ++i) {
+      const MenuEntry& e = Menu.Entry(static_cast<int>(i + 1));
+      EXPECT_EQ(e.Key, c.entries[i].key) << i;
+      EXPECT_EQ(e.Label, c.entries[i].label) << i;
+      EXPECT_EQ(e.SecondLine, c.entries[i].second) << i;
+    }
+    EXPECT_EQ(Menu.DisplayLines, c.displayLines);
+  }
+}
+
+TEST(NextConfigFieldTest, TakesFieldsOffTheFront) {
+  // The rest keeps the comma appended for the search; the next call trims it.
+  struct Case {
+    std::string line, field, rest;
+  } cases[] = {
+      {"\"1\",\"two\",\"three\"", "1", "\"two\",\"three\","},
+      {"\"a,b\",\"c\"", "a,b", "\"c\","},
+      {"\"last\"", "last", ""},
+      {"\"last\",,;;", "last", ",,"},  // the next call trims them
+      {"", "", ""},
+      {",,,", "", ""},
+      {"A,B", "A,B,", ""},
+      {"B", "B,", ""},
+      {"\"open", "open,", ""},
+      {"\"", ",", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    PString line = c.line;
+    EXPECT_EQ(NextConfigField(line), c.field);
+    EXPECT_EQ(line, c.rest);
+  }
+}
+
+TEST_F(MenuConfigTest, FailuresLeaveTheTableEmpty) {
+  ASSERT_TRUE(ReadMenuConfig(Write("T\r\n\"1\",\"a\"\r\n")));
+  EXPECT_FALSE(ReadMenuConfig(dir_ / "MISSING.CFG"));
+  EXPECT_EQ(Menu, MenuTable{});
+  ASSERT_TRUE(ReadMenuConfig(Write("T\r\n\"1\",\"a\"\r\n")));
+  fs::create_directory(dir_ / "DIR.CFG");
+  EXPECT_FALSE(ReadMenuConfig(dir_ / "DIR.CFG"));
+  EXPECT_EQ(Menu, MenuTable{});
+  EXPECT_FALSE(ReadMenuConfig(""));
+  // A FIFO would never end: it is refused, not waited on.
+  ASSERT_EQ(mkfifo((dir_ / "FIFO.CFG").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadMenuConfig(dir_ / "FIFO.CFG"));
+}
+
+TEST_F(MenuConfigTest, AtMostFiftyEntries) {
+  std::string content = "Many\r\n";
+  for (int i = 1; i <= 60; ++i) {
+    content += "\"" + std::to_string(i % 10) + "\",\"Entry " + std::to_string(i) + "\"\r\n";
+  }
+  ASSERT_TRUE(ReadMenuConfig(Write(content)));
+  EXPECT_EQ(Menu.EntryCount, 50);
+  EXPECT_EQ(Menu.DisplayLines, 50);
+  EXPECT_EQ(Menu.Entry(50).Label, "Entry 50");
+}
+
+TEST_F(MenuConfigTest, BadInputGivesASaneTable) {
+  // Random bytes (no Ctrl-Z, so the whole file is read).
+  std::mt19937 random(7);
+  std::string binary;
+  for (int i = 0; i < 200000; ++i) {
+    const auto b = static_cast<char>(random() % 256);
+    binary += b == '\x1A' ? '\r' : b;
+  }
+  ASSERT_TRUE(ReadMenuConfig(Write(binary)));
+  EXPECT_LE(Menu.EntryCount, MaxMenuEntries);
+  EXPECT_LE(Menu.Title.size(), 40u);
+  for (int n = 1; n <= Menu.EntryCount; ++n) {
+    EXPECT_LE(Menu.Entry(n).Label.size(), 40u);
+    EXPECT_LE(Menu.Entry(n).SecondLine.size(), 40u);
+  }
+
+  // Lines of 10,000 characters: each counts with its first 255.
+  const std::string longLine = "\"1\",\"" + std::string(10000, 'x') + "\"\r\n";
+  ASSERT_TRUE(ReadMenuConfig(Write(std::string(10000, 'T') + "\r\n" + longLine + longLine)));
+  EXPECT_EQ(Menu.Title, std::string(40, 'T'));
+  EXPECT_EQ(Menu.EntryCount, 2);
+  EXPECT_EQ(Menu.Entry(2).Label, std::string(40, 'x'));
+
+  // 50 MB of one line, without a line end: read through, never whole.
+  const std::string huge = Write("", "HUGE.CFG");
+  fs::resize_file(huge, 50u << 20);
+  ASSERT_TRUE(ReadMenuConfig(huge));
+  EXPECT_EQ(Menu.Title, std::string(40, '\0'));
+  EXPECT_EQ(Menu.EntryCount, 0);
+}
+
+}  // namespace

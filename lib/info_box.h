@@ -1,0 +1,26 @@
+// DIALTEXT's info box: a notice of up to four lines that stays on the screen
+// without waiting while a long operation runs, taken down by the caller.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "toolkit/color_set.h"
+#include "toolkit/host/pstring.h"
+#include "toolkit/window.h"
+
+struct InfoBox {
+  ColorSet colors;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // outer corners, frame included
+  Window window;
+  bool initialised = false;
+  std::array<PString, 4> lines;  // at most 60 characters each
+};
+
+// Cuts the lines to 60, takes the colours of kind and computes the corners.
+void InitInfoBox(const PString& line1, const PString& line2, const PString& line3,
+                 const PString& line4, std::uint8_t kind, InfoBox& box);
+// Opens the framed window and writes the lines; returns at once.
+void ShowInfoBox(InfoBox& box);
+// Takes the box down and restores the screen under it.
+void HideInfoBox(InfoBox& box);

@@ -1,0 +1,188 @@
+// End-to-end harness over tmux (see tmux_session.h).
+#include "tmux_session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  ::pclose(p);
+  return out;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return true;
+}
+
+// Waiting for the program: poll an outside condition until the deadline.
+template <typename F>
+bool PollUntil(int timeoutMs, F done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+}
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  char b[4];
+  for (char c : bytes) {
+    std::snprintf(b, sizeof b, "%02x ", static_cast<unsigned char>(c));
+    out += b;
+  }
+  return out;
+}
+
+std::string Sgr(int row, int column, int button, char final) {
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" +
+         std::to_string(row) + final;
+}
+
+}  // namespace
+
+std::string ShellQuote(std::string_view word) {
+  std::string out = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::string ProgramPath(const std::string& rel) {
+  const char* dir = std::getenv("SUITE_BUILD_DIR");
+  return std::string(dir ? dir : ".") + "/" + rel;
+}
+
+bool TmuxSession::Available() {
+  return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
+                         const std::string& env) {
+  static std::atomic<int> counter{0};
+  std::string id = std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  socket_ = "e2e-" + id;
+  char tmpl[] = "/tmp/e2e-XXXXXX";
+  if (!::mkdtemp(tmpl)) return;
+  dir_ = tmpl;
+  std::string script = "echo $$ > " + dir_ + "/pid; exec env " + env + " " + command;
+  std::string wrapper = "sh -c " + ShellQuote(script) + "; echo $? > " + dir_ + "/exit.tmp; " +
+                        "stty -a > " + dir_ + "/stty 2>&1; mv " + dir_ + "/exit.tmp " + dir_ +
+                        "/exit";
+  std::string args = "new-session -d -x " + std::to_string(columns) + " -y " +
+                     std::to_string(rows) + " -s main " +
+                     ShellQuote("sh -c " + ShellQuote(wrapper));
+  Run("tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1");
+  Tmux("set-option -g remain-on-exit on");
+  started_ = true;
+}
+
+TmuxSession::~TmuxSession() {
+  Run("tmux -L " + socket_ + " kill-server >/dev/null 2>&1");
+  if (!dir_.empty()) Run("rm -rf " + ShellQuote(dir_));
+}
+
+std::string TmuxSession::Tmux(const std::string& args) {
+  return Run("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+}
+
+void TmuxSession::Keys(std::initializer_list<std::string_view> names) {
+  std::string args = "send-keys -t main";
+  for (auto n : names) args += " " + ShellQuote(n);
+  Tmux(args);
+}
+
+void TmuxSession::Text(std::string_view literal) {
+  Tmux("send-keys -t main -l " + ShellQuote(literal));
+}
+
+void TmuxSession::Bytes(std::string_view raw) {
+  Tmux("send-keys -t main -H " + Hex(raw));
+}
+
+void TmuxSession::Click(int row, int column, int button) {
+  Bytes(Sgr(row, column, button, 'M') + Sgr(row, column, button, 'm'));
+}
+
+void TmuxSession::Press(int row, int column, int button) {
+  Bytes(Sgr(row, column, button, 'M'));
+}
+
+void TmuxSession::Release(int row, int column, int button) {
+  Bytes(Sgr(row, column, button, 'm'));
+}
+
+std::string TmuxSession::Screen() {
+  return Tmux("capture-pane -p -t main");
+}
+
+std::string TmuxSession::AllText() {
+  return Tmux("capture-pane -p -S - -t main");
+}
+
+std::string TmuxSession::ScreenWithAttributes() {
+  return Tmux("capture-pane -p -e -t main");
+}
+
+std::string TmuxSession::AllTextWithAttributes() {
+  return Tmux("capture-pane -p -e -S - -t main");
+}
+
+bool TmuxSession::WaitFor(std::string_view text, int timeoutMs) {
+  return PollUntil(timeoutMs, [&] { return AllText().find(text) != std::string::npos; });
+}
+
+bool TmuxSession::WaitExit(int& code, int timeoutMs) {
+  std::string text;
+  bool ended = PollUntil(timeoutMs, [&] { return ReadFile(dir_ + "/exit", text); });
+  if (ended) code = std::atoi(text.c_str());
+  return ended;
+}
+
+std::string TmuxSession::SttyAfterExit() {
+  std::string text;
+  int code;
+  if (!WaitExit(code)) return text;
+  ReadFile(dir_ + "/stty", text);
+  return text;
+}
+
+int TmuxSession::AlternateScreen() {
+  std::string s = Tmux("display-message -p -t main '#{alternate_on}'");
+  if (s.empty()) return -1;
+  return std::atoi(s.c_str());
+}
+
+int TmuxSession::ProgramPid(int timeoutMs) {
+  std::string text;
+  if (!PollUntil(timeoutMs, [&] { return ReadFile(dir_ + "/pid", text) && !text.empty(); })) {
+    return -1;
+  }
+  return std::atoi(text.c_str());
+}

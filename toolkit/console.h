@@ -1,0 +1,15 @@
+// The session of a program on its terminal: StartConsole takes the terminal
+// (raw mode, alternate screen, mouse reporting) and sets up the screen and
+// input; EndConsole gives everything back. Ending twice is harmless, and the
+// terminal is also given back if the program ends some other way.
+#pragma once
+
+#include <string>
+
+// False when standard input and output are not both a terminal (or it cannot
+// be set up); message then says why. The overload writes the message to
+// standard error.
+bool StartConsole(std::string& message);
+bool StartConsole();
+void EndConsole();
+bool ConsoleActive();
