@@ -251,6 +251,10 @@ void Dialog::ShowCursor() {
 
 void Dialog::Process() {
   if (!IsInit()) return;
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{running_};
   running_ = true;
   if (!IsShown()) DrawWindow();
   if (Field(current_) == nullptr || !Field(current_)->CanFocus()) {
@@ -302,7 +306,6 @@ void Dialog::Process() {
   }
   for (int i = 0; i < FieldCount(); ++i) Field(i)->RunEnded(*this);
   if (Field(current_) != nullptr) DrawField(current_);
-  running_ = false;
   EndProcess();
 }
 
