@@ -70,11 +70,15 @@ FileWindow::~FileWindow() {
   CloseFile();
 }
 
-DosResult FileWindow::Create(std::int64_t heapBudget) {
-  SetScanPos(cursor_.position);  // the cursor must not keep pointing into old buffers
+void FileWindow::FreePages() {
   for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) FreeBlock(it->buffer);
   pages_.clear();
   hint_.fill(-1);
+  cursor_ = ScanCursor{};
+}
+
+DosResult FileWindow::Create(std::int64_t heapBudget) {
+  FreePages();
   const std::int64_t largest = LargestFreeBlock();
   if (largest < heapBudget) heapBudget = largest;
   std::int64_t count = heapBudget / PageCost;

@@ -92,6 +92,8 @@ class FileWindow {
   // 4106 pages, at most 500. DosOk, or DosNotEnoughMemory (the construction
   // status 8) for fewer than 2 pages or a failed allocation.
   DosResult Create(std::int64_t heapBudget);
+  // Frees the buffers (last to first) and the table; Create makes them anew.
+  void FreePages();
 
   // Closes any open file and opens name (used as given) read-only. DosOk, the
   // DOS code of the failed open (with OpenErrorText), or EmptyFileCode (with
@@ -134,6 +136,7 @@ class FileWindow {
   void SetTop(std::int64_t pos, std::int64_t line);
   void SetTop(LinePosition top) { SetTop(top.pos, top.line); }
   void SetLineCount(std::int64_t count) { lineCount_ = count; }
+  void SetOtherLineCount(std::int64_t count) { otherLineCount_ = count; }
 
   const std::vector<PageEntry>& Pages() const { return pages_; }
   int LastPageIndex() const { return static_cast<int>(pages_.size()) - 1; }
