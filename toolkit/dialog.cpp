@@ -251,6 +251,10 @@ void Dialog::ShowCursor() {
 
 void Dialog::Process() {
   if (!IsInit()) return;
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{running_};
   running_ = true;
   if (!IsShown()) DrawWindow();
   if (Field(current_) == nullptr || !Field(current_)->CanFocus()) {
@@ -258,6 +262,10 @@ void Dialog::Process() {
     MoveFocus(1);
   }
   if (current_ >= 0 && !entered_) {
+    // A dialog that opens on its buttons (message boxes, questions) starts on
+    // the default one, so Enter at once does what the dialog proposes.
+    if (dynamic_cast<const PushButton*>(Field(current_)) != nullptr && DefaultButton() >= 0)
+      current_ = DefaultButton();
     Field(current_)->Enter(*this);
     entered_ = true;
     DrawField(current_);
@@ -302,7 +310,6 @@ void Dialog::Process() {
   }
   for (int i = 0; i < FieldCount(); ++i) Field(i)->RunEnded(*this);
   if (Field(current_) != nullptr) DrawField(current_);
-  running_ = false;
   EndProcess();
 }
 

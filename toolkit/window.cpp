@@ -385,9 +385,20 @@ void Window::DrawShadow() {
 
 void Window::DrawWindow() {
   if (!init_) return;
+  // Shown (and on the stack) before the contents are drawn: a derived
+  // window's drawing may leave by an exception (the browser's recovery
+  // point), and the saved screen must still come back when it is erased.
   if (parent_ == nullptr && !shown_) {
     SaveUnder();
+    shown_ = true;
+    Unstack();
+    shownStack.push_back(this);
     if (HasOption(WindowOption::Explode) && !quiet_) Explode(true);
+  }
+  shown_ = true;
+  if (parent_ == nullptr) {
+    Unstack();
+    shownStack.push_back(this);
   }
   DrawFrame();
   if (HasOption(WindowOption::ClearInside)) ClearInner(Attr(0));
@@ -395,11 +406,6 @@ void Window::DrawWindow() {
   DrawScrollBars();  // bars inside a frameless window stand over its contents
   for (Window* sub : subs_) sub->DrawWindow();
   DrawShadow();
-  shown_ = true;
-  if (parent_ == nullptr) {
-    Unstack();
-    shownStack.push_back(this);
-  }
 }
 
 void Window::Unstack() {
@@ -488,20 +494,19 @@ void Window::Relocate(const Rect& inner) {
 
 void Window::Reshape(const Rect& inner) {
   const bool wasShown = shown_ && parent_ == nullptr;
-  if (wasShown) {
-    quiet_ = true;
-    EraseWindow();
-  }
+  struct Quiet {  // no growing or shrinking while the window moves
+    bool& flag;
+    ~Quiet() { flag = false; }
+  } quiet{quiet_};
+  quiet_ = true;
+  if (wasShown) EraseWindow();
   if (parent_ != nullptr) {
     subRow_ = inner.top - parent_->inner_.top;
     subColumn_ = inner.left - parent_->inner_.left;
   }
   Relocate(inner);
   Moved();
-  if (wasShown) {
-    DrawWindow();
-    quiet_ = false;
-  }
+  if (wasShown) DrawWindow();
 }
 
 bool Window::MoveTo(int left, int top) {

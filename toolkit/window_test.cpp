@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "toolkit/host/dos_clock.h"
@@ -269,6 +270,73 @@ TEST_F(WindowTest, SubWindowsMoveWithTheirParentAndLendItTheirSpots) {
   EXPECT_EQ(parent.HotSpotAt(10, 40), 12);
   parent.DisposeWindow();
   EXPECT_EQ(sub.Parent(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ZoomSwitchesBetweenTheSizeAndTheMoveLimits) {
+  Window w;
+  ASSERT_TRUE(w.Init(inner_, TestColours(), 0x000B));
+  w.SetMoveLimits(Rect{1, 2, 80, 25});
+  w.DrawWindow();
+  w.ToggleZoom();
+  EXPECT_EQ(w.Outer(), (Rect{1, 2, 80, 25}));
+  EXPECT_EQ(vs_.Char(25, 80), 0xBE);
+  w.ToggleZoom();
+  EXPECT_EQ(w.Inner(), inner_);
+  EXPECT_EQ(vs_.Char(25, 80), 'x');
+}
+
+TEST_F(WindowTest, ResizingKeepsTheTopLeftCornerAndTheLimits) {
+  Window w;
+  ASSERT_TRUE(w.Init(inner_, TestColours(), 0x000B));
+  w.SetMoveLimits(Rect{1, 2, 60, 20});
+  EXPECT_TRUE(w.ResizeTo(40, 30));
+  EXPECT_EQ(w.Inner(), (Rect{11, 6, 40, 19}));
+  EXPECT_TRUE(w.ResizeTo(0, 0));  // at least one cell
+  EXPECT_EQ(w.Inner(), (Rect{11, 6, 11, 6}));
+}
+
+TEST(WindowMono, AMonochromeScreenTakesTheMonoAttributes) {
+  VirtualScreen vs(25, false);
+  ColorSet c = TestColours();
+  c[2] = {0x7F, 0x0F};
+  c[3] = {0x7E, 0x01};
+  Window w;
+  ASSERT_TRUE(w.Init(Rect{11, 6, 30, 10}, c, 0x000B));
+  w.AddTitle(" T ");
+  w.DrawWindow();
+  EXPECT_EQ(vs.Attr(5, 10), 0x0F);  // pair 2's mono byte
+  EXPECT_EQ(vs.Attr(5, 20), 0x01);  // pair 3's
+  EXPECT_EQ(vs.Attr(6, 11), 0x70);
+}
+
+}  // namespace
+
+namespace {
+
+// A window whose drawing is abandoned half-way (as the browser's recovery
+// point abandons a command on a read error).
+class Abandoning : public Window {
+ public:
+  void UpdateContents() override {
+    PutInner("half", 1, 1, 0x4E);
+    throw std::runtime_error("read error");
+  }
+};
+
+TEST_F(WindowTest, AnAbandonedFirstDrawStillGivesTheScreenBack) {
+  const std::vector<Cell> before = Snapshot();
+  Abandoning w;
+  ASSERT_TRUE(w.Init(inner_, TestColours(), 0x0103));
+  w.AddShadow();
+  EXPECT_THROW(w.DrawWindow(), std::runtime_error);
+  EXPECT_TRUE(w.IsShown());
+  EXPECT_TRUE(w.IsCurrentWindow());
+  w.DisposeWindow();
+  EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace

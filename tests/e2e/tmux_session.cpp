@@ -150,6 +150,10 @@ std::string TmuxSession::ScreenWithAttributes() {
   return Tmux("capture-pane -p -e -t main");
 }
 
+std::string TmuxSession::AllTextWithAttributes() {
+  return Tmux("capture-pane -p -e -S - -t main");
+}
+
 bool TmuxSession::WaitFor(std::string_view text, int timeoutMs) {
   return PollUntil(timeoutMs, [&] { return AllText().find(text) != std::string::npos; });
 }

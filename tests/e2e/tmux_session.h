@@ -49,6 +49,7 @@ class TmuxSession {
   std::string Screen();
   std::string AllText();
   std::string ScreenWithAttributes();
+  std::string AllTextWithAttributes();
   // Until the program ended; code is its exit status (128 + n for signal n).
   bool WaitExit(int& code, int timeoutMs = 5000);
   // The output of `stty -a` on the pane's terminal after the program ended.

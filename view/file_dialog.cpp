@@ -1,0 +1,401 @@
+// VIEW's file-open dialog and sort-order dialog (see file_dialog.h).
+//
+// Design notes:
+// - Host paths: the lists give full host paths as they are (no upper-casing),
+//   masks are matched without regard to case, and the bounds of DOS's 79
+//   characters give way to the host's path limit (HostPathMax). The drives
+//   are "/" and "~", so where DOS showed a drive as "C:" the dialog shows the
+//   drive as the list shows it.
+// - The file-name field shows a path shortened to 47 columns. In save mode a
+//   name taken over from the lists and left as it is stands for the full
+//   path behind it: Ok gives that path, not the shortened text with its
+//   "···" marker, which names no file.
+// - The dialog and its lists live only while FileDialog runs; UpdateFileInfo
+//   reaches them through the running call's state.
+#include "view/file_dialog.h"
+
+#include <climits>
+#include <memory>
+
+#include "lib/colors.h"
+#include "lib/dates.h"
+#include "lib/message_box.h"
+#include "lib/paths.h"
+#include "lib/raw_window.h"
+#include "lib/text_utils.h"
+#include "toolkit/command_set.h"
+#include "toolkit/dialog.h"
+#include "toolkit/host/cp437.h"
+#include "toolkit/host/dos_file.h"
+#include "toolkit/key_table.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
+#include "toolkit/text.h"
+
+PString LastDirectory;
+
+namespace {
+
+constexpr CommandCode CmdOk = 201;
+constexpr CommandCode CmdCancel = 202;
+constexpr CommandCode CmdHelpButton = 203;
+constexpr CommandCode CmdSort = 204;
+
+constexpr std::uint8_t FilesAttrMask = 0x2F;
+constexpr std::size_t TitleMax = 70;
+constexpr std::uint8_t ShownNameMax = 47;
+
+constexpr int FieldFileName = 0, FieldDrives = 1, FieldDirs = 2, FieldFiles = 3, FieldSummary = 4,
+              FieldDate = 5, FieldTime = 6;
+
+// The state of the running FileDialog.
+struct FileDialogState {
+  Dialog dlg;
+  DirList* drives = nullptr;
+  DirList* dirs = nullptr;
+  DirList* files = nullptr;
+  PString fileName, summary, date, time;
+  // The last name UpdateFileInfo put into the file-name field, and the full
+  // path it stands for.
+  PString shownName, shownPath;
+};
+FileDialogState* running = nullptr;
+
+void ThrowAwayTypedAhead() {
+  while (KeyReady()) LastKey = NextKey();
+}
+
+// Digits with "." between groups of three, for sizes past the 32-bit range
+// too (host files pass 2 GB).
+PString Dotted(std::int64_t n) {
+  if (n < 0) n = 0;
+  if (n <= INT32_MAX) return FormatNumber(static_cast<std::int32_t>(n), true, 0);
+  PString low = FormatNumber(static_cast<std::int32_t>(n % 1000), false, 0);
+  low.insert(0, 3 - low.size(), '0');
+  return Dotted(n / 1000) + "." + low;
+}
+
+PString RightAligned(const PString& s, std::size_t width) {
+  return s.size() >= width ? s : PString(width - s.size(), ' ') + s;
+}
+
+PString FileItem(const DirEntry& e) {
+  return FormatFileName(e.name, 1) + Cp437(" │ ") + RightAligned(Dotted(e.size), 10);
+}
+
+PString DirectoryPart(const PString& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == PString::npos ? PString() : path.substr(0, slash + 1);
+}
+
+PString NamePart(const PString& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == PString::npos ? path : path.substr(slash + 1);
+}
+
+// A name for writing: something before or after the last dot, and not a
+// lone dot as the extension ("ABC." and ".." are refused).
+bool LegalSaveName(const PString& text) {
+  const PString file = NamePart(text);
+  const std::size_t dot = file.rfind('.');
+  const PString name = dot == PString::npos ? file : file.substr(0, dot);
+  const PString ext = dot == PString::npos ? PString() : file.substr(dot);
+  if (name.empty() && ext.empty()) return false;
+  return ext != "." && ext != "..";
+}
+
+PString Summary(const DirList& files) {
+  const int marked = files.MarkedCount();
+  if (marked > 0) {
+    const std::int64_t s = files.MarkedSize();
+    const PString head = " " + LongToText(marked) + (marked == 1 ? " File = " : " Files = ");
+    PString text = head + Cut(Dotted(s), 10) + " Bytes";
+    if (text.size() > 29) text = head + Cut(Dotted(s / 1024), 10) + " KByte";
+    return text;
+  }
+  const int n = files.Count();
+  const PString count = RightAligned(LongToText(n), 5);
+  const PString head =
+      n == 1 ? "   " + count + Cp437("  File │") : " " + count + Cp437("   Files │ ");
+  return head + Cut(RightAligned(Dotted(files.TotalSize()), 10), 10);
+}
+
+void ShowHelp() {
+  MessageBox("<TAB>    next Field/Button         ", "<SPACE>  mark entry (if allowed)   ",
+             "<RETURN> choose Button/change Path ", "<ESC>    Quit                      ",
+             ColorKindGreen);
+}
+
+}  // namespace
+
+void UpdateFileInfo() {
+  FileDialogState* st = running;
+  if (st == nullptr) return;
+  PString full = st->files->CurrentFullPath();
+  if (full.empty()) full = st->dirs->CurrentFullPath();
+  if (!full.empty()) {
+    st->fileName = ShortenPath(full, ShownNameMax);
+  } else {
+    const DirEntry* drive = st->drives->CurrentEntry();
+    st->fileName = drive != nullptr ? drive->name : PString();
+    full = st->fileName;
+  }
+  st->shownName = st->fileName;
+  st->shownPath = full;
+  st->dlg.DrawField(FieldFileName);
+
+  st->summary = Cut(Summary(*st->files), 40);
+
+  if (const DirEntry* e = st->files->CurrentEntry()) {
+    st->date = FileDateString(*e);
+    st->time = Cut(FileTimeString(*e), 5) + "h";
+  } else {
+    st->date.clear();
+    st->time.clear();
+  }
+  st->dlg.DrawField(FieldSummary);
+  st->dlg.DrawField(FieldDate);
+  st->dlg.DrawField(FieldTime);
+}
+
+PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn) {
+  PString mask = Cut(maskIn, HostPathMax);
+  const PString title = Cut(titleIn, TitleMax);
+  PString result;
+
+  if (!LastDirectory.empty()) {
+    PString dir = DirectoryPart(LastDirectory);
+    if (dir.empty()) dir = LastDirectory;
+    mask = Cut(AddBackslash(dir) + NamePart(mask), HostPathMax);
+  }
+
+  ColorSet colours, driveColours, listColours;
+  ButtonColorSet buttons;
+  GetColorSet(colours);
+  SetDialogColorKind(colours, ColorKindGrey);
+  colours[11] = ColorPair{0x71, 0x70};
+  colours[7].mono = 0x7F;
+  colours[8].mono = 0x7F;
+  GetButtonColorSet(buttons);
+  SetButtonColorKind(buttons, ColorKindGrey);
+  GetColorSet(driveColours);
+  driveColours[24] = ColorPair{0xE5, 0xF0};
+  driveColours[0].mono = 0x07;
+  driveColours[23] = driveColours[0];
+  GetColorSet(listColours);
+  listColours[24] = ColorPair{0xE5, 0xF0};
+  listColours[23].mono = 0x0F;
+  listColours[0].mono = 0x07;
+
+  auto state = std::make_unique<FileDialogState>();
+  FileDialogState& st = *state;
+  Dialog& dlg = st.dlg;
+  if (!OpenRawWindow(6, ScreenRows / 2 - 8, 74, ScreenRows / 2 + 10, title, dlg, colours,
+                     buttons)) {
+    MessageBox("Fatal Error occured by executing File-Dialog!", "Unknown Error!", "", "",
+               ColorKindRed);
+    return {};
+  }
+  dlg.SetExplodeDelay(0);
+
+  // The three lists, read before they join the dialog.
+  auto drives = std::make_unique<DirList>(DirListKind::Drives, 5, 3, 4, 14, 3000, 12);
+  auto dirs = std::make_unique<DirList>(DirListKind::Directories, 5, 9, 14, 14, 3000, 12);
+  auto files = std::make_unique<DirList>(DirListKind::Files, 5, 25, 29, 13, 20000, 28);
+  drives->SetColors(driveColours);
+  dirs->SetColors(listColours);
+  files->SetColors(listColours);
+  files->SetFormat(FileItem);
+  drives->ReadDirectory(mask, FilesAttrMask);
+  dirs->ReadDirectory(mask, AttrDirectory);
+  files->ReadDirectory(mask, FilesAttrMask);
+  drives->SetPrompt("&Dr", 4, 4);
+  dirs->SetPrompt("&Path", 4, 10);
+  files->SetPrompt(Cp437("&Files         │ Size"), 4, 26);
+  st.drives = drives.get();
+  st.dirs = dirs.get();
+  st.files = files.get();
+
+  st.drives->SetAfterCommandHook([&st](Dialog& d, CommandCode c) {
+    if (c == CmdAccept) {
+      const PString where = st.drives->PathAndMask();
+      st.dirs->ReadDirectory(where, AttrDirectory, &d);
+      st.files->ReadDirectory(where, FilesAttrMask, &d);
+    }
+    UpdateFileInfo();
+  });
+  st.dirs->SetAfterCommandHook([&st](Dialog& d, CommandCode c) {
+    if (c == CmdAccept) st.files->ReadDirectory(st.dirs->PathAndMask(), FilesAttrMask, &d);
+    UpdateFileInfo();
+  });
+  st.files->SetAfterCommandHook([](Dialog&, CommandCode) { UpdateFileInfo(); });
+
+  dlg.FieldDefaultsOn(saveMode ? 0x71E0 : 0x31E1);
+  dlg.AddEntryField("File&name", 1, 3, "X", 2, 3, 47, static_cast<int>(HostPathMax), 0,
+                    st.fileName);
+  dlg.FieldDefaultsOff(FieldOption::DisplayOnly);
+  dlg.SetOptions(0x04000000);
+  dlg.AddField(std::move(drives));
+  dlg.AddField(std::move(dirs));
+  dlg.AddField(std::move(files));
+  dlg.ClearOptions(0x04000000);
+  dlg.FieldDefaultsOn(FieldOption::DisplayOnly);
+  dlg.AddEntryField("", 18, 25, "X", 18, 25, 30, 30, 0, st.summary);
+  dlg.AddEntryField("Date", 1, 51, "X", 2, 51, 10, 15, 0, st.date);
+  dlg.AddEntryField("Time", 1, 62, "X", 2, 62, 6, 15, 0, st.time);
+  dlg.FieldDefaultsOff(FieldOption::DisplayOnly);
+  dlg.AddCommandButton("&Ok", 5, 58, 8, 0, CmdOk, true);
+  dlg.AddCommandButton("&Cancel", 8, 58, 8, 0, CmdCancel, false);
+  dlg.AddCommandButton("&Sort", 11, 58, 8, 0, CmdSort, false);
+  dlg.AddCommandButton("&Help", 17, 58, 8, 0, CmdHelpButton, false);
+
+  CommandSet commands;
+  CreateCommandSet(DialogKeyTable(), DialogKeyTableRoom, commands);
+  AttachCommandSet(commands, dlg);
+  SetMouseCursorColors(commands, colours);
+  BindKey(commands, CmdHelpButton, 1, KeyF1);
+
+  FileDialogState* outer = running;
+  running = &st;
+  dlg.DrawWindow();
+  UpdateFileInfo();
+  if (saveMode)
+    dlg.SetCurrentField(FieldFileName);
+  else if (!st.files->Empty())
+    dlg.SetCurrentField(FieldFiles);
+  else if (!st.dirs->Empty())
+    dlg.SetCurrentField(FieldDirs);
+  else
+    dlg.SetCurrentField(FieldDrives);
+
+  for (bool done = false; !done;) {
+    ThrowAwayTypedAhead();
+    MouseOn();
+    RunWindow(dlg);
+    MouseOff();
+    switch (LastCommand(dlg)) {
+      case CmdMouseSelect:
+      case CmdMouseEvent:
+        if (HotSpotAtMouse(dlg) == SpotCode::Close) {
+          FlushMouseEvents();
+          done = true;
+        }
+        break;
+      case CmdOk:
+        if (saveMode) {
+          if (st.fileName.empty()) {
+            MessageBox("Please enter Filename, choose File", "or Exit Program with <ESC>!", "", "",
+                       ColorKindRed);
+          } else if (!LegalSaveName(st.fileName)) {
+            MessageBox("Illegal Filename!", "Please reenter!", "", "", ColorKindRed);
+          } else {
+            result = st.fileName == st.shownName ? st.shownPath : st.fileName;
+            done = true;
+          }
+        } else {
+          result = st.files->CurrentFullPath();
+          if (result.empty()) {
+            MessageBox("Please choose a File", "or Quit Program!", "", "", ColorKindRed);
+          } else {
+            PString dir = DirectoryPart(result);
+            LastDirectory = AddBackslash(dir);
+            done = true;
+          }
+        }
+        break;
+      case CmdQuit:
+      case CmdCancel:
+        done = true;
+        break;
+      case CmdHelpButton:
+        ShowHelp();
+        break;
+      case CmdSort: {
+        DirOrder order = OrderByName;
+        if (SortOrderDialog(order)) {
+          st.dirs->SetOrder(order, &dlg);
+          st.files->SetOrder(order, &dlg);
+        }
+        dlg.SetCurrentField(FieldFiles);
+        break;
+      }
+      case CmdError:
+        MessageBox("An Error occuredd by calling File-Dialog!", "Possible: out of memory!", "", "",
+                   ColorKindRed);
+        done = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  running = outer;
+  DisposeWindow(dlg);
+  return Cut(result, HostPathMax);
+}
+
+bool SortOrderDialog(DirOrder& order) {
+  std::uint8_t selection = 1;
+  ColorSet colours;
+  ButtonColorSet buttons;
+  GetColorSet(colours);
+  SetDialogColorKind(colours, ColorKindGrey);
+  GetButtonColorSet(buttons);
+  SetButtonColorKind(buttons, ColorKindGrey);
+  Dialog dlg;
+  CommandSet commands;
+  if (!OpenRawDialog(21, 9, 59, 16, " Choose List-Order ", dlg, commands, colours, buttons)) {
+    MessageBox("Fatal Error occured initializing Dialog-Box!", " ", "Unkown error!", "",
+               ColorKindRed);
+    return false;
+  }
+  dlg.AddChoiceGroup("&Sort:", 2, 12, 3, 12, 17, 3, 17, 0, selection);
+  dlg.AddChoice(" by &Name", 1, 1, 1);
+  dlg.AddChoice(" by S&ize", 2, 1, 2);
+  dlg.AddChoice(" by &Time", 3, 1, 3);
+  dlg.AddCommandButton("&Ok", 7, 3, 8, 0, CmdOk, true);
+  dlg.AddCommandButton("&Cancel", 7, 15, 8, 0, CmdCancel, false);
+  dlg.AddCommandButton("&Help", 7, 28, 8, 0, CmdHelpButton, false);
+  SetMouseCursorColors(commands, colours);
+
+  bool chosen = false;
+  for (bool done = false; !done;) {
+    ThrowAwayTypedAhead();
+    BindKey(commands, CmdHelpButton, 1, KeyF1);
+    MouseOn();
+    RunWindow(dlg);
+    MouseOff();
+    switch (LastCommand(dlg)) {
+      case CmdMouseSelect:
+      case CmdMouseEvent:
+        if (HotSpotAtMouse(dlg) == SpotCode::Close) {
+          FlushMouseEvents();
+          done = true;
+        }
+        break;
+      case CmdOk:
+        order = selection == 2 ? OrderBySize : selection == 3 ? OrderByTime : OrderByName;
+        chosen = true;
+        done = true;
+        break;
+      case CmdQuit:
+      case CmdCancel:
+        done = true;
+        break;
+      case CmdHelpButton:
+        MessageBox("Use Cursor for selecting", "the specific Sort-Order.",
+                   "Use <TAB> for changing to next Field/Button", "", ColorKindGreen);
+        break;
+      case CmdError:
+        MessageBox("An Error occured calling Dialog-Box!", "Possible Cause: Low Memory!", "", "",
+                   ColorKindRed);
+        done = true;
+        break;
+      default:
+        break;
+    }
+  }
+  DisposeWindow(dlg);
+  return chosen;
+}

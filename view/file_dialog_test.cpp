@@ -1,0 +1,343 @@
+#include "view/file_dialog.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "lib/colors.h"
+#include "toolkit/host/cp437.h"
+#include "toolkit/host/temp_dir.h"
+#include "toolkit/key_table.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/virtual_screen.h"
+
+namespace {
+
+// On a screen of 25 rows the dialog's inner area is columns 6..74, rows
+// 4..22: dialog row r, column c stand at screen row 3 + r, column 5 + c.
+constexpr int kRow0 = 3, kCol0 = 5;
+
+// The first rows of the files list (screen row 8, names from column 32).
+std::string FilesRow(const VirtualScreen& vs, int i) {
+  return vs.Row(kRow0 + 5 + i).substr(kCol0 + 25 + 2 - 1, 25);
+}
+
+// The file-name field (47 columns from dialog row 2, column 3).
+std::string NameField(const VirtualScreen& vs) {
+  std::string s = vs.Row(kRow0 + 2).substr(kCol0 + 3 - 1, 47);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+bool OnScreen(const VirtualScreen& vs, const std::string& text) {
+  for (int r = 1; r <= ScreenRows; ++r)
+    if (vs.Row(r).find(Cp437(text)) != std::string::npos) return true;
+  return false;
+}
+
+std::vector<KeyCode> TypeKeys(const std::string& s) {
+  std::vector<KeyCode> keys;
+  for (char c : s) keys.push_back(CharKey(static_cast<std::uint8_t>(c)));
+  return keys;
+}
+
+class FileDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedSettings();
+    ResetDialogKeyTable();
+    LastDirectory.clear();
+  }
+  void TearDown() override { LastDirectory.clear(); }
+
+  void MakeDir(const std::string& name) { ::mkdir((dir_ / name).c_str(), 0755); }
+  // Expects a box with these texts on the screen, then closes it with Enter
+  // and waits a moment: the box and the dialog loop after it throw away
+  // what is typed meanwhile.
+  void ExpectBox(std::vector<std::string> lines) {
+    vs_.Call([this, lines] {
+      for (const auto& l : lines) EXPECT_TRUE(OnScreen(vs_, l)) << l;
+    });
+    vs_.Key(KeyEnter);
+    vs_.Call([] {});
+  }
+
+  VirtualScreen vs_;
+  TempDir dir_;
+};
+
+TEST_F(FileDialogTest, EnterOnADirectoryShowsItsFilesAndOkGivesTheFullPath) {
+  MakeDir("sub");
+  MakeDir("void");
+  dir_.Write("sub/x.txt", "hello");
+  vs_.Keys({KeyDown, KeyEnter});  // the directories list has the focus: ".." "sub" "void"
+  vs_.Call([this] {
+    EXPECT_EQ(NameField(vs_), dir_.Path() + "/sub/x.txt");
+    EXPECT_EQ(FilesRow(vs_, 0).substr(0, 12), "x       .txt");
+  });
+  vs_.Keys({KeyEnter, KeyDown, KeyEnter});  // back up, then into the empty "void"
+  vs_.Call([this] {
+    EXPECT_EQ(NameField(vs_).rfind(dir_.Path() + "/void/", 0), 0u) << NameField(vs_);
+    EXPECT_EQ(FilesRow(vs_, 0), std::string(25, ' '));
+  });
+  vs_.Keys({KeyEnter, KeyUp, KeyEnter, AltKey('F'), KeyEnter});  // up, into "sub", Ok on x.txt
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), dir_ / "sub/x.txt");
+  EXPECT_EQ(LastDirectory, dir_.Path() + "/sub/");
+}
+
+TEST_F(FileDialogTest, TheInitialFieldFollowsWhatTheListsHold) {
+  MakeDir("onlydirs");
+  MakeDir("onlydirs/inner");
+  dir_.Write("f.txt", "1");
+  // The second letter of each prompt (the first may be the hot letter).
+  const struct {
+    std::string mask;
+    bool save;
+    int row, col;
+  } cases[] = {
+      {dir_ / "*.*", false, 7, kCol0 + 26 + 1},           // the files list
+      {dir_ / "onlydirs/*.*", false, 7, kCol0 + 10 + 1},  // the directories list
+      {dir_ / "missing/*.*", false, 7, kCol0 + 4 + 1},    // the drives list
+      {dir_ / "*.*", true, kRow0 + 1, kCol0 + 3},         // the file-name field
+  };
+  for (const auto& c : cases) {
+    vs_.Call([&] {
+      EXPECT_EQ(vs_.Attr(c.row, c.col), 0x7F) << c.mask << " " << c.save;  // focused prompt
+    });
+    vs_.Key(KeyEsc);
+    EXPECT_EQ(FileDialog(c.mask, c.save, " T "), "");
+  }
+}
+
+TEST_F(FileDialogTest, OkWithNoFileAsksForOne) {
+  MakeDir("sub");
+  vs_.Key(AltKey('O'));
+  ExpectBox({"Please choose a File", "or Quit Program!"});
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
+  EXPECT_TRUE(LastDirectory.empty());
+}
+
+TEST_F(FileDialogTest, SaveModeChecksTheNameAndTakesItAsTyped) {
+  dir_.Write("f.txt", "1");
+  vs_.Keys({CtrlKey('Y'), KeyEnter});
+  ExpectBox({"Please enter Filename, choose File", "or Exit Program with <ESC>!"});
+  for (const char* bad : {"ABC.", "..", "/out/"}) {
+    vs_.Key(CtrlKey('Y'));
+    for (KeyCode k : TypeKeys(bad)) vs_.Key(k);
+    vs_.Key(KeyEnter);
+    ExpectBox({"Illegal Filename!", "Please reenter!"});
+  }
+  vs_.Key(CtrlKey('Y'));
+  for (KeyCode k : TypeKeys("ABC")) vs_.Key(k);
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), "ABC");
+
+  for (KeyCode k : TypeKeys("/out/ABC.TXT")) vs_.Key(k);  // typing replaces the shown name
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), "/out/ABC.TXT");
+  EXPECT_TRUE(LastDirectory.empty());  // save mode leaves it
+}
+
+TEST_F(FileDialogTest, MovingInTheFilesListReplacesTheTypedName) {
+  const std::string deep = "a-rather-long-directory-name/and-another-long-level";
+  ::mkdir((dir_ / "a-rather-long-directory-name").c_str(), 0755);
+  MakeDir(deep);
+  dir_.Write(deep + "/one.txt", "1");
+  dir_.Write(deep + "/two.txt", "2");
+  for (KeyCode k : TypeKeys("ABC")) vs_.Key(k);
+  vs_.Keys({AltKey('F'), KeyDown});
+  vs_.Call([this] {
+    const std::string shown = NameField(vs_);
+    EXPECT_LE(shown.size(), 47u);
+    EXPECT_NE(shown.find("\xFA\xFA\xFA"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 7), "two.txt");
+  });
+  vs_.Key(KeyEnter);
+  // The shortened text stands for the full path behind it.
+  EXPECT_EQ(FileDialog(dir_ / (deep + "/*.*"), true, " Write Block to "),
+            dir_ / (deep + "/two.txt"));
+}
+
+TEST_F(FileDialogTest, SortOrdersLastForOneDialogOnly) {
+  dir_.Write("a.txt", std::string(30, 'a'));
+  dir_.Write("b.txt", std::string(10, 'b'));
+  dir_.Write("c.txt", std::string(20, 'c'));
+  vs_.Keys({AltKey('S'), AltKey('I'), KeyEnter});  // Sort, " by S&ize", Ok
+  vs_.Call([this] {
+    EXPECT_EQ(FilesRow(vs_, 0).substr(0, 12), "b       .txt");
+    EXPECT_EQ(FilesRow(vs_, 1).substr(0, 12), "c       .txt");
+    EXPECT_EQ(FilesRow(vs_, 2).substr(0, 12), "a       .txt");
+    EXPECT_EQ(vs_.Attr(7, kCol0 + 26 + 1), 0x7F);  // the files list has the focus
+  });
+  vs_.Keys({KeyHome, KeyEnter});
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), dir_ / "b.txt");
+
+  vs_.Call([this] {
+    EXPECT_EQ(FilesRow(vs_, 0).substr(0, 12), "a       .txt");
+    EXPECT_EQ(FilesRow(vs_, 2).substr(0, 12), "c       .txt");
+  });
+  vs_.Keys({AltKey('S'), AltKey('T'), KeyEsc});  // Sort, then Esc: the order stays
+  vs_.Call([this] { EXPECT_EQ(FilesRow(vs_, 0).substr(0, 12), "a       .txt"); });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog("*.*", false, " View File "), "");  // LastDirectory leads there
+}
+
+TEST_F(FileDialogTest, TheNextDialogStartsInTheLastDirectory) {
+  MakeDir("docs");
+  dir_.Write("docs/a.txt", "x");
+  dir_.Write("top.txt", "x");
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "docs/*.*", false, " View File "), dir_ / "docs/a.txt");
+  EXPECT_EQ(LastDirectory, dir_.Path() + "/docs/");
+  vs_.Call([this] { EXPECT_EQ(FilesRow(vs_, 0).substr(0, 12), "a       .txt"); });
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), dir_ / "docs/a.txt");
+}
+
+TEST_F(FileDialogTest, EveryFileOfALargeDirectoryIsReachable) {
+  for (int i = 0; i < 2000; ++i) dir_.Write("n" + std::to_string(10000 + i), "");
+  vs_.Keys({KeyEnd, KeyEnter});
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), dir_ / "n11999");
+  LastDirectory.clear();
+  for (KeyCode k : TypeKeys("n11234")) vs_.Key(k);
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), dir_ / "n11234");
+}
+
+TEST_F(FileDialogTest, SummaryDateAndTimeOfTheFiles) {
+  const std::string f = dir_.Write("one.dat", std::string(1234, 'x'));
+  std::tm tm{};
+  tm.tm_year = 2021 - 1900;
+  tm.tm_mon = 2;
+  tm.tm_mday = 4;
+  tm.tm_hour = 13;
+  tm.tm_min = 45;
+  tm.tm_sec = 10;
+  tm.tm_isdst = -1;
+  const utimbuf times{std::mktime(&tm), std::mktime(&tm)};
+  ::utime(f.c_str(), &times);
+  const int summaryRow = kRow0 + 18, summaryCol = kCol0 + 25;
+  vs_.Call([&] {
+    EXPECT_EQ(vs_.Row(summaryRow).substr(summaryCol - 1, 26),
+              "   " + std::string("    1") + "  File \xB3" + "     1.234");
+    EXPECT_EQ(vs_.Row(kRow0 + 2).substr(kCol0 + 51 - 1, 10), "04.03.2021");
+    EXPECT_EQ(vs_.Row(kRow0 + 2).substr(kCol0 + 62 - 1, 6), "13:45h");
+    EXPECT_EQ(FilesRow(vs_, 0), "one     .dat \xB3      1.234");
+  });
+  vs_.Key(KeySpace);  // marked
+  vs_.Call([&] {
+    EXPECT_EQ(vs_.Row(summaryRow).substr(summaryCol - 1, 30),
+              " 1 File = 1.234 Bytes" + std::string(9, ' '));
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
+
+  dir_.Write("two.dat", std::string(766, 'x'));
+  vs_.Call([&] {
+    EXPECT_EQ(vs_.Row(summaryRow).substr(summaryCol - 1, 27),
+              " " + std::string("    2") + "   Files \xB3 " + "     2.000");
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
+}
+
+TEST_F(FileDialogTest, ADirectoryThatCannotBeReadBeepsAndListsNothing) {
+  vs_.Call([this] {
+    EXPECT_NE(vs_.Output().find('\a'), std::string::npos);
+    EXPECT_EQ(FilesRow(vs_, 0), std::string(25, ' '));
+    EXPECT_EQ(NameField(vs_), "/");  // no file, no directory: the drive
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "missing/*.*", false, " View File "), "");
+
+  MakeDir("gone");
+  dir_.Write("f.txt", "1");
+  vs_.Keys({AltKey('P'), KeyDown});
+  vs_.Call([this] {
+    ::rmdir((dir_ / "gone").c_str());
+    vs_.ClearOutput();
+  });
+  vs_.Key(KeyEnter);
+  vs_.Call([this] {
+    EXPECT_NE(vs_.Output().find('\a'), std::string::npos);
+    EXPECT_EQ(FilesRow(vs_, 0), std::string(25, ' '));
+  });
+  vs_.Key(AltKey('O'));
+  ExpectBox({"Please choose a File"});
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
+}
+
+TEST_F(FileDialogTest, HelpBoxFromF1WhichStaysBoundTo203) {
+  vs_.Key(KeyF1);
+  ExpectBox({"<TAB>    next Field/Button         ", "<SPACE>  mark entry (if allowed)   ",
+             "<RETURN> choose Button/change Path ", "<ESC>    Quit                      "});
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
+  std::uint8_t command = 0;
+  ASSERT_TRUE(DialogKeyTable().CommandOf(1, KeyF1, 0, command));
+  EXPECT_EQ(command, 203);
+}
+
+TEST_F(FileDialogTest, TitleLayoutAndTheCloseBox) {
+  dir_.Write("f.txt", "1");
+  vs_.Call([this] {
+    EXPECT_TRUE(OnScreen(vs_, " View File "));
+    EXPECT_EQ(vs_.Row(7).substr(kCol0 + 26 - 1, 20), Cp437("Files         │ Size"));
+    EXPECT_EQ(vs_.Row(kRow0 + 1).substr(kCol0 + 51 - 1, 4), "Date");
+    EXPECT_EQ(vs_.Row(kRow0 + 1).substr(kCol0 + 62 - 1, 4), "Time");
+    EXPECT_NE(vs_.Row(kRow0 + 5).find("Ok"), std::string::npos);
+  });
+  vs_.Click(kRow0, kCol0 + 3);  // the "■" of the close box
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
+}
+
+TEST(FileDialogScreen, AWindowThatCannotOpenGivesTheFatalBox) {
+  VirtualScreen vs(15);
+  ResetDialogKeyTable();
+  vs.Call([&] {
+    EXPECT_TRUE(OnScreen(vs, "Fatal Error occured by executing File-Dialog!"));
+    EXPECT_TRUE(OnScreen(vs, "Unknown Error!"));
+  });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(FileDialog("*.*", false, " View File "), "");
+}
+
+class SortOrderDialogTest : public FileDialogTest {};
+
+TEST_F(SortOrderDialogTest, OkGivesTheChoiceWhichStartsOnByNameEveryTime) {
+  const struct {
+    std::vector<KeyCode> keys;
+    DirOrder want;
+  } cases[] = {
+      {{KeyEnter}, OrderByName},
+      {{KeyDown, KeyEnter}, OrderBySize},
+      {{AltKey('T'), KeyEnter}, OrderByTime},
+      {{KeyUp, KeyEnter}, OrderByTime},  // wraps from the first choice to the last
+  };
+  for (const auto& c : cases) {
+    for (KeyCode k : c.keys) vs_.Key(k);
+    DirOrder order = OrderBySize;
+    EXPECT_TRUE(SortOrderDialog(order));
+    EXPECT_EQ(order, c.want);
+  }
+  vs_.Call([this] { EXPECT_TRUE(OnScreen(vs_, " Choose List-Order ")); });
+  vs_.Key(KeyF1);
+  ExpectBox({"Use Cursor for selecting", "the specific Sort-Order.",
+             "Use <TAB> for changing to next Field/Button"});
+  vs_.Keys({KeyDown, KeyEsc});
+  DirOrder order = OrderByName;
+  EXPECT_FALSE(SortOrderDialog(order));
+  EXPECT_EQ(order, OrderByName);
+  vs_.Keys({KeyDown, AltKey('C')});
+  EXPECT_FALSE(SortOrderDialog(order));
+  EXPECT_EQ(order, OrderByName);
+}
+
+}  // namespace
