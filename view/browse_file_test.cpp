@@ -1,53 +1,438 @@
 #include "view/browse_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "browser/browse_commands.h"
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/dos_memory.h"
 #include "toolkit/host/temp_dir.h"
 #include "toolkit/key_table.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "toolkit/virtual_screen.h"
+#include "view/file_dialog.h"
 #include "view/search_dialog.h"
 
 namespace {
 
+// Lines "line 1" .. "line n", each ending in CR LF.
+std::string Lines(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + "\r\n";
+  return s;
+}
+
 class BrowseFileTest : public ::testing::Test {
  protected:
+  explicit BrowseFileTest(int rows = 25, bool colour = true) : vs_(rows, colour) {}
   void SetUp() override {
     InitSharedSettings();
     ResetBrowseCommands();
     ResetDialogKeyTable();
     SetSearchDefaults();
+    LastDirectory = dir_.Path() + "/";
+    file_ = dir_.Write("a.txt", Lines(200));
   }
+  void TearDown() override {
+    LastDirectory.clear();
+    SetMemoryFigures(-1, -1);
+    ::unsetenv("LPT1");
+  }
+
   std::string Screen() const {
     std::string s;
     for (int r = 1; r <= ScreenRows; ++r) s += vs_.RowUtf8(r) + "\n";
     return s;
   }
   bool Shows(const std::string& utf8) const { return Screen().find(utf8) != std::string::npos; }
-  // Lines "line 1" .. "line n" ending in CR LF.
-  std::string Lines(int n) {
-    std::string s;
-    for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + "\r\n";
-    return s;
+  // A text row of the window (row 1: screen row 2, columns 2..79).
+  std::string Text(int row) const { return vs_.Row(row + 1).substr(1, 78); }
+  std::string Title() const { return vs_.RowUtf8(1); }
+
+  // Dialogs and boxes throw away keys typed ahead: a pause first lets the
+  // next key wait for them.
+  void Pause() {
+    vs_.Call([] {});
   }
+  void Check(std::function<void()> f) { vs_.Call(std::move(f)); }
+  void Type(const std::string& text) {
+    Pause();
+    vs_.Type(text);
+  }
+  // A dialog key: after a pause.
+  void DialogKey(KeyCode k) {
+    Pause();
+    vs_.Key(k);
+  }
+  // Expects a box with these lines, then closes it with Enter.
+  void ExpectBox(std::vector<std::string> lines) {
+    Pause();
+    Check([this, lines] {
+      for (const auto& l : lines) EXPECT_TRUE(Shows(l)) << l << "\n" << Screen();
+    });
+    vs_.Key(KeyEnter);
+    Pause();
+  }
+  // Checks the top line number shown at the bottom left.
+  void ExpectTopLine(int line) {
+    Check([this, line] {
+      std::string digits = std::to_string(line);
+      if (digits.size() < 4) digits.insert(0, 4 - digits.size(), ' ');
+      const std::string header = " Line: " + digits + " ";
+      EXPECT_EQ(vs_.Row(ScreenRows - 1).substr(2, header.size()), header) << Screen();
+    });
+  }
+
   VirtualScreen vs_;
   TempDir dir_;
+  std::string file_;
 };
 
-TEST_F(BrowseFileTest, SearchFindsTheText) {
-  const std::string f = dir_.Write("a.txt", Lines(200));
-  vs_.Key(CharKey('S'));
-  vs_.Type("line 150");
-  vs_.Key(KeyEnter);
-  vs_.Call([&] { std::cerr << Screen(); });
+TEST_F(BrowseFileTest, FrameHeadersScrollBarsAndKeyBar) {
+  Check([this] {
+    const ColorSet& c = BrowserColors;
+    EXPECT_EQ(c[ColorIndex::Block].mono, 0xF0);
+    EXPECT_EQ(vs_.Char(1, 1), 0xD5);
+    EXPECT_EQ(vs_.Char(1, 80), 0xB8);
+    EXPECT_EQ(vs_.Char(24, 1), 0xD4);
+    EXPECT_EQ(vs_.Char(24, 80), 0xBE);
+    EXPECT_EQ(vs_.Row(1).substr(2, 3), "[\xFE]");
+    const std::string title = " File: " + file_ + " ";
+    const auto at = vs_.Row(1).find(title);
+    ASSERT_NE(at, std::string::npos) << Screen();
+    EXPECT_NEAR(static_cast<double>(at) + title.size() / 2.0, 40.5, 1.0) << "centred";
+    EXPECT_EQ(vs_.Attr(1, static_cast<int>(at) + 2), c.Attr(ColorIndex::Header));
+    EXPECT_EQ(vs_.Row(24).substr(2, 12), " Line:    1 ");
+    EXPECT_EQ(vs_.Attr(24, 4), c.Attr(ColorIndex::Frame));
+    // Vertical bar on the right frame line, rows 2..23.
+    EXPECT_EQ(vs_.Char(2, 80), 0x1E);
+    EXPECT_EQ(vs_.Char(3, 80), 18);
+    EXPECT_EQ(vs_.Char(12, 80), 177);
+    EXPECT_EQ(vs_.Char(23, 80), 0x1F);
+    // Horizontal bar from the 20th column after the corner to column 79.
+    EXPECT_EQ(vs_.Char(24, 20), 0xCD);
+    EXPECT_EQ(vs_.Char(24, 21), 0x11);
+    EXPECT_EQ(vs_.Char(24, 22), 29);
+    EXPECT_EQ(vs_.Char(24, 40), 177);
+    EXPECT_EQ(vs_.Char(24, 79), 0x10);
+    EXPECT_EQ(Text(1).substr(0, 7), "line 1 ");
+    EXPECT_EQ(Text(22).substr(0, 8), "line 22 ");
+
+    std::string bar =
+        Cp437(" a.txt │ F1 Help   F3 new File   S Search   R repeat Search   ESC Quit");
+    bar.resize(80, ' ');
+    EXPECT_EQ(vs_.Row(25), bar);
+    const std::uint8_t plain = c.Attr(0), high = c.Attr(25);
+    const int esc = static_cast<int>(bar.find("ESC")) + 1;
+    const struct {
+      int column;
+      std::uint8_t attr;
+    } cells[] = {{1, plain},      {2, high},        {6, high},   {7, plain},
+                 {10, high},      {11, high},       {12, plain}, {esc, high},
+                 {esc + 2, high}, {esc + 3, plain}, {80, plain}};
+    for (const auto& cell : cells) EXPECT_EQ(vs_.Attr(25, cell.column), cell.attr) << cell.column;
+  });
   vs_.Key(KeyEsc);
-  BrowseFile(f);
+  BrowseFile(file_);
+  EXPECT_FALSE(Shows("File: ")) << "the window is erased";
+}
+
+TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
+  const std::vector<std::function<void()>> closers = {
+      [this] { vs_.Key(KeyEsc); },
+      [this] { vs_.Key(KeyEnter); },
+      [this] { vs_.Key(CtrlKey('M')); },
+      [this] { vs_.Key(KeyCtrlBreak); },
+      [this] { vs_.Click(1, 4); },  // the close box
+      [this] { vs_.Click(10, 40, VirtualScreen::Right); },
+  };
+  for (std::size_t i = 0; i < closers.size(); ++i) {
+    vs_.Key(KeyDown);
+    closers[i]();
+    BrowseFile(file_);
+    EXPECT_FALSE(Shows("File: ")) << i;
+  }
+}
+
+TEST_F(BrowseFileTest, TheBusyNoticeStandsInTheTitleWhileALongWalkRuns) {
+  file_ = dir_.Write("long.txt", Lines(30000));
+  Check([this] { vs_.ClearOutput(); });
+  vs_.Key(KeyCtrlPgDn);
+  Check([this] {
+    EXPECT_NE(vs_.Output().find(" one moment, View is working... "), std::string::npos);
+    EXPECT_NE(Title().find(" File: "), std::string::npos) << "back when the walk is over";
+    EXPECT_EQ(Text(21).substr(0, 10), "line 30000");  // the empty line after it at the bottom
+  });
+  ExpectTopLine(30001 - 21);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+TEST_F(BrowseFileTest, HexSwitchWithAltH) {
+  vs_.Key(KeyAltH);
+  Check([this] {
+    EXPECT_EQ(Text(1).substr(0, 26), "000000   6C 69 6E 65 20 31") << Screen();
+    EXPECT_EQ(Text(1).substr(59, 8), "line 1\r\n");
+  });
+  vs_.Key(KeyAltH);
+  Check([this] { EXPECT_EQ(Text(1).substr(0, 7), "line 1 "); });
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+TEST_F(BrowseFileTest, F1ShowsTheHelpAndComesBackToThePlace) {
+  vs_.Keys({KeyPgDn, KeyF1});
+  Pause();
+  Check([this] {
+    EXPECT_TRUE(Shows(" VIEW - Help ")) << Screen();
+    EXPECT_TRUE(Shows("VIEW - Textfile Viewer"));
+  });
+  vs_.Key(KeyEsc);
+  Check([this] { EXPECT_FALSE(Shows(" VIEW - Help ")); });
+  ExpectTopLine(22);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+TEST_F(BrowseFileTest, CtrlPPrintsTheFileTheWindowWasOpenedWith) {
+  const std::string printer = dir_ / "lpt1.out";
+  ::setenv("LPT1", printer.c_str(), 1);
+  dir_.Write("other.txt", "other file\r\n");
+  vs_.Key(CtrlKey('P'));
+  vs_.Key(KeyF3);
+  Type("other");  // the files list finds it by typing
+  DialogKey(KeyEnter);
+  Check([this] { EXPECT_NE(Title().find("other.txt"), std::string::npos) << Screen(); });
+  vs_.Key(CtrlKey('P'));
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(printer), Lines(200) + Lines(200));
+}
+
+class SearchTest : public BrowseFileTest {};
+
+TEST_F(SearchTest, TheDialogSearchesFromTheTopAndRRepeats) {
+  file_ = dir_.Write("s.txt", Lines(100) + "Needle one\r\n" + Lines(50) + "needle two\r\n");
+  vs_.Key(CharKey('S'));
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows(" Text Search ")) << Screen(); });
+  Type("needle");
+  vs_.Key(KeyEnter);
+  ExpectTopLine(101);
+  Check([this] {
+    EXPECT_EQ(Text(1).substr(0, 10), "Needle one");
+    EXPECT_EQ(vs_.Attr(2, 2), BrowserColors.Attr(ColorIndex::Found));
+  });
+  vs_.Key(CharKey('r'));
+  ExpectTopLine(152);
+  vs_.Key(CharKey('R'));  // no third hit
+  ExpectBox({"An Error occured by excuting Process!", "Please check entry and retry!"});
+  ExpectTopLine(152);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+TEST_F(SearchTest, EscInTheDialogClearsTheTextSoRFindsNothingToRepeat) {
+  file_ = dir_.Write("s.txt", Lines(100) + "needle\r\n" + Lines(100));
+  vs_.Key(CharKey('s'));
+  Type("needle");
+  vs_.Key(KeyEnter);
+  ExpectTopLine(101);
+  vs_.Key(KeyCtrlPgUp);
+  vs_.Keys({CtrlKey('Q'), CtrlKey('F')});  // the same dialog
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows(" Text Search ")); });
+  vs_.Key(KeyEsc);
+  vs_.Key(CtrlKey('L'));  // repeat: nothing to repeat, no box
+  ExpectTopLine(1);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+TEST_F(SearchTest, TheCaseAndDirectionBoxesStayForTheNextFile) {
+  file_ = dir_.Write("s.txt", "ABC\r\nabc\r\n" + Lines(40) + "abc\r\n");
+  vs_.Key(CharKey('S'));
+  Type("abc");
+  DialogKey(KeyTab);
+  vs_.Keys({KeySpace, KeyDown, KeySpace, KeyEnter});  // case counts, backwards
+  ExpectTopLine(43);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_FALSE(SearchIgnoreCase);
+  EXPECT_TRUE(SearchBackwards);
+}
+
+TEST_F(BrowseFileTest, GotoLineLeavesTheViewWhereItIs) {
+  vs_.Key(KeyPgDn);
+  vs_.Keys({CtrlKey('J'), CtrlKey('L')});
+  ExpectTopLine(22);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+class WriteBlockTest : public BrowseFileTest {
+ protected:
+  // Marks lines 1 to 3 and asks to write them.
+  void MarkAndWrite() {
+    vs_.Keys({KeyF7, KeyDown, KeyDown, KeyF8, KeyCtrlPgUp});
+    vs_.Keys({CtrlKey('K'), CtrlKey('W')});
+  }
+  // Types a name into the save dialog's name field and takes it.
+  void Name(const std::string& path) {
+    Pause();
+    Check([this] { EXPECT_TRUE(Shows("Name der Ausgabedatei: ")) << Screen(); });
+    vs_.Key(CtrlKey('Y'));
+    vs_.Type(path);
+    vs_.Key(KeyEnter);
+  }
+  const std::string block_ = "line 1\r\nline 2\r\nline 3\r\n";
+};
+
+TEST_F(WriteBlockTest, ToANewFile) {
+  MarkAndWrite();
+  Name(dir_ / "new.txt");
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(dir_ / "new.txt"), block_);
+}
+
+TEST_F(WriteBlockTest, OntoAnExistingFileOverwriteOverlayOrCancel) {
+  const std::string out = dir_.Write("out.txt", "old|");
+  const struct {
+    KeyCode answer;
+    std::string after;
+  } cases[] = {{KeyEsc, "old|"},
+               {AltKey('C'), "old|"},
+               {KeyEnter, "old|" + block_},
+               {AltKey('L'), "old|" + block_ + block_},
+               {AltKey('O'), block_}};
+  for (const auto& c : cases) {
+    MarkAndWrite();
+    Name(out);
+    Pause();
+    Check([this] { EXPECT_TRUE(Shows(" Caution! ")) << Screen(); });
+    vs_.Key(c.answer);
+    vs_.Key(KeyEsc);
+    BrowseFile(file_);
+    EXPECT_EQ(TempDir::Read(out), c.after) << c.answer;
+  }
+}
+
+TEST_F(WriteBlockTest, TheBrowsedFileIsNeverWritten) {
+  MarkAndWrite();
+  Name(file_);
+  DialogKey(AltKey('O'));  // overwrite: the engine's create is refused
+  ExpectBox({"An Error occured by excuting Process!"});
+  MarkAndWrite();
+  Name(file_);
+  DialogKey(AltKey('L'));  // overlay: the append is refused
+  ExpectBox({"An Error occured by adding Data!", "Please Check Drive!"});
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(file_), Lines(200));
+}
+
+class NewFileTest : public BrowseFileTest {};
+
+TEST_F(NewFileTest, F3OpensAGoodFileInTheSameWindow) {
+  dir_.Write("good.txt", "good file\r\n");
+  vs_.Keys({KeyPgDn, KeyF3});
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows(" Choose File ")) << Screen(); });
+  Type("good");
+  vs_.Key(KeyEnter);
+  Check([this] {
+    EXPECT_NE(Title().find(" File: " + dir_.Path() + "/good.txt "), std::string::npos) << Screen();
+    EXPECT_EQ(Text(1).substr(0, 9), "good file");
+    EXPECT_NE(vs_.Row(25).find(" good.txt"), std::string::npos);
+  });
+  ExpectTopLine(1);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+TEST_F(NewFileTest, AnEmptyOrVanishedFileKeepsTheCurrentOne) {
+  dir_.Write("empty.txt", "");
+  const std::string gone = dir_.Write("gone.txt", "soon gone");
+  vs_.Keys({KeyPgDn, KeyF3});
+  Type("empty");
+  vs_.Key(KeyEnter);
+  ExpectBox({"Selected Filesize is 0 Bytes", "Please choose annother File!"});
+  Check([this] { EXPECT_FALSE(Shows("0 Bytes!")); });
+  vs_.Key(KeyF3);
+  Type("gone");
+  Check([gone] { ::unlink(gone.c_str()); });
+  vs_.Key(KeyEnter);
+  ExpectBox({"File ", "gone.txt", "doesn't exist!"});
+  vs_.Key(KeyF3);
+  DialogKey(KeyEsc);  // quitting the dialog keeps the file too
+  Check([this] { EXPECT_NE(Title().find("a.txt"), std::string::npos) << Screen(); });
+  ExpectTopLine(22);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+TEST_F(NewFileTest, TooLittleMemoryForTheFileDialog) {
+  SetMemoryFigures(69999, 69999);
+  vs_.Key(KeyF3);
+  ExpectBox({"Sorry, less Memory for File-Dialog!", "Free Memory: 69999 Bytes"});
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+TEST_F(BrowseFileTest, FailuresBeforeBrowsing) {
+  SetMemoryFigures(10000, 10000);  // a cache of one page
+  ExpectBox({" ERROR ", "Low Memory for executing Browser!"});
+  BrowseFile(file_);
+  SetMemoryFigures(-1, -1);
+
+  ExpectBox({"An Error occured by excuting Process!"});  // the engine's report first
+  ExpectBox({"Error on opening ", "missing.txt"});
+  BrowseFile(dir_ / "missing.txt");
+
+  BrowseFile("");  // nothing at all
+}
+
+class TallScreenTest : public BrowseFileTest {
+ protected:
+  TallScreenTest() : BrowseFileTest(28) {}
+};
+
+TEST_F(TallScreenTest, TheFrameEndsAboveTheKeyBar) {
+  Check([this] {
+    EXPECT_EQ(vs_.Char(27, 1), 0xD4);
+    EXPECT_EQ(vs_.Char(27, 80), 0xBE);
+    EXPECT_EQ(vs_.Row(27).substr(2, 12), " Line:    1 ");
+    EXPECT_NE(vs_.Row(28).find("F1 Help"), std::string::npos);
+    EXPECT_EQ(Text(25).substr(0, 8), "line 25 ");
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+class MonoScreenTest : public BrowseFileTest {
+ protected:
+  MonoScreenTest() : BrowseFileTest(25, false) {}
+};
+
+TEST_F(MonoScreenTest, TheBusyNoticeIsBright) {
+  Check([this] { vs_.ClearOutput(); });
+  vs_.Key(KeyCtrlPgDn);
+  Check([this] { EXPECT_NE(vs_.Output().find("one moment"), std::string::npos); });
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(BrowserColors[ColorIndex::Block].mono, 0xF0);
 }
 
 }  // namespace
