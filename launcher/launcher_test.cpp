@@ -386,4 +386,11 @@ TEST_F(LauncherTest, ATallerTerminalKeepsTheRowsOfTheLayout) {
   EXPECT_EQ(Launch({Config(Example)}), 2);
 }
 
+TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheFatalBox) {
+  VirtualScreen vs(16);  // the example's bottom frame line is row 18
+  vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Fatal Error initialising Dialog-Box!")); });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({Config(Example)}), 0);
+}
+
 }  // namespace
