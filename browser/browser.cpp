@@ -1,0 +1,149 @@
+// Design note: construction, opening, options, hooks, prompts and the
+// recovery point.
+//
+// The recovery point is a private exception. An operation arms it with an
+// ArmRecovery guard and catches RecoveryPoint around its work: Process for
+// its whole run, GotoPosition nested inside it. A failed page read reports
+// the error ("Fehler beim Lesen der Datei", fatal) and throws when a point is
+// armed; the file side is built to be left consistent by such a throw, and
+// every resource on the way (the output file of a block, the read-ahead
+// declarations) is owned by an object that frees it. With no armed point the
+// error is reported and the read goes on, the page reading as zeros.
+//
+// No window is ever asked to redraw while it is not the current one: SetTop
+// redraws only then, as the toolkit's window stack decides.
+#include "browser/browser.h"
+
+#include "browser/browse_commands.h"
+#include "toolkit/default_extension.h"
+#include "toolkit/window.h"
+
+Browser::Browser() = default;
+
+Browser::~Browser() {
+  Browser::Destroy();
+}
+
+void Browser::InstallFileHooks() {
+  file_.SetSignalWork([this](bool force) { SignalWork(force); });
+  file_.SetReadErrorHandler([this](DosResult code) { ReadFailed(code); });
+  file_.SetPageLoaded(
+      [this](const std::uint8_t* buffer, std::uint16_t count) { PageLoaded(buffer, count); });
+}
+
+bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& colors,
+                     std::uint32_t windowOptions, std::int64_t heapBudget) {
+  if (IsInit()) Destroy();
+  file_.FreePages();
+  file_.CloseFile();
+  searchText_.clear();
+  searchOptions_.clear();
+  bottomPos_ = 0;
+  foundPos_ = -1;
+  horizOffset_ = 0;
+  markers_.fill(Marker{});
+  blockBegin_ = blockEnd_ = Marker{0, 0};
+  busyState_ = 0;
+  blockVisible_ = false;
+
+  if (!BrowseCommands.Valid()) InitBrowseCommands();
+  if (!CommandWindow::Init(Rect{left, top, right, bottom}, colors,
+                           windowOptions | BrowserWindowOption, BrowseCommands, BrowserErrorSource))
+    return false;
+  file_.ClearBrowseOptions(0xFFFF);
+  file_.SetBrowseOptions(DefaultBrowseOptions);
+  file_.SetWidth(right - left + 1);
+  maxColumn_ = DefaultMaxColumn;
+  SetHelpIndex(0);
+  defaultExt_.clear();
+  printerNumber_ = 1;
+  textPromptHook_ = nullptr;
+  fileNamePromptHook_ = nullptr;
+  statusHook_ = nullptr;
+  blockColor_ = colors[ColorIndex::Block];
+  markerColor_ = colors[ColorIndex::Marker];
+  foundColor_ = colors[ColorIndex::Found];
+
+  if (file_.Create(heapBudget) != DosOk) {
+    Destroy();
+    SetInitStatus(InitNoMemory);
+    return false;
+  }
+  InstallFileHooks();
+  return true;
+}
+
+void Browser::Destroy() {
+  file_.FreePages();
+  file_.CloseFile();
+  CommandWindow::Destroy();
+}
+
+void Browser::CloseFile() {
+  file_.CloseFile();
+}
+
+void Browser::OpenFile(const PString& name) {
+  CloseFile();
+  bottomPos_ = 0;
+  horizOffset_ = 0;
+  busyState_ = 0;
+  blockVisible_ = false;
+  ResetMarks();
+  const std::int32_t result = file_.OpenFile(name);
+  if (result == EmptyFileCode) {
+    ReportError(EmptyFileCode, EmptyFileText());
+    return;
+  }
+  if (result != DosOk) {
+    ReportError(result, OpenErrorText());
+    return;
+  }
+  SetScrollLimits();
+}
+
+void Browser::SetBrowseOptions(std::uint16_t bits) {
+  if (file_.SetBrowseOptions(bits)) ResetMarks();
+}
+
+void Browser::ClearBrowseOptions(std::uint16_t bits) {
+  if (file_.ClearBrowseOptions(bits)) ResetMarks();
+}
+
+bool Browser::PromptText(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
+                         std::uint8_t numeric, std::uint8_t maxLen, PString& answer) {
+  if (HasStuffedReply()) {
+    answer = Cut(TakeStuffedReply(), maxLen);
+    return true;
+  }
+  if (!textPromptHook_) return false;
+  const bool ok = textPromptHook_(helpCode, prompt, flagA, numeric, maxLen, answer);
+  answer = Cut(answer, maxLen);
+  return ok;
+}
+
+// File names are host paths: they keep the host's length, not maxLen.
+bool Browser::PromptFileName(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
+                             std::uint8_t flagB, std::uint8_t forWriting, std::uint8_t mustExist,
+                             std::uint8_t maxLen, PString& answer) {
+  if (HasStuffedReply()) {
+    answer = AddDefaultExtension(TakeStuffedReply(), defaultExt_);
+    return true;
+  }
+  if (!fileNamePromptHook_) return false;
+  return fileNamePromptHook_(helpCode, prompt, flagA, flagB, forWriting, mustExist, maxLen,
+                             defaultExt_, answer) &&
+         !answer.empty();
+}
+
+void Browser::PageLoaded(const std::uint8_t*, std::uint16_t) {}
+
+std::size_t Browser::CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer,
+                               std::size_t size) {
+  return file_.CopyRange(from, to, buffer, size);
+}
+
+void Browser::ReadFailed(DosResult code) {
+  ReportError(code, ReadErrorText());
+  if (recoveryDepth_ > 0) throw RecoveryPoint{};
+}

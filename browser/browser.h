@@ -1,0 +1,282 @@
+// The Browser: one read-only file in a command window of the toolkit.
+//
+// The file side (page cache, scan cursor, line model, walks, copying, the
+// search core) is a FileWindow that the browser owns; the browser adds the
+// window: drawing text and hex rows, the command loop with its movements,
+// markers and blocks with their output, the prompted search, and the error
+// report with its classes.
+//
+// The browser never shows a dialog: it asks through three hooks (status, text
+// prompt, file-name prompt), reports every error through the toolkit's
+// ReportError with the error-source code 9 to the error procedure that the
+// application installs, and hands back every command from 200 up.
+//
+// Error classes (ReportError): the DOS codes of opening and reading and 1000
+// (empty file) are fatal and end Process with CmdError; 10000 + a DOS code,
+// 10002, 17101, 27100 and 27102 are warnings and Process goes on.
+//
+// Read errors. A failed page read is reported ("Fehler beim Lesen der
+// Datei") and, while an operation has armed the recovery point (Process for
+// its whole run, GotoPosition nested inside it), abandons the work below that
+// operation, which resumes at its recovery step. No exception leaves the
+// browser.
+//
+// Host rules: the file name is kept as given (no upper-casing); only regular
+// files are opened; the browsed file is never written (creating it as block
+// output fails as a sharing violation, 10032).
+//
+// Positions and line numbers are 64-bit, so files past 2 GB browse like any
+// other; every other width is as the browser defines it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "browser/file_window.h"
+#include "toolkit/color_set.h"
+#include "toolkit/command_window.h"
+#include "toolkit/commands.h"
+#include "toolkit/host/pstring.h"
+
+class Browser;
+
+// The hooks, as the browser calls them. The answer holds the preset text on
+// entry; false means cancelled.
+using TextPromptHook =
+    std::function<bool(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
+                       std::uint8_t numeric, std::uint8_t maxLen, PString& answer)>;
+using FileNamePromptHook =
+    std::function<bool(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
+                       std::uint8_t flagB, std::uint8_t forWriting, std::uint8_t mustExist,
+                       std::uint8_t maxLen, const PString& defaultExt, PString& answer)>;
+// Lets the application show status: it reads BusyState, TopLine, FileName.
+using StatusHook = std::function<void(Browser& browser)>;
+
+// Help codes passed to the prompts.
+inline constexpr std::uint16_t HelpGotoLine = 39000;
+inline constexpr std::uint16_t HelpSearchOptions = 39001;
+inline constexpr std::uint16_t HelpOutputFile = 39002;
+inline constexpr std::uint16_t HelpNewFile = 39004;
+inline constexpr std::uint16_t HelpSearchText = 39010;
+
+// The browser's error-source code and its own error codes.
+inline constexpr int BrowserErrorSource = 9;
+inline constexpr int OutputErrorBase = 10000;  // + the DOS code of block output
+inline constexpr int NewFileNotFoundCode = 10002;
+inline constexpr int ConsoleOutputCode = 17101;
+inline constexpr int BadNumberCode = 27102;
+// (EmptyFileCode 1000 and NotFoundCode 27100 are in file_window.h.)
+
+// Module constants.
+inline constexpr int DefaultMaxColumn = 999;
+inline constexpr std::size_t OutputChunk = 1024;  // block output, per write
+inline constexpr std::size_t MaxDefaultExt = 4;
+inline constexpr std::size_t MaxSearchOptions = 5;
+inline constexpr std::uint32_t BrowserWindowOption = 0x0008;  // added to the window options
+
+// A marker: a line (hex: row) start and its number. Numbered markers are
+// unset at (-1, -1); block marks are unset at (0, 0) and count as set when
+// their line is not 0.
+struct Marker {
+  std::int64_t pos = -1;
+  std::int64_t line = -1;
+  bool operator==(const Marker&) const = default;
+};
+
+enum class BlockMark : std::uint8_t { Begin, End };
+
+class Browser : public CommandWindow {
+ public:
+  Browser();
+  ~Browser() override;
+
+  // Constructs over the inner rectangle (left..right, top..bottom) with the
+  // colour set, the window options (BrowserWindowOption added) and a heap
+  // budget for the page cache (capped by the largest free block): budget div
+  // 4106 pages, at most 500. False when the window cannot be created, or
+  // (InitStatus 8, insufficient memory) for fewer than 2 pages or a failed
+  // allocation; whatever was made is freed again.
+  bool Create(int left, int top, int right, int bottom, const ColorSet& colors,
+              std::uint32_t windowOptions, std::int64_t heapBudget);
+  // Frees the pages, closes the file and destroys the window.
+  void Destroy() override;
+
+  // Closes any open file and opens name for browsing from line 1 with no
+  // marks. The caller learns success from LastError (0 = open): the DOS code
+  // ("Datei kann nicht geöffnet werden") or 1000 ("Datei ist leer"), both
+  // fatal and left set.
+  void OpenFile(const PString& name);
+  void CloseFile();
+  // The name under which the file was opened, as given.
+  const std::string& FileName() const { return file_.FileName(); }
+
+  // Options (HexMode, ExpandTabs, SevenBit, ArrowsPage). Changing the hex
+  // state exchanges the two line counts and drops markers, block and found
+  // line.
+  std::uint16_t BrowseOptions() const { return file_.BrowseOptions(); }
+  void SetBrowseOptions(std::uint16_t bits);
+  void ClearBrowseOptions(std::uint16_t bits);
+  std::uint8_t CharMask() const { return file_.CharMask(); }
+
+  void SetStatusHook(StatusHook hook) { statusHook_ = std::move(hook); }
+  void SetTextPromptHook(TextPromptHook hook) { textPromptHook_ = std::move(hook); }
+  void SetFileNamePromptHook(FileNamePromptHook hook) { fileNamePromptHook_ = std::move(hook); }
+
+  // A stuffed reply of the command source is the answer (true); otherwise the
+  // hook's result, false without a hook. The answer is cut to maxLen.
+  virtual bool PromptText(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
+                          std::uint8_t numeric, std::uint8_t maxLen, PString& answer);
+  // A stuffed reply gets DefaultExt when it has no extension. With the hook,
+  // true only when the hook says true and the answer is not empty.
+  virtual bool PromptFileName(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
+                              std::uint8_t flagB, std::uint8_t forWriting, std::uint8_t mustExist,
+                              std::uint8_t maxLen, PString& answer);
+  // Calls the status hook when one is installed and the window is current.
+  virtual void ShowStatus();
+  // After every successful page read; nothing here, for derived windows.
+  virtual void PageLoaded(const std::uint8_t* buffer, std::uint16_t byteCount);
+  // Draws the line (hex: row) that starts at the scan position into screen
+  // row `row`; the scan position ends on the line's CR (hex: after the row).
+  virtual void DrawLine(int row);
+  // Writes the visible block to a file (asked through PromptFileName) or to
+  // the printer "LPT1" + PrinterNumber - 1.
+  virtual void WriteBlock(bool toPrinter);
+  virtual void UpdateScrollBars();
+  // Redraws every window row from TopPos.
+  void UpdateContents() override;
+  // The command loop; the ending command stays in LastCommand (CmdQuit,
+  // CmdError, a command from 200 up, an exit command, or a mouse command the
+  // application must look at).
+  void Process() override;
+
+  // Fields the application reads.
+  std::int64_t LastPos() const { return file_.LastPos(); }
+  std::int64_t TopPos() const { return file_.TopPos(); }
+  std::int64_t TopLine() const { return file_.TopLine(); }
+  std::int64_t BottomPos() const { return bottomPos_; }
+  std::int64_t FoundPos() const { return foundPos_; }
+  std::int64_t LineCount() const { return file_.LineCount(); }
+  std::int64_t OtherLineCount() const { return file_.OtherLineCount(); }
+  int HorizOffset() const { return horizOffset_; }
+  int MaxColumn() const { return maxColumn_; }
+  // Window width in columns, as of the last full redraw.
+  int BrowseWidth() const { return file_.Width(); }
+  std::uint8_t BusyState() const { return busyState_; }
+  const std::array<Marker, 10>& Markers() const { return markers_; }
+  const Marker& BlockBegin() const { return blockBegin_; }
+  const Marker& BlockEnd() const { return blockEnd_; }
+  bool BlockVisible() const { return blockVisible_; }
+  // The search text (at most 30) and option letters (at most 5); they
+  // survive opening another file and preset the next prompts. The
+  // application's search dialog may fill them.
+  PString& SearchText() { return searchText_; }
+  const PString& SearchText() const { return searchText_; }
+  PString& SearchOptions() { return searchOptions_; }
+  const PString& SearchOptions() const { return searchOptions_; }
+  std::uint8_t PrinterNumber() const { return printerNumber_; }
+  void SetPrinterNumber(std::uint8_t n) { printerNumber_ = n; }
+  const PString& DefaultExt() const { return defaultExt_; }
+  void SetDefaultExt(std::string_view ext) { defaultExt_ = Cut(ext, MaxDefaultExt); }
+  ColorPair BlockColor() const { return blockColor_; }
+  ColorPair MarkerColor() const { return markerColor_; }
+  ColorPair FoundColor() const { return foundColor_; }
+
+  // The file side (derived windows, tests).
+  FileWindow& File() { return file_; }
+  const FileWindow& File() const { return file_; }
+  // Copies file bytes from..to-1 (ANDed with CharMask, at most size, none
+  // past LastPos) into buffer; the number copied. A read error is reported
+  // and, with an armed recovery point, abandons the running command.
+  std::size_t CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer, std::size_t size);
+
+  // Display.
+  void SetScrollLimits();
+  void SignalWork(bool force);
+  void RewindToBottom();
+
+  // Navigation.
+  void SetTop(std::int64_t pos, std::int64_t line);
+  void GotoLine(std::int64_t line);
+  // The line (row) holding pos becomes the top line; no redraw.
+  void GotoPosition(std::int64_t pos);
+  void LineUp();
+  void LineDown();
+  void PageUp();
+  void PageDown();
+  void ScrollLeft(int n);
+  void ScrollRight(int n);
+  void RightEdge();
+  // Display width of the line from the scan position (hex: 40 or 75).
+  std::int64_t LineWidth();
+  void TopOfFile();
+  void EndOfFile(bool forSearch);
+  void AskGotoLine();
+  void ToggleHexMode();
+  void ToggleSevenBit();
+  void ToggleOptions(std::uint16_t bits);
+  // True when Process must end on this mouse command.
+  bool HandleMouse(CommandCode command);
+
+  // Markers and blocks.
+  void ResetMarks();
+  void SetMarker(int n);
+  void JumpToMarker(int n);
+  void MarkBlock(BlockMark mark, bool atEnd);
+  void MarkBlockEndAtBottom();
+  void JumpToMark(BlockMark mark);
+  void ToggleBlock();
+  void AskNewFile();
+
+  // Search with the prompts (CmdFind) or repeating the last one (CmdFindNext).
+  void Search(bool prompted);
+
+ private:
+  // The non-local exit of a read error: thrown while an operation has armed
+  // the recovery point, caught by that operation.
+  struct RecoveryPoint {};
+  // Arms the recovery point for the operation in whose scope it lives.
+  class ArmRecovery {
+   public:
+    explicit ArmRecovery(Browser& b) : b_(b) { ++b_.recoveryDepth_; }
+    ~ArmRecovery() { --b_.recoveryDepth_; }
+    ArmRecovery(const ArmRecovery&) = delete;
+    ArmRecovery& operator=(const ArmRecovery&) = delete;
+
+   private:
+    Browser& b_;
+  };
+
+  void InstallFileHooks();
+  void ReadFailed(DosResult code);
+  // Runs one command; true when Process ends.
+  bool Execute(CommandCode command);
+  Marker& MarkOf(BlockMark mark) { return mark == BlockMark::Begin ? blockBegin_ : blockEnd_; }
+  std::uint8_t RowAttribute(std::int64_t pos) const;
+  int MarkerDigit(std::int64_t pos) const;
+  void BuildTextRow(PString& row);
+  void BuildHexRow(PString& row);
+  void WriteRow(int row, const PString& text, std::uint8_t attr, int marker) const;
+
+  FileWindow file_;
+  int maxColumn_ = DefaultMaxColumn;
+  std::uint8_t printerNumber_ = 1;
+  PString defaultExt_;
+  int recoveryDepth_ = 0;  // > 0 while an operation has armed the recovery point
+  TextPromptHook textPromptHook_;
+  FileNamePromptHook fileNamePromptHook_;
+  StatusHook statusHook_;
+  ColorPair blockColor_, markerColor_, foundColor_;
+  PString searchText_;
+  PString searchOptions_;
+  std::int64_t bottomPos_ = 0;
+  std::int64_t foundPos_ = -1;
+  int horizOffset_ = 0;
+  std::array<Marker, 10> markers_{};
+  Marker blockBegin_{0, 0}, blockEnd_{0, 0};
+  std::uint8_t busyState_ = 0;
+  bool blockVisible_ = false;
+};

@@ -1,0 +1,166 @@
+// Design note: the browser's rows.
+//
+// A row is built as Width characters in a string and written with one
+// PutText (the marker digit, when a marker sits on the row, replaces its
+// first column). Text rows read the page bytes in place through the scan
+// cursor, one bounds test per page; a row stops at its CR (the scan position
+// is left on it) or at the right edge of the window (the caller moves on with
+// NextLine). Hex rows always consume their bytes, even when the offset hides
+// them, so the bottom row's position stays right for LineUp and LineDown.
+//
+// The status hook and the busy state: BusyState is 0 at the start of every
+// command cycle, 1 after the first page read of the cycle and 0xFF once long
+// work has been announced (a second page read, or a walk that says so).
+#include <algorithm>
+
+#include "browser/browser.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
+#include "toolkit/text.h"
+
+namespace {
+
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t TAB = 0x09;
+constexpr std::uint8_t CtrlZ = 0x1A;
+
+// Keeps the mouse pointer off the screen while rows are written.
+class MouseHidden {
+ public:
+  MouseHidden() { MouseOffSaving(wasOn_); }
+  ~MouseHidden() { MouseRestore(wasOn_); }
+  MouseHidden(const MouseHidden&) = delete;
+  MouseHidden& operator=(const MouseHidden&) = delete;
+
+ private:
+  bool wasOn_ = false;
+};
+
+}  // namespace
+
+std::uint8_t Browser::RowAttribute(std::int64_t pos) const {
+  if (pos == foundPos_) return PickAttribute(foundColor_);
+  if (blockVisible_ && blockBegin_.pos <= pos && pos < blockEnd_.pos)
+    return PickAttribute(blockColor_);
+  return Attr(ColorIndex::Text);
+}
+
+int Browser::MarkerDigit(std::int64_t pos) const {
+  for (int i = 9; i >= 0; --i)
+    if (markers_[static_cast<std::size_t>(i)].pos == pos) return i;
+  return -1;
+}
+
+void Browser::BuildTextRow(PString& row) {
+  if (file_.ScanPos() > LastPos()) return;
+  const std::int64_t offset = horizOffset_;
+  const std::int64_t limit = offset + static_cast<std::int64_t>(row.size());
+  const bool tabs = (BrowseOptions() & ExpandTabs) != 0;
+  const std::uint8_t mask = CharMask();
+  std::int64_t i = 1;  // display column
+  while (i <= limit) {
+    const std::span<const std::uint8_t> bytes = file_.BytesAtScan();
+    if (bytes.empty()) return;  // past the end: the rest stays blank
+    for (std::uint8_t raw : bytes) {
+      if (i > limit) return;
+      const auto b = static_cast<std::uint8_t>(raw & mask);
+      if (b == CR) return;
+      if (b == TAB && tabs) {
+        i = std::min(((i + 7) & ~std::int64_t{7}) + 1, limit + 1);
+      } else {
+        if (i > offset)
+          row[static_cast<std::size_t>(i - offset - 1)] = static_cast<char>(b == CtrlZ ? ' ' : b);
+        ++i;
+      }
+      file_.StepForward();
+    }
+  }
+}
+
+void Browser::BuildHexRow(PString& row) {
+  const std::int64_t p = file_.ScanPos();
+  if (p > LastPos()) return;
+  const bool narrow = file_.RowBytes() == 8;
+  const int rowBytes = narrow ? 8 : 16;
+  const std::size_t length = narrow ? 40 : 75;
+  PString full(length, ' ');
+  const PString digits = LongToHex(static_cast<std::uint32_t>(p));
+  full.replace(0, narrow ? 5 : 6, digits.substr(narrow ? 3 : 2));
+  const std::uint8_t mask = CharMask();
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (int k = 0; k < rowBytes && file_.ScanPos() <= LastPos(); ++k) {
+    const std::uint8_t raw = file_.BytesAtScan()[0];
+    const std::size_t pair = static_cast<std::size_t>((narrow ? 7 : 9) + 3 * k);
+    full[pair] = kHex[raw >> 4];
+    full[pair + 1] = kHex[raw & 0x0F];
+    const auto b = static_cast<std::uint8_t>(raw & mask);
+    const bool plain = mask == 0xFF || (b >= 0x20 && b <= 0x7E);
+    full[static_cast<std::size_t>((narrow ? 32 : 59) + k)] = plain ? static_cast<char>(b) : '.';
+    file_.StepForward();
+  }
+  const auto offset = static_cast<std::size_t>(horizOffset_);
+  if (offset >= length || offset >= row.size()) return;
+  const std::size_t n = std::min(row.size(), length - offset);
+  row.replace(0, n, full, offset, n);
+}
+
+void Browser::WriteRow(int row, const PString& text, std::uint8_t attr, int marker) const {
+  MouseHidden hidden;
+  if (marker < 0) {
+    PutText(text, row, Left(), attr);
+    return;
+  }
+  PutText(PString(1, static_cast<char>('0' + marker)), row, Left(), PickAttribute(markerColor_));
+  if (text.size() > 1) PutText(std::string_view(text).substr(1), row, Left() + 1, attr);
+}
+
+void Browser::DrawLine(int row) {
+  const std::int64_t p = file_.ScanPos();
+  PString text(static_cast<std::size_t>(std::max(file_.Width(), 0)), ' ');
+  if (file_.IsOpen()) {
+    if (BrowseOptions() & HexMode)
+      BuildHexRow(text);
+    else
+      BuildTextRow(text);
+  }
+  WriteRow(row, text, RowAttribute(p), MarkerDigit(p));
+}
+
+void Browser::UpdateContents() {
+  file_.SetWidth(Width());
+  MouseHidden hidden;
+  file_.RewindToTop();
+  const bool hex = (BrowseOptions() & HexMode) != 0;
+  for (int row = Top(); row <= Bottom(); ++row) {
+    if (row == Bottom()) bottomPos_ = file_.ScanPos();
+    DrawLine(row);
+    if (!hex && file_.IsOpen()) file_.NextLine();
+  }
+  UpdateScrollBars();
+}
+
+void Browser::SetScrollLimits() {
+  SetScrollRanges(0, DefaultMaxColumn, 0, LastPos());
+}
+
+void Browser::UpdateScrollBars() {
+  SetScrollValues(horizOffset_, TopLine() == LineCount() ? LastPos() : TopPos());
+}
+
+void Browser::ShowStatus() {
+  if (statusHook_ && IsCurrentWindow()) statusHook_(*this);
+}
+
+void Browser::SignalWork(bool force) {
+  if (busyState_ == 0xFF) return;
+  if (busyState_ == 1 || force) {
+    busyState_ = 0xFF;
+    ShowStatus();
+  } else {
+    busyState_ = 1;
+  }
+}
+
+void Browser::RewindToBottom() {
+  file_.SetScanPos(bottomPos_);
+}

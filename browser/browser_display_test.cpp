@@ -1,0 +1,182 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "browser/browse_test_window.h"
+#include "browser/command_codes.h"
+#include "toolkit/host/temp_dir.h"
+
+namespace {
+
+constexpr std::uint8_t TextAttr = 0x30;    // colour pair 0
+constexpr std::uint8_t FoundAttr = 0xE5;   // pair 5
+constexpr std::uint8_t BlockAttr = 0x1E;   // pair 15
+constexpr std::uint8_t MarkerAttr = 0x1F;  // pair 16
+
+std::string Pad(std::string s, std::size_t n = 78) {
+  s.resize(n, ' ');
+  return s;
+}
+
+// The rows of a 16-byte hex layout (offset digits given), or 8-byte.
+std::string HexRow(const std::string& offset, const std::string& bytes, bool narrow) {
+  const std::size_t n = narrow ? 8 : 16;
+  std::string row = offset + (narrow ? "  " : "   ");
+  static const char* kHex = "0123456789ABCDEF";
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) row += ' ';
+    if (k < bytes.size()) {
+      const auto b = static_cast<std::uint8_t>(bytes[k]);
+      row += kHex[b >> 4];
+      row += kHex[b & 15];
+    } else {
+      row += "  ";
+    }
+  }
+  row += narrow ? "  " : "   ";
+  for (std::size_t k = 0; k < n; ++k) row += k < bytes.size() ? bytes[k] : ' ';
+  return row;
+}
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  // Opens data in a window of the given inner width and draws it.
+  void Show(const std::string& data, int width = 78) {
+    w_.reset();
+    w_ = std::make_unique<BrowseTestWindow>(25, 8, true, width);
+    ASSERT_TRUE(w_->Created());
+    ASSERT_TRUE(w_->Open(dir_.Write("f", data)));
+  }
+  CommandCode Run(std::initializer_list<KeyCode> keys) { return w_->Run(keys); }
+  TempDir dir_;
+  std::unique_ptr<BrowseTestWindow> w_;
+};
+
+TEST_F(DisplayTest, TextRows) {
+  std::string longLine(75, 'x');
+  Show("\tA\r\n12345678\tX\r\n" + longLine + "\tZ\r\na\nb" + std::string(1, '\0') + "c\x1A" +
+       "d\r\nlast");
+  EXPECT_EQ(Run({}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("        A"));
+  EXPECT_EQ(w_->Text(2), Pad("12345678        X"));
+  EXPECT_EQ(w_->Text(3), Pad(longLine));  // the tab fills the row, Z is cut off
+  EXPECT_EQ(w_->Text(4), Pad(std::string("a\nb") + '\0' + "c d"));
+  EXPECT_EQ(w_->Text(5), Pad("last"));
+  for (int r = 6; r <= w_->Rows(); ++r) {
+    EXPECT_EQ(w_->Text(r), Pad("")) << r;
+    EXPECT_EQ(w_->TextAttr(r, 1), TextAttr);
+  }
+  // Tabs unexpanded show their glyph; scrolled right, a tab's stop stays put.
+  EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('T')}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("\tA"));
+  EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('T'), KeyRight, KeyRight, KeyRight}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("     A"));
+  EXPECT_EQ(w_->Text(2), Pad("45678        X"));
+}
+
+TEST_F(DisplayTest, LongLinesShowUpTo999PlusWidthAndTheNextLineIsFound) {
+  std::string line;
+  for (int i = 0; i < 1200; ++i) line += static_cast<char>('0' + i % 10);
+  Show(line + "\r\nnext\r\n");
+  EXPECT_EQ(Run({KeyCtrlRight, KeyEnd}), CmdQuit);
+  EXPECT_EQ(w_->B().HorizOffset(), 999);
+  EXPECT_EQ(w_->Text(1), line.substr(999, 78));
+  EXPECT_EQ(w_->Text(2), Pad(""));
+  EXPECT_EQ(Run({KeyHome}), CmdQuit);
+  EXPECT_EQ(w_->Text(2), Pad("next"));
+}
+
+TEST_F(DisplayTest, HexRowsInBothLayouts) {
+  Show("ABCDEFGHIJKLMNOPQRST");  // 20 bytes
+  EXPECT_EQ(Run({KeyBackspace}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad(HexRow("000000", "ABCDEFGHIJKLMNOP", false)));
+  EXPECT_EQ(w_->Text(2), Pad(HexRow("000010", "QRST", false)));
+  EXPECT_EQ(w_->Text(3), Pad(""));
+
+  Show("ABCDEFGHIJ", 50);  // narrow window, small file: 8-byte rows
+  EXPECT_EQ(Run({KeyBackspace}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad(HexRow("00000", "ABCDEFGH", true), 50));
+  EXPECT_EQ(w_->Text(2), Pad(HexRow("00008", "IJ", true), 50));
+  Show("ABCDEFGHIJ", 51);
+  EXPECT_EQ(Run({KeyBackspace}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad(HexRow("000000", "ABCDEFGHIJ", false), 51));
+}
+
+TEST_F(DisplayTest, HexSevenBitAndOffsets) {
+  Show("\xC1\x07xyz");
+  EXPECT_EQ(Run({KeyBackspace, CtrlKey('Q'), CtrlKey('H')}), CmdQuit);
+  std::string expected = HexRow("000000", "A.xyz", false);
+  expected.replace(9, 5, "C1 07");
+  EXPECT_EQ(w_->Text(1), Pad(expected));
+  // Scrolled right the row loses its first columns; from 75 on it is blank.
+  EXPECT_EQ(Run({KeyRight, KeyRight}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad(expected.substr(2)));
+  EXPECT_EQ(Run({KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyCtrlRight,
+                 KeyCtrlRight, KeyRight, KeyRight, KeyRight}),
+            CmdQuit);
+  EXPECT_EQ(w_->B().HorizOffset(), 75);
+  EXPECT_EQ(w_->Text(1), Pad(""));
+}
+
+TEST_F(DisplayTest, HexOffsetDigitsOfAFarRow) {
+  const std::string path = dir_ / "sparse";
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 0x1234600), 0);
+  ASSERT_EQ(::pwrite(fd, "hit!", 4, 0x1234560), 4);
+  ::close(fd);
+  w_ = std::make_unique<BrowseTestWindow>();
+  ASSERT_TRUE(w_->Open(path));
+  w_->B().SetBrowseOptions(HexMode);
+  w_->B().GotoPosition(0x1234565);
+  EXPECT_EQ(w_->Run({}), CmdQuit);
+  EXPECT_EQ(w_->B().TopLine(), 0x1234560 / 16 + 1);
+  EXPECT_EQ(w_->Text(1), Pad(HexRow("234560", std::string("hit!") + std::string(12, '\0'), false)));
+}
+
+TEST_F(DisplayTest, MarkersBlockAndFoundLineColours) {
+  Show("one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n");
+  // Markers 1 and 3 on line 1, marker 2 on line 2.
+  EXPECT_EQ(Run({CtrlKey('K'), CharKey('1'), CtrlKey('K'), CharKey('3'), KeyDown, CtrlKey('K'),
+                 CharKey('2'), KeyUp}),
+            CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("3ne"));
+  EXPECT_EQ(w_->TextAttr(1, 1), MarkerAttr);
+  EXPECT_EQ(w_->TextAttr(1, 2), TextAttr);
+  EXPECT_EQ(w_->Text(2), Pad("2wo"));
+
+  // Block of lines 2..3, found line 3: found wins inside the block.
+  w_->B().SetTextPromptHook([](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
+                               std::uint8_t, PString&) { return true; });
+  w_->B().SearchText() = "three";
+  w_->B().SearchOptions() = "g";
+  EXPECT_EQ(Run({KeyDown, KeyF7, KeyDown, KeyF8, CtrlKey('Q'), CtrlKey('F'), KeyCtrlPgUp}),
+            CmdQuit);
+  EXPECT_EQ(w_->TextAttr(1, 2), TextAttr);
+  EXPECT_EQ(w_->TextAttr(2, 2), BlockAttr);
+  EXPECT_EQ(w_->TextAttr(3, 1), FoundAttr);
+  EXPECT_EQ(w_->TextAttr(3, 78), FoundAttr);
+  EXPECT_EQ(w_->TextAttr(4, 2), TextAttr);
+  // The found line keeps its colour while it scrolls (one row drawn or all).
+  EXPECT_EQ(Run({KeyDown}), CmdQuit);
+  EXPECT_EQ(w_->Text(2), Pad("three"));
+  EXPECT_EQ(w_->TextAttr(2, 5), FoundAttr);
+  EXPECT_EQ(Run({KeyUp, KeyUp}), CmdQuit);
+  EXPECT_EQ(w_->TextAttr(3, 5), FoundAttr);
+  // Hiding the block leaves the found line.
+  EXPECT_EQ(Run({CtrlKey('K'), CtrlKey('H')}), CmdQuit);
+  EXPECT_EQ(w_->TextAttr(2, 2), TextAttr);
+  EXPECT_EQ(w_->TextAttr(3, 2), FoundAttr);
+}
+
+TEST_F(DisplayTest, MonochromeScreenUsesTheMonoAttributes) {
+  w_ = std::make_unique<BrowseTestWindow>(25, 8, false);
+  ASSERT_TRUE(w_->Open(dir_.Write("f", "a\r\nb\r\n")));
+  EXPECT_EQ(w_->Run({KeyF8}), CmdQuit);  // the block: from the start through line 1
+  EXPECT_EQ(w_->TextAttr(1, 1), 0x0F);    // block, mono of pair 15
+  EXPECT_EQ(w_->TextAttr(2, 1), 0x70);  // text, mono of pair 0
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The prompted search around the file side's search core: the two prompts,
+// the found line and the placement of the hit in view.
+#include "browser/browser.h"
+#include "toolkit/host/cp437.h"
+
+void Browser::Search(bool prompted) {
+  if (prompted && !PromptText(HelpSearchText, Cp437("Suchstring: "), 0, 0,
+                              static_cast<std::uint8_t>(MaxSearchText), searchText_))
+    return;
+  if (searchText_.empty()) return;
+  if (prompted && !PromptText(HelpSearchOptions, Cp437("Optionen: "), 0, 0,
+                              static_cast<std::uint8_t>(MaxSearchOptions), searchOptions_))
+    return;
+  foundPos_ = -1;
+  const SearchOutcome hit = file_.Search(searchText_, searchOptions_, prompted);
+  if (!hit.found) {
+    UpdateContents();
+    ReportError(NotFoundCode, NotFoundText());
+    return;
+  }
+  foundPos_ = hit.foundPos;
+  horizOffset_ = file_.PlaceHit(hit, horizOffset_, maxColumn_);
+  UpdateContents();
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "browser/browse_test_window.h"
+#include "toolkit/host/cp437.h"
+#include "toolkit/host/temp_dir.h"
+
+namespace {
+
+constexpr std::uint8_t FoundAttr = 0xE5;
+
+class SearchTest : public ::testing::Test {
+ protected:
+  void Show(const std::string& data) {
+    w_.reset();
+    w_ = std::make_unique<BrowseTestWindow>(28);
+    ASSERT_TRUE(w_->Created());
+    ASSERT_TRUE(w_->Open(dir_.Write("f", data)));
+    B().SetTextPromptHook([this](std::uint16_t help, const PString& prompt, std::uint8_t,
+                                 std::uint8_t, std::uint8_t maxLen, PString& answer) {
+      calls_.push_back({help, prompt, maxLen, answer});
+      if (answers_.empty()) return false;
+      answer = answers_.front();
+      answers_.pop_front();
+      return true;
+    });
+  }
+  Browser& B() { return w_->B(); }
+  // Ctrl-Q Ctrl-F with a text and options.
+  void Find(const std::string& text, const std::string& options) {
+    answers_ = {text, options};
+    EXPECT_EQ(w_->Run({CtrlKey('Q'), CtrlKey('F')}), CmdQuit);
+  }
+  void FindNext() { EXPECT_EQ(w_->Run({CtrlKey('L')}), CmdQuit); }
+  // The codes reported since the last call.
+  std::vector<int> Codes() {
+    std::vector<int> out;
+    for (const auto& r : w_->TakeReports()) out.push_back(r.code);
+    return out;
+  }
+
+  struct Call {
+    std::uint16_t help;
+    PString prompt;
+    std::uint8_t maxLen;
+    PString preset;
+  };
+  TempDir dir_;
+  std::unique_ptr<BrowseTestWindow> w_;
+  std::deque<PString> answers_;
+  std::vector<Call> calls_;
+};
+
+const std::string kText = Cp437(
+    "alpha beta\r\n"    // 1
+    "gamma MÜLLER\r\n"  // 2
+    "delta Müller\r\n"  // 3
+    "alpha again\r\n"   // 4
+    "the end\r\n");     // 5
+
+TEST_F(SearchTest, PromptsAndCancelling) {
+  Show(kText);
+  B().SearchText() = "old";
+  B().SearchOptions() = "u";
+  answers_ = {"again", "b"};
+  EXPECT_EQ(w_->Run({CtrlKey('Q'), CtrlKey('F')}), CmdQuit);
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[0].help, 39010);
+  EXPECT_EQ(calls_[0].prompt, "Suchstring: ");
+  EXPECT_EQ(calls_[0].maxLen, 30);
+  EXPECT_EQ(calls_[0].preset, "old");
+  EXPECT_EQ(calls_[1].help, 39001);
+  EXPECT_EQ(calls_[1].prompt, "Optionen: ");
+  EXPECT_EQ(calls_[1].maxLen, 5);
+  EXPECT_EQ(calls_[1].preset, "u");
+  EXPECT_EQ(B().SearchText(), "again");
+  EXPECT_EQ(B().SearchOptions(), "b");
+  EXPECT_EQ(Codes(), std::vector<int>{27100});  // backward from line 1
+  // A cancelled first or second prompt, or an empty text, does nothing and
+  // keeps the found line.
+  Find("again", "");
+  ASSERT_EQ(B().TopLine(), 4);
+  const std::int64_t found = B().FoundPos();
+  calls_.clear();
+  answers_ = {};
+  EXPECT_EQ(w_->Run({CtrlKey('Q'), CtrlKey('F')}), CmdQuit);
+  answers_ = {"alpha"};
+  EXPECT_EQ(w_->Run({CtrlKey('Q'), CtrlKey('F')}), CmdQuit);
+  answers_ = {""};
+  EXPECT_EQ(w_->Run({CtrlKey('Q'), CtrlKey('F')}), CmdQuit);
+  EXPECT_EQ(calls_.size(), 4u);
+  EXPECT_EQ(B().FoundPos(), found);
+  EXPECT_EQ(w_->TextAttr(1, 1), FoundAttr);
+  // An empty text repeats nothing either.
+  FindNext();
+  EXPECT_EQ(B().TopLine(), 4);
+  EXPECT_TRUE(Codes().empty());
+}
+
+TEST_F(SearchTest, ForwardAndBackward) {
+  Show(kText);
+  // The top line is never searched again: forward finds line 4 first.
+  Find("alpha", "");
+  EXPECT_EQ(B().TopLine(), 4);
+  EXPECT_EQ(B().FoundPos(), B().TopPos());
+  EXPECT_EQ(w_->Text(1).substr(0, 11), "alpha again");
+  EXPECT_EQ(w_->TextAttr(1, 1), FoundAttr);
+  // Repeated: no more; the view stays, the found line is gone.
+  FindNext();
+  EXPECT_EQ(Codes(), std::vector<int>{27100});
+  EXPECT_EQ(B().TopLine(), 4);
+  EXPECT_EQ(B().FoundPos(), -1);
+  // G: from the start, position 0 included.
+  Find("alpha", "g");
+  EXPECT_EQ(B().TopLine(), 1);
+  EXPECT_EQ(B().TopPos(), 0);
+  // Repeating after G continues after the hit (G is not repeated).
+  FindNext();
+  EXPECT_EQ(B().TopLine(), 4);
+  // Backward from line 4 finds line 1; from line 1 nothing.
+  Find("alpha", "B");
+  EXPECT_EQ(B().TopLine(), 1);
+  FindNext();
+  EXPECT_EQ(Codes(), std::vector<int>{27100});
+  // Backward with G starts at the end; the last line is searched.
+  Find("end", "bg");
+  EXPECT_EQ(B().TopLine(), 5);
+  EXPECT_TRUE(Codes().empty());
+}
+
+TEST_F(SearchTest, BackwardNeverTakesTheTopLinesFirstByte) {
+  Show("xab\r\ncd\r\n");
+  w_->Run({KeyDown});
+  Find("b\r\nc", "b");
+  EXPECT_EQ(Codes(), std::vector<int>{27100});
+  EXPECT_EQ(B().TopLine(), 2);
+  Find("ab", "b");
+  EXPECT_EQ(B().TopLine(), 1);
+}
+
+TEST_F(SearchTest, IgnoringCase) {
+  Show(kText);
+  Find(Cp437("müller"), "");
+  EXPECT_EQ(Codes(), std::vector<int>{27100});
+  Find(Cp437("müller"), "U");
+  EXPECT_EQ(B().TopLine(), 2);
+  FindNext();
+  EXPECT_EQ(B().TopLine(), 3);
+  Find(Cp437("MÜLLER"), "ub");  // as UB
+  EXPECT_EQ(B().TopLine(), 2);
+  Find("BETA", "ug");
+  EXPECT_EQ(B().TopLine(), 1);
+  EXPECT_TRUE(Codes().empty());
+}
+
+TEST_F(SearchTest, HitsInLongLinesArePlacedInView) {
+  Show("short\r\n" + std::string(200, ' ') + "needle" + std::string(100, 'x') + "\r\n\tneedle\r\n");
+  Find("needle", "");
+  EXPECT_EQ(B().TopLine(), 2);
+  EXPECT_EQ(B().HorizOffset(), 206 - 78);  // the hit's last column is the last visible one
+  EXPECT_EQ(w_->Text(1).substr(72), "needle");
+  // Left of the view: the hit's first column becomes the first visible one.
+  B().ScrollRight(500);
+  Find("needle", "g");
+  EXPECT_EQ(B().HorizOffset(), 200);
+  EXPECT_EQ(w_->Text(1).substr(0, 8), "needlexx");
+  // Columns count tabs as they are shown.
+  FindNext();
+  EXPECT_EQ(B().TopLine(), 3);
+  EXPECT_EQ(B().HorizOffset(), 8);
+  EXPECT_EQ(w_->Text(1).substr(0, 6), "needle");
+}
+
+TEST_F(SearchTest, HexRows) {
+  std::string data(40'000, '.');
+  data.replace(35'000, 2, "KL");
+  Show(data);
+  B().ScrollRight(20);
+  Find("kl", "U");  // text mode first: one long line
+  EXPECT_EQ(B().TopLine(), 1);
+  Find("KL", "G");
+  EXPECT_EQ(w_->Run({KeyBackspace}), CmdQuit);
+  Find("KL", "");
+  EXPECT_EQ(B().TopLine(), 35'000 / 16 + 1);
+  EXPECT_EQ(B().TopPos(), 35'000 / 16 * 16);
+  EXPECT_EQ(B().HorizOffset(), 0);  // the row of 75 columns fits the window
+  EXPECT_EQ(w_->TextAttr(1, 1), FoundAttr);
+}
+
+}  // namespace

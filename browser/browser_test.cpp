@@ -1,0 +1,206 @@
+#include "browser/browser.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "browser/browse_commands.h"
+#include "browser/browse_test_window.h"
+#include "lib/colors.h"
+#include "toolkit/host/cp437.h"
+#include "toolkit/host/dos_memory.h"
+#include "toolkit/host/temp_dir.h"
+#include "toolkit/virtual_screen.h"
+
+namespace {
+
+ColorSet Colours() {
+  ColorSet c;
+  GetColorSet(c);
+  return c;
+}
+
+TEST(BrowserCreate, FromAHeapBudget) {
+  VirtualScreen vs;
+  ResetBrowseCommands();
+  Browser b;
+  ASSERT_TRUE(b.Create(2, 2, 79, 23, Colours(), 0x0103, 3 * PageCost - 1));
+  EXPECT_EQ(b.File().Pages().size(), 2u);
+  EXPECT_EQ(b.Options(), 0x010Bu);
+  EXPECT_EQ(b.BrowseOptions(), DefaultBrowseOptions);
+  EXPECT_EQ(b.BrowseWidth(), 78);
+  EXPECT_EQ(b.PrinterNumber(), 1);
+  EXPECT_EQ(b.ErrorSource(), 9);
+  EXPECT_EQ(b.BlockColor().colour, Colours()[15].colour);
+  EXPECT_EQ(b.MarkerColor().colour, Colours()[16].colour);
+  EXPECT_EQ(b.FoundColor().colour, Colours()[5].colour);
+  ASSERT_TRUE(b.Create(2, 2, 79, 23, Colours(), 0x0103, 100'000'000));
+  EXPECT_EQ(b.File().Pages().size(), 500u);
+  // The largest free block caps the budget.
+  SetMemoryFigures(10 * PageCost, 10 * PageCost);
+  ASSERT_TRUE(b.Create(2, 2, 79, 23, Colours(), 0x0103, 100'000'000));
+  EXPECT_EQ(b.File().Pages().size(), 10u);
+  SetMemoryFigures(-1, -1);
+  // Fewer than two pages: status 8, nothing left over.
+  EXPECT_FALSE(b.Create(2, 2, 79, 23, Colours(), 0x0103, 2 * PageCost - 1));
+  EXPECT_EQ(InitStatus(), 8);
+  EXPECT_FALSE(b.IsInit());
+  EXPECT_TRUE(b.File().Pages().empty());
+  // A window that does not fit.
+  EXPECT_FALSE(b.Create(2, 2, 90, 23, Colours(), 0x0103, 100'000));
+  EXPECT_EQ(InitStatus(), InitBadWindow);
+  // Options, hooks and printer come back to their defaults.
+  ASSERT_TRUE(b.Create(2, 2, 79, 23, Colours(), 0x0103, 100'000));
+  b.SetBrowseOptions(HexMode | SevenBit);
+  b.SetPrinterNumber(3);
+  b.SearchText() = "x";
+  ASSERT_TRUE(b.Create(2, 2, 79, 23, Colours(), 0x0103, 100'000));
+  EXPECT_EQ(b.BrowseOptions(), DefaultBrowseOptions);
+  EXPECT_EQ(b.PrinterNumber(), 1);
+  EXPECT_EQ(b.SearchText(), "");
+}
+
+TEST(BrowserOpen, FailuresAreFatalAndStaySet) {
+  TempDir dir;
+  BrowseTestWindow w;
+  ASSERT_TRUE(w.Created());
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const struct {
+    std::string name;
+    int code;
+    const char* message;
+  } cases[] = {
+      {dir / "missing", 2, "Datei kann nicht geöffnet werden"},
+      {dir.Path(), 5, "Datei kann nicht geöffnet werden"},
+      {fifo, 5, "Datei kann nicht geöffnet werden"},  // never waited on
+      {dir.Write("empty", ""), 1000, "Datei ist leer"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(w.Open(c.name)) << c.name;
+    EXPECT_EQ(w.B().LastError(), c.code) << c.name;
+    const auto reports = w.TakeReports();
+    ASSERT_EQ(reports.size(), 1u) << c.name;
+    EXPECT_EQ(reports[0].source, 9);
+    EXPECT_EQ(reports[0].code, c.code);
+    EXPECT_EQ(reports[0].message, Cp437(c.message));
+    // Nothing to browse: Process ends at once.
+    EXPECT_EQ(w.Process(), CmdError) << c.name;
+  }
+}
+
+TEST(BrowserOpen, StartsCleanAndKeepsTheNameAsGiven) {
+  TempDir dir;
+  BrowseTestWindow w;
+  const std::string name = dir.Write("MixedCase.txt", "one\r\ntwo\r\n");
+  ASSERT_TRUE(w.Open(name));
+  EXPECT_EQ(w.B().FileName(), name);
+  EXPECT_EQ(w.B().LastPos(), 9);
+  EXPECT_EQ(w.B().TopLine(), 1);
+  EXPECT_EQ(w.Run({KeyDown, KeyRight, KeyF8, CtrlKey('K'), CharKey('1')}), CmdQuit);
+  w.B().SearchText() = "kept";
+  w.B().SetBrowseOptions(SevenBit);
+  ASSERT_TRUE(w.Open(name));
+  EXPECT_EQ(w.B().TopLine(), 1);
+  EXPECT_EQ(w.B().TopPos(), 0);
+  EXPECT_EQ(w.B().HorizOffset(), 0);
+  EXPECT_EQ(w.B().LineCount(), 0);
+  EXPECT_FALSE(w.B().BlockVisible());
+  EXPECT_EQ(w.B().BlockEnd(), (Marker{0, 0}));
+  EXPECT_EQ(w.B().Markers()[1].pos, -1);
+  EXPECT_EQ(w.B().FoundPos(), -1);
+  EXPECT_EQ(w.B().SearchText(), "kept");
+  EXPECT_EQ(w.B().CharMask(), 0x7F);
+  // A one-byte file.
+  ASSERT_TRUE(w.Open(dir.Write("one", "x")));
+  EXPECT_EQ(w.B().LastPos(), 0);
+  EXPECT_EQ(w.Run({KeyCtrlPgDn, KeyPgDn, KeyDown}), CmdQuit);
+  EXPECT_EQ(w.B().TopLine(), 1);
+  EXPECT_EQ(w.Text(1).substr(0, 2), "x ");
+}
+
+TEST(BrowserPrompts, StuffedRepliesAndHooks) {
+  BrowseTestWindow w;
+  Browser& b = w.B();
+  PString answer = "preset";
+  EXPECT_FALSE(b.PromptText(39000, "p", 0, 1, 6, answer));  // no hook
+  EXPECT_FALSE(b.PromptFileName(39002, "p", 1, 1, 1, 0, 79, answer));
+  b.StuffReply("1234567");
+  EXPECT_TRUE(b.PromptText(39000, "p", 0, 1, 6, answer));
+  EXPECT_EQ(answer, "123456");  // cut to maxLen
+  b.SetDefaultExt("TXTXX");
+  EXPECT_EQ(b.DefaultExt(), "TXTX");
+  b.SetDefaultExt("lst");
+  b.StuffReply("out");
+  EXPECT_TRUE(b.PromptFileName(39002, "p", 1, 1, 1, 0, 79, answer));
+  EXPECT_EQ(answer, "out.lst");
+  b.StuffReply("/tmp/out.txt");
+  EXPECT_TRUE(b.PromptFileName(39002, "p", 1, 1, 1, 0, 79, answer));
+  EXPECT_EQ(answer, "/tmp/out.txt");
+  // The file-name hook gets the default extension; an empty answer is a no.
+  PString seenExt;
+  b.SetFileNamePromptHook([&](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
+                              std::uint8_t, std::uint8_t, std::uint8_t, const PString& ext,
+                              PString& a) {
+    seenExt = ext;
+    a = "";
+    return true;
+  });
+  EXPECT_FALSE(b.PromptFileName(39002, "p", 1, 1, 1, 0, 79, answer));
+  EXPECT_EQ(seenExt, "lst");
+  b.SetTextPromptHook(
+      [](std::uint16_t, const PString&, std::uint8_t, std::uint8_t, std::uint8_t, PString& a) {
+        a = "a very long answer";
+        return true;
+      });
+  EXPECT_TRUE(b.PromptText(39010, "p", 0, 0, 5, answer));
+  EXPECT_EQ(answer, "a ver");
+}
+
+TEST(BrowserStatus, HookCallsAndBusyState) {
+  TempDir dir;
+  BrowseTestWindow w(25, 2);
+  std::string data;
+  for (int i = 0; i < 5000; ++i) data += "line " + std::to_string(i) + "\r\n";
+  ASSERT_TRUE(w.Open(dir.Write("f", data)));
+  std::vector<int> busy;
+  w.B().SetStatusHook([&](Browser& b) { busy.push_back(b.BusyState()); });
+  // Not the current window: no status.
+  w.B().ShowStatus();
+  EXPECT_TRUE(busy.empty());
+  // One page read makes 1 (no call), the second announces work.
+  w.B().SignalWork(false);
+  EXPECT_EQ(w.B().BusyState(), 1);
+  EXPECT_EQ(w.Run({}), CmdQuit);
+  ASSERT_FALSE(busy.empty());
+  EXPECT_EQ(busy.front(), 0);
+  busy.clear();
+  // Counting the lines is long work: status 0xFF during it, 0 again after.
+  EXPECT_EQ(w.Run({KeyCtrlPgDn}), CmdQuit);
+  EXPECT_NE(std::find(busy.begin(), busy.end(), 0xFF), busy.end());
+  EXPECT_EQ(busy.back(), 0);
+}
+
+// A derived window sees every page read.
+TEST(BrowserPages, PageLoadedIsCalledForEveryRead) {
+  struct Counting : Browser {
+    int pages = 0;
+    std::uint16_t lastCount = 0;
+    void PageLoaded(const std::uint8_t*, std::uint16_t count) override {
+      ++pages;
+      lastCount = count;
+    }
+  };
+  TempDir dir;
+  VirtualScreen vs;
+  ResetBrowseCommands();
+  Counting b;
+  ASSERT_TRUE(b.Create(2, 2, 79, 23, Colours(), 0x0103, 2 * PageCost));
+  b.OpenFile(dir.Write("f", std::string(PageSize + 10, 'a')));
+  ASSERT_EQ(b.LastError(), 0);
+  b.GotoPosition(PageSize + 5);
+  EXPECT_EQ(b.pages, 2);
+  EXPECT_EQ(b.lastCount, 10);
+}
+
+}  // namespace
