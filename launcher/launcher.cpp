@@ -3,9 +3,9 @@
 // Design note:
 // - The configuration name is taken as the host path it is (never
 //   upper-cased); only the ".CFG" test ignores case, so "menu.cfg" and
-//   "MENU.CFG.OLD" both pass. Argument 1 is cut to 79 characters as DOS cut
-//   it, before the test; a longer path is read cut (as a rule it then names
-//   no file, and the error box follows).
+//   "MENU.CFG.OLD" both pass. Argument 1 is cut to the host's path limit
+//   (4096) before the test, where DOS cut it to 79; a longer path is read
+//   cut (it then names no file, and the error box follows).
 // - The window's rows follow the 25-row screen: top = 12 - (lines + 6) div 2.
 //   A taller terminal shows the menu at the same rows (the desktop fills the
 //   rest); more than 15 display lines put the top frame line above the
