@@ -6,6 +6,7 @@
 #include "browser/byte_scan.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -28,21 +29,21 @@ inline unsigned Bits(__m128i v) {
   return static_cast<unsigned>(_mm_movemask_epi8(v));
 }
 
-std::size_t CountBlocks(const std::uint8_t* data, std::size_t blocks, __m128i vm, __m128i vv,
-                        bool masked) {
+template <bool Masked>
+std::size_t CountBlocks(const std::uint8_t* data, std::size_t blocks, __m128i vm, __m128i vv) {
   std::size_t total = 0;
   while (blocks > 0) {
     std::size_t run = blocks < 255 ? blocks : 255;
     blocks -= run;
     __m128i acc = _mm_setzero_si128();
     for (; run >= 4; run -= 4, data += 64) {
-      __m128i a = Eq(data, vm, vv, masked);
-      __m128i b = Eq(data + 16, vm, vv, masked);
-      __m128i c = Eq(data + 32, vm, vv, masked);
-      __m128i d = Eq(data + 48, vm, vv, masked);
+      __m128i a = Eq(data, vm, vv, Masked);
+      __m128i b = Eq(data + 16, vm, vv, Masked);
+      __m128i c = Eq(data + 32, vm, vv, Masked);
+      __m128i d = Eq(data + 48, vm, vv, Masked);
       acc = _mm_sub_epi8(acc, _mm_add_epi8(_mm_add_epi8(a, b), _mm_add_epi8(c, d)));
     }
-    for (; run > 0; --run, data += 16) acc = _mm_sub_epi8(acc, Eq(data, vm, vv, masked));
+    for (; run > 0; --run, data += 16) acc = _mm_sub_epi8(acc, Eq(data, vm, vv, Masked));
     __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
     total += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
              static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
@@ -61,7 +62,8 @@ std::size_t CountMaskedByte(const std::uint8_t* data, std::size_t n, std::uint8_
   // every 255 blocks, so no byte counter overflows.
   const __m128i vm = _mm_set1_epi8(static_cast<char>(mask));
   const __m128i vv = _mm_set1_epi8(static_cast<char>(value));
-  total = CountBlocks(data, n / 16, vm, vv, mask != 0xFF);
+  total = mask != 0xFF ? CountBlocks<true>(data, n / 16, vm, vv)
+                       : CountBlocks<false>(data, n / 16, vm, vv);
   i = n / 16 * 16;
 #endif
   for (; i < n; ++i) total += (data[i] & mask) == value;
@@ -212,41 +214,142 @@ bool PatternFinder::MatchesAt(const std::uint8_t* data) const {
   return true;
 }
 
-unsigned PatternFinder::CandidateBits(const std::uint8_t* at) const {
 #if BYTE_SCAN_SSE2
-  auto matchSet = [](const ByteSet& set, __m128i x) {
-    __m128i any = _mm_setzero_si128();
-    for (int t = 0; t < set.termCount; ++t) {
-      __m128i o = _mm_set1_epi8(static_cast<char>(set.orBits[static_cast<std::size_t>(t)]));
-      __m128i v = _mm_set1_epi8(static_cast<char>(set.value[static_cast<std::size_t>(t)]));
-      any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_or_si128(x, o), v));
-    }
-    return any;
-  };
-  __m128i f = matchSet(first_, Load(at));
-  if (length_ > 1) f = _mm_and_si128(f, matchSet(last_, Load(at + length_ - 1)));
-  return Bits(f);
-#else
-  (void)at;
-  return 0;
-#endif
+namespace {
+
+// The compare terms of one pattern position in vector registers.
+struct Terms {
+  __m128i orBits[8], value[8];
+  int count;
+};
+
+void LoadTerms(Terms& t, int count, const std::array<std::uint8_t, 8>& orBits,
+               const std::array<std::uint8_t, 8>& value) {
+  t.count = count;
+  for (int k = 0; k < count; ++k) {
+    t.orBits[k] = _mm_set1_epi8(static_cast<char>(orBits[static_cast<std::size_t>(k)]));
+    t.value[k] = _mm_set1_epi8(static_cast<char>(value[static_cast<std::size_t>(k)]));
+  }
 }
+
+// N terms known at compile time (0: as many as t holds).
+template <int N>
+inline __m128i MatchTerms(__m128i x, const Terms& t) {
+  const int n = N > 0 ? N : t.count;
+  __m128i any = _mm_cmpeq_epi8(_mm_or_si128(x, t.orBits[0]), t.value[0]);
+  for (int k = 1; k < n; ++k)
+    any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_or_si128(x, t.orBits[k]), t.value[k]));
+  return any;
+}
+
+template <int N0, int NL>
+inline unsigned Candidates(const std::uint8_t* p, std::size_t lastOff, const Terms& first,
+                           const Terms& last) {
+  return Bits(
+      _mm_and_si128(MatchTerms<N0>(Load(p), first), MatchTerms<NL>(Load(p + lastOff), last)));
+}
+
+// Positions i.. with i + 15 <= lastStart in 16-byte blocks; i is left at the
+// first position not yet looked at.
+template <int N0, int NL, typename Verify>
+std::ptrdiff_t ScanForward(const std::uint8_t* data, std::size_t lastStart, std::size_t& i,
+                           std::size_t lastOff, const Terms& first, const Terms& last,
+                           const Verify& verify) {
+  for (; i + 63 <= lastStart; i += 64) {
+    const std::uint64_t bits =
+        Candidates<N0, NL>(data + i, lastOff, first, last) |
+        (std::uint64_t{Candidates<N0, NL>(data + i + 16, lastOff, first, last)} << 16) |
+        (std::uint64_t{Candidates<N0, NL>(data + i + 32, lastOff, first, last)} << 32) |
+        (std::uint64_t{Candidates<N0, NL>(data + i + 48, lastOff, first, last)} << 48);
+    for (std::uint64_t b = bits; b != 0; b &= b - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(b));
+      if (verify(data + at)) return static_cast<std::ptrdiff_t>(at);
+    }
+  }
+  for (; i + 15 <= lastStart; i += 16) {
+    for (unsigned b = Candidates<N0, NL>(data + i, lastOff, first, last); b != 0; b &= b - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(b));
+      if (verify(data + at)) return static_cast<std::ptrdiff_t>(at);
+    }
+  }
+  return -1;
+}
+
+// Positions down from i with i >= 15 in 16-byte blocks ending at i; i is
+// left at the last position not yet looked at.
+template <int N0, int NL, typename Verify>
+std::ptrdiff_t ScanBackward(const std::uint8_t* data, std::ptrdiff_t& i, std::size_t lastOff,
+                            const Terms& first, const Terms& last, const Verify& verify) {
+  for (; i >= 63; i -= 64) {
+    const std::uint8_t* p = data + i - 63;
+    const std::uint64_t bits =
+        Candidates<N0, NL>(p, lastOff, first, last) |
+        (std::uint64_t{Candidates<N0, NL>(p + 16, lastOff, first, last)} << 16) |
+        (std::uint64_t{Candidates<N0, NL>(p + 32, lastOff, first, last)} << 32) |
+        (std::uint64_t{Candidates<N0, NL>(p + 48, lastOff, first, last)} << 48);
+    for (std::uint64_t b = bits; b != 0;) {
+      const int top = 63 - __builtin_clzll(b);
+      if (verify(p + top)) return (i - 63) + top;
+      b &= ~(std::uint64_t{1} << top);
+    }
+  }
+  for (; i >= 15; i -= 16) {
+    const std::uint8_t* p = data + i - 15;
+    for (unsigned b = Candidates<N0, NL>(p, lastOff, first, last); b != 0;) {
+      const int top = 31 - __builtin_clz(b);
+      if (verify(p + top)) return (i - 15) + top;
+      b &= ~(1u << top);
+    }
+  }
+  return -1;
+}
+
+// Calls f with the compile-time term counts (1..3, or 0 for more).
+template <typename F>
+std::ptrdiff_t WithTermCounts(int n0, int nl, const F& f) {
+  auto pick = [](int n) { return n <= 3 ? n : 0; };
+  switch (pick(n0) * 4 + pick(nl)) {
+#define BYTE_SCAN_CASE(a, b) \
+  case a * 4 + b:            \
+    return f(std::integral_constant<int, a>{}, std::integral_constant<int, b>{});
+    BYTE_SCAN_CASE(1, 1)
+    BYTE_SCAN_CASE(1, 2)
+    BYTE_SCAN_CASE(1, 3)
+    BYTE_SCAN_CASE(2, 1)
+    BYTE_SCAN_CASE(2, 2)
+    BYTE_SCAN_CASE(2, 3)
+    BYTE_SCAN_CASE(3, 1)
+    BYTE_SCAN_CASE(3, 2)
+    BYTE_SCAN_CASE(3, 3)
+#undef BYTE_SCAN_CASE
+    default:
+      return f(std::integral_constant<int, 0>{}, std::integral_constant<int, 0>{});
+  }
+}
+
+}  // namespace
+#endif
 
 std::ptrdiff_t PatternFinder::FindForward(const std::uint8_t* data, std::size_t n,
                                           std::size_t from) const {
   if (length_ == 0 || n < length_) return -1;
   const std::size_t lastStart = n - length_;
   std::size_t i = from;
-  if (vector_) {
-    for (; i + 15 <= lastStart; i += 16) {
-      for (unsigned bits = CandidateBits(data + i); bits != 0; bits &= bits - 1) {
-        std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(bits));
-        if (MatchesAt(data + at)) return static_cast<std::ptrdiff_t>(at);
-      }
-    }
+  auto verify = [this](const std::uint8_t* at) { return MatchesAt(at); };
+#if BYTE_SCAN_SSE2
+  if (vector_ && i + 15 <= lastStart) {
+    Terms first, last;
+    LoadTerms(first, first_.termCount, first_.orBits, first_.value);
+    LoadTerms(last, last_.termCount, last_.orBits, last_.value);
+    const std::ptrdiff_t r = WithTermCounts(first.count, last.count, [&](auto a, auto b) {
+      return ScanForward<decltype(a)::value, decltype(b)::value>(data, lastStart, i, length_ - 1,
+                                                                 first, last, verify);
+    });
+    if (r >= 0) return r;
   }
+#endif
   for (; i <= lastStart; ++i)
-    if (first_.accept[data[i]] && last_.accept[data[i + length_ - 1]] && MatchesAt(data + i))
+    if (first_.accept[data[i]] && last_.accept[data[i + length_ - 1]] && verify(data + i))
       return static_cast<std::ptrdiff_t>(i);
   return -1;
 }
@@ -255,19 +358,22 @@ std::ptrdiff_t PatternFinder::FindBackward(const std::uint8_t* data, std::size_t
                                            std::ptrdiff_t maxStart) const {
   if (length_ == 0 || n < length_ || maxStart < 0) return -1;
   std::ptrdiff_t i = std::min(maxStart, static_cast<std::ptrdiff_t>(n - length_));
-  if (vector_) {
-    for (; i >= 15; i -= 16) {
-      const std::ptrdiff_t base = i - 15;
-      for (unsigned bits = CandidateBits(data + base); bits != 0;) {
-        int top = 31 - __builtin_clz(bits);
-        if (MatchesAt(data + base + top)) return base + top;
-        bits &= ~(1u << top);
-      }
-    }
+  auto verify = [this](const std::uint8_t* at) { return MatchesAt(at); };
+#if BYTE_SCAN_SSE2
+  if (vector_ && i >= 15) {
+    Terms first, last;
+    LoadTerms(first, first_.termCount, first_.orBits, first_.value);
+    LoadTerms(last, last_.termCount, last_.orBits, last_.value);
+    const std::ptrdiff_t r = WithTermCounts(first.count, last.count, [&](auto a, auto b) {
+      return ScanBackward<decltype(a)::value, decltype(b)::value>(data, i, length_ - 1, first, last,
+                                                                  verify);
+    });
+    if (r >= 0) return r;
   }
+#endif
   for (; i >= 0; --i) {
     auto at = static_cast<std::size_t>(i);
-    if (first_.accept[data[at]] && last_.accept[data[at + length_ - 1]] && MatchesAt(data + at))
+    if (first_.accept[data[at]] && last_.accept[data[at + length_ - 1]] && verify(data + at))
       return i;
   }
   return -1;

@@ -55,9 +55,6 @@ class PatternFinder {
     std::array<std::uint8_t, 8> value{};
   };
   static ByteSet MakeSet(std::uint8_t patternByte, const std::array<std::uint8_t, 256>& fold);
-  // Bit j set when position i + j may start a match (first/last byte tests).
-  unsigned CandidateBits(const std::uint8_t* at) const;
-
   std::array<std::uint8_t, MaxPattern> pattern_{};
   std::size_t length_ = 0;
   std::array<std::uint8_t, 256> fold_{};

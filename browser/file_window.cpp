@@ -38,7 +38,7 @@ namespace {
 
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
-constexpr int AheadRun = 32;  // pages read in one call at most
+constexpr int AheadRun = 128;  // pages read in one call at most
 
 const std::array<std::uint8_t, PageSize>& ZeroPage() {
   static const std::array<std::uint8_t, PageSize> zero{};
@@ -71,10 +71,10 @@ FileWindow::~FileWindow() {
 }
 
 void FileWindow::FreePages() {
+  SetScanPos(cursor_.position);  // the cursor must not keep pointing into old buffers
   for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) FreeBlock(it->buffer);
   pages_.clear();
   hint_.fill(-1);
-  cursor_ = ScanCursor{};
 }
 
 DosResult FileWindow::Create(std::int64_t heapBudget) {
@@ -125,6 +125,7 @@ std::int32_t FileWindow::OpenFile(const std::string& name) {
   useCounter_ = 0;
   name_.clear();
   charMask_ = (options_ & SevenBit) ? 0x7F : 0xFF;
+  if (pages_.empty()) return DosNotEnoughMemory;  // no cache: Create failed or never ran
   DosResult result = file_.OpenRead(name);
   std::int64_t size = 0;
   if (result == DosOk) {
@@ -255,22 +256,23 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
   want = std::min<std::int64_t>({want + 1, AheadRun, static_cast<std::int64_t>(pages_.size()),
                                  std::max(1, 0xFFFE - static_cast<int>(useCounter_))});
   if (want > 1) {
-    // Stop the run at the first page that is cached already.
+    // Stop the run at the first page that is cached already; meanwhile rank
+    // the entries by (stamp, index), the order in which single misses take them.
     std::array<bool, AheadRun> cached{};
-    for (const auto& e : pages_) {
+    keys_.resize(pages_.size());
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+      const PageEntry& e = pages_[i];
       const std::int64_t off = aheadDir_ > 0 ? e.page - page : page - e.page;
       if (e.page >= 0 && off > 0 && off < want) cached[static_cast<std::size_t>(off)] = true;
+      keys_[i] = (std::uint32_t{e.stamp} << 16) | static_cast<std::uint32_t>(i);
     }
     while (run < want && !cached[static_cast<std::size_t>(run)]) ++run;
     if (run > 1) {
-      // The entries that `run` single misses would take, in order.
-      std::vector<std::uint32_t> keys(pages_.size());
-      for (std::size_t i = 0; i < pages_.size(); ++i)
-        keys[i] = (std::uint32_t{pages_[i].stamp} << 16) | static_cast<std::uint32_t>(i);
-      std::partial_sort(keys.begin(), keys.begin() + run, keys.end());
+      std::nth_element(keys_.begin(), keys_.begin() + (run - 1), keys_.end());
+      std::sort(keys_.begin(), keys_.begin() + run);
       for (int j = 0; j < run; ++j) {
         victims[static_cast<std::size_t>(j)] =
-            static_cast<int>(keys[static_cast<std::size_t>(j)] & 0xFFFF);
+            static_cast<int>(keys_[static_cast<std::size_t>(j)] & 0xFFFF);
         runPages[static_cast<std::size_t>(j)] = aheadDir_ > 0 ? page + j : page - j;
       }
     }
@@ -310,6 +312,7 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
     }
     e.page = runPages[k];
     e.count = static_cast<std::uint16_t>(size);
+    hint_[static_cast<std::size_t>(e.page & 1023)] = static_cast<std::int16_t>(victims[k]);
     if (k == 0) requestedOk = true;
     if (pageLoaded_) pageLoaded_(e.buffer.get(), e.count);
   }
@@ -483,6 +486,48 @@ std::int64_t FileWindow::ForwardLines(std::int64_t maxSteps, std::int64_t stopPo
   return steps;
 }
 
+// PrevLine while fewer than maxSteps were taken and the position is above
+// stopPos; the number taken. Text mode. From a line start after the CR c, k
+// steps back land after the k-th CR below c (line starts and CRs pair off in
+// order), so the CRs at or above stopPos are counted a page at a time; the
+// steps around stopPos are single ones.
+std::int64_t FileWindow::BackwardLines(std::int64_t maxSteps, std::int64_t stopPos) {
+  ScanCursor& c = cursor_;
+  std::int64_t steps = 0;
+  while (steps < maxSteps && c.position > stopPos) {
+    PrevLine();
+    ++steps;
+    const std::int64_t at = c.position;
+    if (steps >= maxSteps || at <= stopPos || at == 0) break;
+    const std::int64_t cr = ByteAt(at - 1) == CR ? at - 1 : at - 2;
+    std::int64_t hi = cr - 1, lowest = -1;
+    while (hi >= stopPos && steps < maxSteps) {
+      if (!InRange(hi)) LoadPageAt(hi);
+      const std::int64_t lo = std::max(stopPos, c.low);
+      const std::uint8_t* p = c.base + (lo - c.low);
+      const auto len = static_cast<std::size_t>(hi - lo + 1);
+      const std::size_t found = CountMaskedByte(p, len, charMask_, CR);
+      const std::int64_t want = maxSteps - steps;
+      if (static_cast<std::int64_t>(found) <= want) {
+        steps += static_cast<std::int64_t>(found);
+        if (found > 0)
+          lowest = lo + static_cast<std::int64_t>(FindMaskedByte(p, len, charMask_, CR));
+        hi = lo - 1;
+      } else {
+        steps += want;
+        lowest = lo + static_cast<std::int64_t>(FindNthMaskedByte(
+                          p, len, charMask_, CR, found - static_cast<std::size_t>(want)));
+        break;
+      }
+    }
+    if (lowest >= 0)
+      AfterLineEnd(lowest);
+    else
+      c.position = at;
+  }
+  return steps;
+}
+
 void FileWindow::CountLines() {
   if (lineCount_ != 0) return;
   if (options_ & HexMode) {
@@ -509,10 +554,7 @@ LinePosition FileWindow::WalkTo(LinePosition from, std::int64_t p) {
   }
   if (cursor_.position > p) {
     AheadScope ahead(*this, -1, p / PageSize);
-    while (cursor_.position > p) {
-      PrevLine();
-      --line;
-    }
+    line -= BackwardLines(std::numeric_limits<std::int64_t>::max(), p);
   }
   return {cursor_.position, line};
 }
@@ -536,10 +578,7 @@ LinePosition FileWindow::GotoLine(std::int64_t n) {
   SetScanPos(start.pos);
   std::int64_t line = start.line;
   if (line < n && cursor_.position < lastPos_) line += ForwardLines(n - line, lastPos_);
-  while (line > n && cursor_.position > 0) {
-    PrevLine();
-    --line;
-  }
+  if (line > n && cursor_.position > 0) line -= BackwardLines(line - n, 0);
   return {cursor_.position, line};
 }
 

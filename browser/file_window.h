@@ -147,7 +147,8 @@ class FileWindow {
   std::uint8_t CurrentByte() const { return cursor_.current; }
   // Scan position := pos with an empty valid range (the next read reloads).
   void SetScanPos(std::int64_t pos);
-  // Loads the page of the scan position (which must lie in 0..LastPos).
+  // Loads the page of the scan position; outside 0..LastPos the cursor reads
+  // zeros instead.
   void LoadPage();
   void FetchByte();
   void StepForward() { ++cursor_.position; }
@@ -182,7 +183,9 @@ class FileWindow {
 
   // The search with text and options already prompted (G counts only when
   // prompted). On a hit TopPos and TopLine are the hit's line; on a miss they
-  // are unchanged (the Browser reports NotFoundCode).
+  // are unchanged (the Browser reports NotFoundCode). The Browser clears its
+  // FoundPos before the call, since a read error may abandon the search, and
+  // sets it from the outcome afterwards.
   SearchOutcome Search(const PString& text, const PString& options, bool prompted);
   // Display width of the first n bytes of the top line.
   std::int64_t ColumnOf(std::int64_t n);
@@ -224,6 +227,7 @@ class FileWindow {
   std::int64_t AfterLineEnd(std::int64_t crPos);
   std::int64_t FindLineEndBack(std::int64_t from);
   std::int64_t ForwardLines(std::int64_t maxSteps, std::int64_t stopPos);
+  std::int64_t BackwardLines(std::int64_t maxSteps, std::int64_t stopPos);
   LinePosition WalkTo(LinePosition from, std::int64_t p);
   bool IsLineStart(std::int64_t pos);
   std::int64_t FindForward(const PatternFinder& finder, std::int64_t s);
@@ -235,6 +239,7 @@ class FileWindow {
   std::vector<PageEntry> pages_;
   std::array<std::int16_t, 1024> hint_{};  // page -> entry guess, checked before use
   std::uint16_t useCounter_ = 0;
+  std::vector<std::uint32_t> keys_;  // scratch: entries ranked for a run of misses
   // Pages that a long walk will read next: a miss then reads the run of
   // consecutive uncached pages up to aheadLimit_ in one call.
   int aheadDir_ = 0;

@@ -50,6 +50,7 @@ TEST(FileWindowOpen, FailuresGiveTheirCodes) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string empty = dir.Write("empty", "");
   FileWindow w;
+  EXPECT_EQ(w.OpenFile(empty), DosNotEnoughMemory);  // no cache yet
   ASSERT_EQ(w.Create(4 * PageCost), DosOk);
   EXPECT_EQ(w.OpenFile(dir / "missing"), DosFileNotFound);
   EXPECT_FALSE(w.IsOpen());

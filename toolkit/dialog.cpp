@@ -262,6 +262,10 @@ void Dialog::Process() {
     MoveFocus(1);
   }
   if (current_ >= 0 && !entered_) {
+    // A dialog that opens on its buttons (message boxes, questions) starts on
+    // the default one, so Enter at once does what the dialog proposes.
+    if (dynamic_cast<const PushButton*>(Field(current_)) != nullptr && DefaultButton() >= 0)
+      current_ = DefaultButton();
     Field(current_)->Enter(*this);
     entered_ = true;
     DrawField(current_);

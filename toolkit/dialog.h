@@ -19,8 +19,10 @@
 // the letter anywhere; the letter alone while the focus is on a button or a
 // group); clicks on fields and on prompts focus them (and press, mark,
 // toggle or place the cursor); clicks on the inner area elsewhere are
-// ignored. RunWindow reads keys as they come: throwing away keys typed ahead
-// is left to the dialog loops of the programs.
+// ignored. The focus starts on the first field that takes it, or on the
+// default button when that first field is a button (so Enter at once answers
+// a question with its proposed answer). RunWindow reads keys as they come: throwing away keys typed
+// ahead is left to the dialog loops of the programs.
 //
 // Colours (the dialog's ColorSet, pairs):
 //   0 text, display-only fields      1 marked choice / current flag, focused

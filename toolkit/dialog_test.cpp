@@ -90,6 +90,18 @@ TEST_F(DialogTest, EnterPressesTheFocusedOrTheDefaultButton) {
   EXPECT_EQ(dlg_.LastCommand(), 201);
 }
 
+TEST_F(DialogTest, AQuestionOfButtonsStartsOnItsDefaultButton) {
+  dlg_.AddCommandButton(" &Overwrite ", 5, 3, 11, 0, 201, false);
+  dlg_.AddCommandButton(" Over&lay ", 5, 17, 9, 0, 203, true);
+  dlg_.AddCommandButton(" &Cancel ", 5, 29, 8, 0, 202, false);
+  vs_.Key(KeyEnter);
+  dlg_.RunWindow();
+  EXPECT_EQ(dlg_.LastCommand(), 203);
+  vs_.Keys({KeyShiftTab, KeyEnter});  // the focus stays where the user leaves it
+  dlg_.RunWindow();
+  EXPECT_EQ(dlg_.LastCommand(), 201);
+}
+
 TEST_F(DialogTest, WithoutADefaultButtonEnterEndsWithAccept) {
   dlg_.AddEntryField("", 1, 1, "X", 1, 1, 10, 10, 0, text_);
   dlg_.AddCommandButton("&Yes", 3, 1, 8, 0, 201, false);
