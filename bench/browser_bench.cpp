@@ -2,7 +2,8 @@
 // drawing its first screen against the same for a 1 MiB file, and 1,000
 // LineDown with the top 3 GiB into a file against 1,000 at its start. Both
 // run on the virtual screen (no terminal needed) with a page cache of 500
-// pages, and print `NAME: RATIO (target ...)` lines.
+// pages, and print `NAME: RATIO (target ...)` lines; the status is 1 when a
+// figure misses its target.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -150,10 +151,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   void Print(const char* name, const char* measured, const char* reference) {
     const double m = times_[measured], ref = times_[reference];
-    if (ref <= 0) return;
-    std::printf("%s: %.2f (target <= 1.5; %.1f us against %.1f us)\n", name, m / ref, m / 1000.0,
+    if (ref <= 0 || m <= 0) {
+      missed_ = true;
+      return;
+    }
+    const double ratio = m / ref;
+    std::printf("%s: %.2f (target <= 1.5; %.1f us against %.1f us)\n", name, ratio, m / 1000.0,
                 ref / 1000.0);
+    if (ratio > 1.5) missed_ = true;
   }
+
+ public:
+  bool Missed() const { return missed_; }
+
+ private:
+  bool missed_ = false;
   std::map<std::string, double> times_;
 };
 
@@ -166,5 +178,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   TheFiles().dir.reset();
-  return 0;
+  return reporter.Missed() ? 1 : 0;
 }
