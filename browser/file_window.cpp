@@ -74,7 +74,6 @@ void FileWindow::FreePages() {
   for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) FreeBlock(it->buffer);
   pages_.clear();
   hint_.fill(-1);
-  cursor_ = ScanCursor{};
 }
 
 DosResult FileWindow::Create(std::int64_t heapBudget) {

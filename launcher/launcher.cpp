@@ -3,14 +3,16 @@
 // Design note:
 // - The configuration name is taken as the host path it is (never
 //   upper-cased); only the ".CFG" test ignores case, so "menu.cfg" and
-//   "MENU.CFG.OLD" both pass. Argument 1 is cut to 79 characters as DOS cut
-//   it; a longer path then names no file and gives the error box.
+//   "MENU.CFG.OLD" both pass. Argument 1 is cut to the host's path limit
+//   (4096) before the test, where DOS cut it to 79; a longer path is read
+//   cut (it then names no file, and the error box follows).
 // - The window's rows follow the 25-row screen: top = 12 - (lines + 6) div 2.
 //   A taller terminal shows the menu at the same rows (the desktop fills the
 //   rest); more than 15 display lines put the top frame line above the
 //   screen, so the window cannot be created and the "Fatal Error" box ends
-//   the run. The arithmetic is signed: a table of up to 100 display lines
-//   gives a top far above the screen, never a wrapped-around row.
+//   the run; so does a terminal too short for the window. The arithmetic is
+//   signed: a table of up to 100 display lines gives a top far above the
+//   screen, never a wrapped-around row.
 // - Start on a menu without entries gives 0: nothing was chosen (the choice
 //   group has no button, so the chosen value stays 0).
 // - The second lines are display-only entry fields; their texts live in an

@@ -12,8 +12,9 @@
 
 // The configuration read without arguments (a root-level path on the host).
 inline constexpr char DefaultMenuConfigName[] = "/SERVICE/LAUNCHER.CFG";
-// Argument 1 is cut to this many characters.
-inline constexpr std::size_t MenuConfigNameLength = 79;
+// Argument 1 is cut to the host's path limit (DOS cut it to 79 characters;
+// on the host a configuration may lie deeper than that).
+inline constexpr std::size_t MenuConfigNameLength = 4096;
 
 inline constexpr CommandCode CmdStartEntry = 201;  // Start, or Enter
 inline constexpr CommandCode CmdQuitMenu = 202;    // Quit or back

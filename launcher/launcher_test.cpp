@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/menu_config.h"
+#include "toolkit/host/dos_file.h"
 #include "toolkit/host/temp_dir.h"
 #include "toolkit/key_table.h"
 #include "toolkit/screen.h"
@@ -299,20 +300,34 @@ TEST_F(LauncherTest, WithoutArgumentsTheDefaultFileIsRead) {
   EXPECT_EQ(MenuConfigName, "/SERVICE/LAUNCHER.CFG");
 }
 
-TEST_F(LauncherTest, LongArgumentsAreCutTo79) {
+TEST_F(LauncherTest, LongArgumentsKeepTheHostsPathLimit) {
   {
-    VirtualScreen vs;  // ".CFG" only after the cut: the notice
+    VirtualScreen vs;  // a path deeper than DOS's 79 characters is read whole
+    const std::string deep = dir_.Path() + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    const std::string name = deep + "/MENU.CFG";
+    {
+      DosFile f;
+      ASSERT_EQ(f.Create(name), DosOk);
+      ASSERT_EQ(f.Write(Example.data(), Example.size()), DosOk);
+    }
+    vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Please choose:")); });
+    vs.Key(KeyEnter);
+    EXPECT_EQ(Launch({name}), 1);
+    EXPECT_EQ(MenuConfigName, name);
+  }
+  {
+    VirtualScreen vs;  // ".CFG" only after the host's limit: the notice
     vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "LAUNCHER")); });
     vs.Key(KeyEnter);
     EXPECT_EQ(Launch({std::string(100000, 'a') + ".CFG"}), 0);
-    EXPECT_EQ(MenuConfigName.size(), 79u);
+    EXPECT_EQ(MenuConfigName.size(), MenuConfigNameLength);
   }
   {
     VirtualScreen vs;  // a real file's name with more after it: no such file
     vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Error reading Menue-CFG File!")); });
     vs.Key(KeyEnter);
     EXPECT_EQ(Launch({Config(Example) + std::string(100000, 'x')}), 0);
-    EXPECT_EQ(MenuConfigName.size(), 79u);
   }
 }
 
@@ -384,6 +399,13 @@ TEST_F(LauncherTest, ATallerTerminalKeepsTheRowsOfTheLayout) {
   });
   vs.Keys({KeyDown, KeyEnter});
   EXPECT_EQ(Launch({Config(Example)}), 2);
+}
+
+TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheFatalBox) {
+  VirtualScreen vs(16);  // the example's bottom frame line is row 18
+  vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Fatal Error initialising Dialog-Box!")); });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({Config(Example)}), 0);
 }
 
 }  // namespace

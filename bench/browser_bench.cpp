@@ -1,0 +1,182 @@
+// The browser's cost does not grow with the file: opening a 4 GiB file and
+// drawing its first screen against the same for a 1 MiB file, and 1,000
+// LineDown with the top 3 GiB into a file against 1,000 at its start. Both
+// run on the virtual screen (no terminal needed) with a page cache of 500
+// pages, and print `NAME: RATIO (target ...)` lines; the status is 1 when a
+// figure misses its target.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "browser/browse_commands.h"
+#include "browser/browser.h"
+#include "lib/colors.h"
+#include "toolkit/host/temp_dir.h"
+#include "toolkit/virtual_screen.h"
+
+namespace {
+
+constexpr std::int64_t MiB = std::int64_t{1} << 20;
+constexpr std::int64_t GiB = std::int64_t{1} << 30;
+
+// Text lines of varying length, n bytes.
+std::string TextLines(std::int64_t n) {
+  std::string s;
+  for (int i = 0; static_cast<std::int64_t>(s.size()) < n; ++i)
+    s += "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 70), '.') + "\r\n";
+  s.resize(static_cast<std::size_t>(n));
+  return s;
+}
+
+// A file of `size` bytes, holes except the pieces.
+bool MakeFile(const std::string& path, std::int64_t size,
+              const std::map<std::int64_t, std::string>& pieces) {
+  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  if (fd < 0) return false;
+  bool ok = ::ftruncate(fd, size) == 0;
+  for (const auto& [pos, bytes] : pieces)
+    ok = ok && ::pwrite(fd, bytes.data(), bytes.size(), pos) == static_cast<ssize_t>(bytes.size());
+  ::close(fd);
+  return ok;
+}
+
+struct Files {
+  std::unique_ptr<TempDir> dir;
+  std::string small, large;
+  std::int64_t farTop = 0;  // a line start 3 GiB into `large`
+};
+
+Files& TheFiles() {
+  static Files f = [] {
+    Files out;
+    // In memory where possible: the holes of a disk file read slowly.
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+    out.dir = std::make_unique<TempDir>();
+    old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+    const std::string text = TextLines(MiB);
+    out.small = *out.dir / "small";
+    out.large = *out.dir / "large";
+    out.farTop = 3 * GiB + 2;
+    if (!MakeFile(out.small, MiB, {{0, text}}) ||
+        !MakeFile(out.large, 4 * GiB, {{0, text}, {3 * GiB, "\r\n" + text}})) {
+      std::fprintf(stderr, "browser_bench: cannot make the data files\n");
+      std::exit(1);
+    }
+    return out;
+  }();
+  return f;
+}
+
+ColorSet Colours() {
+  ColorSet c;
+  GetColorSet(c);
+  return c;
+}
+
+void OpenAndDraw(benchmark::State& state, const std::string& path) {
+  VirtualScreen vs;
+  ResetBrowseCommands();
+  const ColorSet colours = Colours();
+  for (auto _ : state) {
+    Browser b;
+    if (!b.Create(2, 2, 79, 23, colours, 0x0103, 500 * PageCost)) state.SkipWithError("create");
+    b.OpenFile(path);
+    if (b.LastError() != 0) state.SkipWithError("open");
+    b.SetScrollLimits();
+    b.DrawWindow();
+    benchmark::DoNotOptimize(b.BottomPos());
+    b.Destroy();
+  }
+}
+
+void BM_OpenSmall(benchmark::State& state) {
+  OpenAndDraw(state, TheFiles().small);
+}
+void BM_OpenLarge(benchmark::State& state) {
+  OpenAndDraw(state, TheFiles().large);
+}
+BENCHMARK(BM_OpenSmall)->Repetitions(5);
+BENCHMARK(BM_OpenLarge)->Repetitions(5);
+
+void LineDowns(benchmark::State& state, std::int64_t top) {
+  VirtualScreen vs;
+  ResetBrowseCommands();
+  Browser b;
+  if (!b.Create(2, 2, 79, 23, Colours(), 0x0103, 500 * PageCost)) state.SkipWithError("create");
+  b.OpenFile(TheFiles().large);
+  if (b.LastError() != 0) state.SkipWithError("open");
+  b.SetScrollLimits();
+  b.DrawWindow();
+  for (auto _ : state) {
+    b.SetTop(top, 1);
+    b.UpdateContents();
+    for (int i = 0; i < 1000; ++i) b.LineDown();
+    benchmark::DoNotOptimize(b.TopPos());
+  }
+}
+
+void BM_LineDownNear(benchmark::State& state) {
+  LineDowns(state, 0);
+}
+void BM_LineDownFar(benchmark::State& state) {
+  LineDowns(state, TheFiles().farTop);
+}
+BENCHMARK(BM_LineDownNear)->Repetitions(5);
+BENCHMARK(BM_LineDownFar)->Repetitions(5);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // The fastest repetition of each: the least disturbed by the machine.
+    for (const auto& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      auto [it, added] = times_.emplace(r.run_name.function_name, r.GetAdjustedRealTime());
+      if (!added && r.GetAdjustedRealTime() < it->second) it->second = r.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    Print("open_large_vs_small", "BM_OpenLarge", "BM_OpenSmall");
+    Print("linedown_far_vs_near", "BM_LineDownFar", "BM_LineDownNear");
+  }
+
+ private:
+  void Print(const char* name, const char* measured, const char* reference) {
+    const double m = times_[measured], ref = times_[reference];
+    if (ref <= 0 || m <= 0) {
+      missed_ = true;
+      return;
+    }
+    const double ratio = m / ref;
+    std::printf("%s: %.2f (target <= 1.5; %.1f us against %.1f us)\n", name, ratio, m / 1000.0,
+                ref / 1000.0);
+    if (ratio > 1.5) missed_ = true;
+  }
+
+ public:
+  bool Missed() const { return missed_; }
+
+ private:
+  bool missed_ = false;
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TheFiles();
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  TheFiles().dir.reset();
+  return reporter.Missed() ? 1 : 0;
+}
