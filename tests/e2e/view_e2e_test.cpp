@@ -1,0 +1,302 @@
+// End to end: VIEW in a real terminal (tmux, 80 x 25). A user's session
+// (open, page, hex, search, mark and write a block, print, help, quit) read
+// back from the screen and the files written, and bad input: odd names on
+// the command line, empty, unreadable, huge and binary files, a printer that
+// is not there. The terminal is given back every time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary);
+  out << data;
+}
+
+std::string Lines(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + " of the e2e text\r\n";
+  return s;
+}
+
+class ViewE2e : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    char tmpl[] = "/tmp/view-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::system(("rm -rf " + ShellQuote(dir_)).c_str());
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  // A command run in the test's directory.
+  std::string InDir(const std::string& command) const {
+    return "sh -c " + ShellQuote("cd " + ShellQuote(dir_) + " && exec " + command);
+  }
+  static std::string View(const std::string& args = "") {
+    return ShellQuote(ProgramPath("view/view")) + " " + args;
+  }
+
+  // Polls the visible screen (not the history) until it holds the text.
+  static bool WaitScreen(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+      if (s.Screen().find(text) != std::string::npos) return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+  // VIEW has ended with exit code 0, its closing line stands on the normal
+  // screen and the terminal is back in its cooked mode.
+  static void ExpectEndedWell(TmuxSession& s) {
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(s.AllText().find("VIEW  Ver 1.00"), std::string::npos) << s.AllText();
+    ExpectTerminalGivenBack(s);
+  }
+  static void ExpectTerminalGivenBack(TmuxSession& s) {
+    std::istringstream stty(s.SttyAfterExit());
+    std::set<std::string> flags;
+    for (std::string w; stty >> w;) flags.insert(w);
+    for (const char* f : {"icanon", "echo", "isig", "icrnl", "opost"})
+      EXPECT_TRUE(flags.count(f)) << f;
+    EXPECT_EQ(s.AlternateScreen(), 0);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ViewE2e, AUsersSession) {
+  const std::string file = Path("text.txt");
+  WriteFile(file, Lines(300) + "a needle in the text\r\n" + Lines(20));
+  const std::string printer = Path("lpt1.out");
+  TmuxSession s(View(ShellQuote(file)), 80, 25, "LPT1=" + ShellQuote(printer));
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  std::string screen = s.Screen();
+  EXPECT_NE(screen.find("╒═[■]"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" File: " + file + " "), std::string::npos);
+  EXPECT_NE(screen.find("line 1 of the e2e text"), std::string::npos);
+  EXPECT_NE(
+      screen.find(" text.txt │ F1 Help   F3 new File   S Search   R repeat Search   ESC Quit"),
+      std::string::npos);
+
+  s.Keys({"PageDown"});
+  ASSERT_TRUE(WaitScreen(s, "Line:   22 ")) << s.Screen();
+  EXPECT_NE(s.Screen().find("│line 22 of the e2e text"), std::string::npos);
+
+  s.Keys({"M-h"});  // hex: 16-byte rows, the offset of the top row
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "│%06zX   ", Lines(21).size() & ~std::size_t{15});
+  ASSERT_TRUE(WaitScreen(s, offset)) << offset << "\n" << s.Screen();
+  s.Keys({"M-h"});
+  ASSERT_TRUE(WaitScreen(s, "│line 22 of the e2e text")) << s.Screen();
+
+  s.Keys({"S"});
+  ASSERT_TRUE(WaitScreen(s, " Text Search ")) << s.Screen();
+  s.Text("NEEDLE");  // the case is ignored
+  s.Keys({"Enter"});
+  ASSERT_TRUE(WaitScreen(s, "Line:  301 ")) << s.Screen();
+  EXPECT_NE(s.Screen().find("│a needle in the text"), std::string::npos);
+
+  // The block: lines 301 and 302, written to a new file.
+  s.Keys({"F7", "Down", "F8", "C-k", "C-w"});
+  ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei:")) << s.Screen();
+  s.Keys({"C-y"});
+  s.Text(Path("block.txt"));
+  s.Keys({"Enter"});
+  ASSERT_TRUE(WaitScreen(s, "Line:  302 ")) << s.Screen();
+  EXPECT_EQ(ReadFile(Path("block.txt")), "a needle in the text\r\nline 1 of the e2e text\r\n");
+
+  s.Keys({"C-p"});
+  ASSERT_TRUE(WaitScreen(s, "One Moment...")) << s.Screen();
+  ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
+  const auto printedDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ReadFile(printer).size() < ReadFile(file).size() &&
+         std::chrono::steady_clock::now() < printedDeadline) {
+  }
+  EXPECT_EQ(ReadFile(printer), ReadFile(file));
+
+  s.Keys({"F1"});
+  ASSERT_TRUE(WaitScreen(s, " VIEW - Help ")) << s.Screen();
+  EXPECT_NE(s.Screen().find("VIEW - Textfile Viewer"), std::string::npos);
+  s.Keys({"Escape"});
+  ASSERT_TRUE(WaitScreen(s, "│line 1 of the e2e text")) << s.Screen();  // back at 302
+
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+  EXPECT_EQ(ReadFile(file), Lines(300) + "a needle in the text\r\n" + Lines(20)) << "never written";
+}
+
+TEST_F(ViewE2e, ColoursOfTheWindowAndTheKeyBar) {
+  const std::string file = Path("c.txt");
+  WriteFile(file, Lines(5));
+  TmuxSession s(View(ShellQuote(file)), 80, 25, "COLORTERM=truecolor");
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  const std::string attrs = s.ScreenWithAttributes();
+  EXPECT_NE(attrs.find("38;2;255;255;85"), std::string::npos) << "yellow title";
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+}
+
+TEST_F(ViewE2e, WithoutAFileTheDialogOpensAndEscEnds) {
+  WriteFile(Path("one.txt"), "one\r\n");
+  TmuxSession s(InDir(View()));
+  ASSERT_TRUE(WaitScreen(s, " View File ")) << s.Screen();
+  s.Text("one");
+  s.Keys({"Enter"});
+  ASSERT_TRUE(WaitScreen(s, "one.txt │ F1 Help")) << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(WaitScreen(s, " View File ")) << s.Screen();  // again
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+}
+
+TEST_F(ViewE2e, NamesOfAnyLengthOrContentOnTheCommandLine) {
+  const std::string odd = Path("odd name ü \x01 $x.txt");
+  WriteFile(odd, "odd\r\n");
+  {
+    TmuxSession s(View(ShellQuote(odd)));
+    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    s.Keys({"Enter"});
+    ExpectEndedWell(s);
+  }
+  for (const std::string& name : {std::string(5000, 'x'), std::string("\x1b[2J\x1b]0;title\x07"),
+                                  std::string("-h"), std::string("*.*"), std::string(dir_)}) {
+    TmuxSession s(InDir(View(ShellQuote(name))));
+    ASSERT_TRUE(WaitScreen(s, " View File ")) << name.substr(0, 40) << "\n" << s.Screen();
+    s.Keys({"Escape"});
+    ExpectEndedWell(s);
+  }
+}
+
+TEST_F(ViewE2e, EmptyAndUnreadableFiles) {
+  WriteFile(Path("empty.txt"), "");
+  for (const std::string& name : {Path("empty.txt"), std::string("/dev/null")}) {
+    TmuxSession s(View(ShellQuote(name)));
+    ASSERT_TRUE(WaitScreen(s, "Selected Filesize is 0 Bytes!")) << s.Screen();
+    s.Keys({"Enter"});
+    ExpectEndedWell(s);
+  }
+  const std::string secret = Path("secret.txt");
+  WriteFile(secret, "secret\r\n");
+  ::chmod(secret.c_str(), 0);
+  ::chmod(dir_.c_str(), 0755);
+  // As root every file is readable: the program runs as nobody then.
+  const std::string as =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  TmuxSession s(as + View(ShellQuote(secret)));
+  ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+  s.Keys({"Enter"});
+  ASSERT_TRUE(WaitScreen(s, "Error on opening")) << s.Screen();
+  s.Keys({"Enter"});
+  ExpectEndedWell(s);
+}
+
+TEST_F(ViewE2e, AHugeSparseFileShowsItsEnd) {
+  const std::string huge = Path("huge.txt");
+  {
+    std::ofstream out(huge, std::ios::binary);
+    out << "start\r\n";
+  }
+  ASSERT_EQ(::truncate(huge.c_str(), 2200LL * 1024 * 1024), 0);  // past 2 GB
+  {
+    std::ofstream out(huge, std::ios::binary | std::ios::app);
+    out << "\r\nthe last line\r\n";
+  }
+  TmuxSession s(View(ShellQuote(huge)));
+  ASSERT_TRUE(WaitScreen(s, "│start")) << s.Screen();
+  s.Keys({"C-NPage"});
+  ASSERT_TRUE(WaitScreen(s, "│the last line", 120000)) << s.Screen();
+  EXPECT_NE(s.Screen().find(" Line:    1 "), std::string::npos) << s.Screen();
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+}
+
+TEST_F(ViewE2e, ABinaryFileCannotSteerTheTerminal) {
+  std::string bin;
+  for (int i = 0; i < 4094; ++i) bin += static_cast<char>((i * 37 + i / 256) & 0xFF);
+  bin += "\r\n\x1b[2J\x1b[?1049l\x1b]0;owned\x07\x1b[31m\r\n";  // a line of its own
+  const std::string file = Path("data.bin");
+  WriteFile(file, bin);
+  TmuxSession s(View(ShellQuote(file)));
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  s.Keys({"C-NPage"});
+  ASSERT_TRUE(WaitScreen(s, "←[2J←[?1049l←]0;owned•←[31m")) << s.Screen();
+  EXPECT_EQ(s.AlternateScreen(), 1);
+  EXPECT_NE(s.Screen().find("F1 Help"), std::string::npos);
+  s.Keys({"M-h", "C-NPage"});  // the last rows: the sequence starts a row
+  ASSERT_TRUE(WaitScreen(s, "001000   1B 5B 32 4A 1B 5B 3F 31")) << s.Screen();
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+}
+
+TEST_F(ViewE2e, APrinterThatIsNotThere) {
+  const std::string file = Path("p.txt");
+  WriteFile(file, Lines(3));
+  // Neither an LPT1 setting that works nor a print spooler on the PATH.
+  TmuxSession s(View(ShellQuote(file)), 80, 25, "-u LPT1 PATH=/nonexistent");
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  s.Keys({"C-p"});
+  ASSERT_TRUE(WaitScreen(s, "One Moment...")) << s.Screen();
+  ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
+  ASSERT_TRUE(WaitScreen(s, "│line 1")) << s.Screen();  // no box of its own
+  s.Keys({"F7", "F8", "C-k", "C-p"});                   // printing a block reports it
+  ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+  s.Keys({"Enter"});
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+}
+
+TEST_F(ViewE2e, TheTerminalIsGivenBackOnATermSignal) {
+  const std::string file = Path("t.txt");
+  WriteFile(file, Lines(3));
+  TmuxSession s(View(ShellQuote(file)));
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  const int pid = s.ProgramPid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code));
+  EXPECT_NE(code, 0);
+  ExpectTerminalGivenBack(s);
+}
+
+TEST(ViewWithoutTerminal, SaysSoOnStandardErrorAndEndsWithOne) {
+  const std::string out = "/tmp/view-e2e-noterm-" + std::to_string(::getpid());
+  const std::string cmd = ShellQuote(ProgramPath("view/view")) + " /etc/hostname </dev/null >" +
+                          out + ".out 2>" + out + ".err";
+  const int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = ReadFile(out + ".err");
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("terminal"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(out + ".out"), "");
+  std::remove((out + ".out").c_str());
+  std::remove((out + ".err").c_str());
+}
+
+}  // namespace
