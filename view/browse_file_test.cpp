@@ -203,6 +203,20 @@ TEST_F(BrowseFileTest, F1ShowsTheHelpAndComesBackToThePlace) {
   BrowseFile(file_);
 }
 
+TEST_F(BrowseFileTest, AfterTheHelpTheDialogsHaveTheirKeysBack) {
+  vs_.Key(KeyF1);
+  DialogKey(KeyEsc);
+  vs_.Key(CharKey('S'));
+  Type("x");
+  vs_.Keys({KeyTab, KeyDown, KeySpace});  // the second check box: "backwards  "
+  Check([this] { EXPECT_NE(Screen().find("[X] backwards"), std::string::npos) << Screen(); });
+  vs_.Key(KeyEsc);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_TRUE(SearchBackwards);
+  EXPECT_TRUE(SearchIgnoreCase);
+}
+
 TEST_F(BrowseFileTest, CtrlPPrintsTheFileTheWindowWasOpenedWith) {
   const std::string printer = dir_ / "lpt1.out";
   ::setenv("LPT1", printer.c_str(), 1);

@@ -14,6 +14,7 @@
 #include "toolkit/host/cp437.h"
 #include "toolkit/text.h"
 #include "toolkit/timer.h"
+#include "view/dialog_keys.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ void HelpScreen() {
   }
   RunTextDialog(dlg);
   DoneTextDialog(dlg);
+  GiveBackDialogKeys();
 }
 
 void PrintWholeFile(const PString& fileName) {

@@ -20,6 +20,7 @@
 #include "toolkit/commands.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
+#include "view/dialog_keys.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ std::uint8_t WriteConfirmDialog(const PString& fileName) {
     r = RunTextDialog(dlg);
   } while (r == CmdHelp);
   DoneTextDialog(dlg);
+  GiveBackDialogKeys();
   if (r == CmdOverwrite) return WriteOverwrite;
   if (r == CmdOverlay) return WriteAppend;
   return WriteCancel;
