@@ -71,7 +71,6 @@ FileWindow::~FileWindow() {
 }
 
 void FileWindow::FreePages() {
-  SetScanPos(cursor_.position);  // the cursor must not keep pointing into old buffers
   for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) FreeBlock(it->buffer);
   pages_.clear();
   hint_.fill(-1);

@@ -244,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, EntryEditing,
     ::testing::Values(
         EditCase{"typing appends", "ab", {}, "cd", "abcd"},
+        EditCase{"blank and plus", "a", {}, " b+c", "a b+c"},
         EditCase{"left and insert", "ac", {KeyLeft}, "b", "abc"},
         EditCase{"home", "bc", {KeyHome}, "a", "abc"},
         EditCase{"end", "ab", {KeyHome, KeyEnd}, "c", "abc"},

@@ -107,6 +107,9 @@ FieldResult EntryField::HandleCommand(Dialog&, CommandCode command, KeyCode key)
   const int len = static_cast<int>(t.size());
   const std::size_t at = static_cast<std::size_t>(std::clamp(cursor_, 0, len));
   switch (command) {
+    case CmdToggle:  // Space and "+" toggle check boxes; here they are characters
+      if ((key & 0xFF) < 0x20) return FieldResult::NotMine;
+      [[fallthrough]];
     case CmdChar:
       Typed(static_cast<std::uint8_t>(key & 0xFF));
       KeepInView();

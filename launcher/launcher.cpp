@@ -1,0 +1,222 @@
+// LAUNCHER's start-up and menu dialog.
+//
+// Design note:
+// - The configuration name is taken as the host path it is (never
+//   upper-cased); only the ".CFG" test ignores case, so "menu.cfg" and
+//   "MENU.CFG.OLD" both pass. Argument 1 is cut to the host's path limit
+//   (4096) before the test, where DOS cut it to 79; a longer path is read
+//   cut (it then names no file, and the error box follows).
+// - The window's rows follow the 25-row screen: top = 12 - (lines + 6) div 2.
+//   A taller terminal shows the menu at the same rows (the desktop fills the
+//   rest); more than 15 display lines put the top frame line above the
+//   screen, so the window cannot be created and the "Fatal Error" box ends
+//   the run; so does a terminal too short for the window. The arithmetic is
+//   signed: a table of up to 100 display lines gives a top far above the
+//   screen, never a wrapped-around row.
+// - Start on a menu without entries gives 0: nothing was chosen (the choice
+//   group has no button, so the chosen value stays 0).
+// - The second lines are display-only entry fields; their texts live in an
+//   array declared before the dialog, so they outlive every field bound to
+//   them.
+#include "launcher/launcher.h"
+
+#include <array>
+#include <string_view>
+
+#include "launcher/menu_config.h"
+#include "lib/colors.h"
+#include "lib/desktop.h"
+#include "lib/message_box.h"
+#include "lib/raw_window.h"
+#include "lib/status_line.h"
+#include "toolkit/command_set.h"
+#include "toolkit/dialog.h"
+#include "toolkit/field.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
+#include "toolkit/text.h"
+
+PString MenuConfigName;
+bool BackMode = false;
+
+namespace {
+
+// Screen columns of the window's inner area.
+constexpr int WindowLeft = 15;
+constexpr int WindowRight = 66;
+// Window rows and columns of the fields.
+constexpr int PromptRow = 2;
+constexpr int PromptColumn = 3;
+constexpr int FirstChoiceRow = 4;
+constexpr int ChoiceColumn = 7;
+constexpr int StartColumn = 10;
+constexpr int StartWidth = 15;
+constexpr int QuitColumn = 36;
+constexpr int QuitWidth = 8;
+constexpr std::string_view SecondLineIndent = "     ";
+
+// The status line's attribute switch: the text between two of them shows in
+// the highlight attribute.
+constexpr char Hi = '\x01';
+
+constexpr std::uint8_t ChoiceColourByte = 22;  // colour attribute of pair 11
+constexpr std::uint8_t ChoiceColour = 0x30;    // black on cyan
+
+void ThrowAwayTypedAhead() {
+  while (KeyReady()) NextKey();
+}
+
+void BindMenuKeys(CommandSet& commands) {
+  BindKey(commands, CmdToggle, 1, KeySpace);
+  BindKey(commands, CmdNextField, 1, KeyTab);
+  BindKey(commands, CmdPrevField, 1, KeyShiftTab);
+  BindKey(commands, CmdDeleteLine, 1, CtrlKey('y'));
+  BindKey(commands, CmdDeleteLeft, 1, KeyBackspace);
+  BindKey(commands, CmdLineUp, 1, KeyUp);
+  BindKey(commands, CmdLineDown, 1, KeyDown);
+}
+
+PString MenuStatusLine() {
+  PString s = " ";
+  s += Hi;
+  s += "ESC";
+  s += Hi;
+  s += BackMode ? " Back    " : " Quit    ";
+  s += Hi;
+  s += "Cursor";
+  s += Hi;
+  s += " Selection    ";
+  s += Hi;
+  s += "TAB";
+  s += Hi;
+  s += " next Button/Field";
+  return s;
+}
+
+// The fields in their order: the choice group with one button per entry,
+// the second lines (display only), Start and Quit/back.
+void AddMenuFields(Dialog& dialog, std::uint8_t& chosen,
+                   std::array<PString, MaxMenuEntries>& secondTexts) {
+  const int lines = Menu.DisplayLines;
+  dialog.AddChoiceGroup("&Please choose:", PromptRow, PromptColumn, FirstChoiceRow, ChoiceColumn,
+                        27, 2, 0, 0, chosen);
+  int groupRow = 1;
+  for (int n = 1; n <= Menu.EntryCount; ++n) {
+    const MenuEntry& entry = Menu.Entry(n);
+    dialog.AddChoice(entry.Label, groupRow, 1, static_cast<std::uint8_t>(n));
+    groupRow += entry.SecondLine.empty() ? 1 : 2;
+  }
+  dialog.FieldDefaultsOn(FieldOption::DisplayOnly);
+  groupRow = 1;
+  for (int n = 1; n <= Menu.EntryCount; ++n) {
+    const MenuEntry& entry = Menu.Entry(n);
+    if (!entry.SecondLine.empty()) {
+      PString& text = secondTexts[static_cast<std::size_t>(n - 1)];
+      text = PString(SecondLineIndent) + entry.SecondLine;
+      const int width = static_cast<int>(text.size());
+      dialog.AddEntryField("", 0, 0, "X", FirstChoiceRow + groupRow, ChoiceColumn, width, width, 0,
+                           text);
+    }
+    groupRow += entry.SecondLine.empty() ? 1 : 2;
+  }
+  dialog.FieldDefaultsOff(FieldOption::DisplayOnly);
+  dialog.AddCommandButton("   &Start   ", lines + 6, StartColumn, StartWidth, 0, CmdStartEntry,
+                          true);
+  dialog.AddCommandButton(BackMode ? "&back" : "&Quit", lines + 6, QuitColumn, QuitWidth, 0,
+                          CmdQuitMenu, false);
+}
+
+}  // namespace
+
+bool NamesMenuConfig(const PString& name) {
+  return UpperText(name).find(".CFG") != PString::npos;
+}
+
+std::uint8_t RunMenu() {
+  Desktop desktop;
+  InitDesktop(1, 1, 80, ScreenRows, desktop);
+  std::uint8_t chosen = 0;
+
+  ColorSet colors;
+  ButtonColorSet buttons;
+  GetColorSet(colors);
+  SetDialogColorKind(colors, ColorKindGrey);
+  GetButtonColorSet(buttons);
+  SetButtonColorKind(buttons, ColorKindGrey);
+  colors.Byte(ChoiceColourByte) = ChoiceColour;
+  DrawDesktop(desktop);
+
+  const int lines = Menu.DisplayLines;
+  const int top = 12 - (lines + 6) / 2;
+  const int bottom = top + lines + 6;
+  std::array<PString, MaxMenuEntries> secondTexts;
+  CommandSet commands;
+  Dialog dialog;
+  if (!OpenRawDialog(WindowLeft, top, WindowRight, bottom, " " + Menu.Title + " ", dialog, commands,
+                     colors, buttons)) {
+    MessageBox("Fatal Error initialising Dialog-Box!", " ", "Possible: no Memory!",
+               "Terminating Program!", ColorKindRed);
+    return 0;
+  }
+  AddMenuFields(dialog, chosen, secondTexts);
+
+  SetMouseCursorColors(commands, colors);
+  ThrowAwayTypedAhead();
+  for (bool done = false; !done;) {
+    BindMenuKeys(commands);
+    WriteStatusLine(MenuStatusLine());
+    MouseOn();
+    RunWindow(dialog);
+    MouseOff();
+    switch (LastCommand(dialog)) {
+      case CmdMouseSelect:
+      case CmdMouseEvent:
+        if (HotSpotAtMouse(dialog) == RawCloseSpot) {
+          FlushMouseEvents();
+          done = true;
+        }
+        break;
+      case CmdStartEntry:
+        done = true;
+        break;
+      case CmdQuit:
+      case CmdQuitMenu:
+        chosen = 0;
+        done = true;
+        break;
+      case CmdError:
+        chosen = 0;
+        MessageBox("Error while activation Dialog-Box!", "Possible: No Memory!",
+                   "Terminating Function!", "", ColorKindRed);
+        done = true;
+        break;
+      default:
+        break;
+    }
+  }
+  DisposeWindow(dialog);
+  CloseDesktop("", desktop);
+  return chosen;
+}
+
+int LauncherMain(int argc, char** argv) {
+  InitSharedSettings();
+  BackMode = false;
+  if (argc >= 2 && argv[1] != nullptr) {
+    MenuConfigName = Cut(argv[1], MenuConfigNameLength);
+    BackMode = argc >= 3;
+  } else {
+    MenuConfigName = DefaultMenuConfigName;
+  }
+  if (!NamesMenuConfig(MenuConfigName)) {
+    MessageBox("LAUNCHER - the menu shell of this program set",
+               "Shows a menu from a configuration file (*.CFG) and",
+               "ends with the chosen entry's number as exit code.",
+               "Usage: launcher [file.cfg [back]]", ColorKindRed);
+    return 0;
+  }
+  if (ReadMenuConfig(MenuConfigName)) return RunMenu();
+  MessageBox("Error reading Menue-CFG File!", "Terminating Menue!", "", "", ColorKindRed);
+  return 0;
+}

@@ -1,0 +1,411 @@
+#include "launcher/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/menu_config.h"
+#include "toolkit/host/dos_file.h"
+#include "toolkit/host/temp_dir.h"
+#include "toolkit/key_table.h"
+#include "toolkit/screen.h"
+#include "toolkit/screen_session.h"
+#include "toolkit/virtual_screen.h"
+
+namespace {
+
+// The worked example: three entries, the first with a second line
+// (4 display lines): window rows 7 to 17, frame rows 6 and 18.
+const std::string Example =
+    "Worked example\r\n"
+    "; key, label, second line\r\n"
+    "\"1\",\"&Install\",\"copies everything\"\r\n"
+    "\"2\",\"&Read the manual\"\r\n"
+    "\"3\",\"&Demo\"\r\n";
+
+std::string Entries(int count, bool secondLines = false) {
+  std::string s = "Many\r\n";
+  for (int i = 1; i <= count; ++i) {
+    s += "\"" + std::to_string(i % 10) + "\",\"Entry " + std::to_string(i) + "\"";
+    if (secondLines) s += ",\"about " + std::to_string(i) + "\"";
+    s += "\r\n";
+  }
+  return s;
+}
+
+// True when some screen row holds text.
+bool OnScreen(const VirtualScreen& vs, const std::string& text) {
+  for (int r = 1; r <= ScreenRows; ++r)
+    if (vs.Row(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetDialogKeyTable(); }
+  void TearDown() override {
+    Menu = MenuTable{};
+    ResetDialogKeyTable();
+  }
+
+  std::string Config(const std::string& content, const std::string& name = "MENU.CFG") {
+    return dir_.Write(name, content);
+  }
+  static int Launch(std::vector<std::string> args) {
+    args.insert(args.begin(), "launcher");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return LauncherMain(static_cast<int>(args.size()), argv.data());
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(LauncherTest, LaysOutTheWorkedExample) {
+  VirtualScreen vs;
+  vs.Call([&] {
+    EXPECT_EQ(vs.Char(6, 14), 0xD5);  // frame rows 6 and 18, columns 14 and 67
+    EXPECT_EQ(vs.Char(18, 14), 0xD4);
+    EXPECT_EQ(vs.Char(6, 67), 0xB8);
+    EXPECT_EQ(vs.Char(5, 14), 177);  // the desktop around it
+    EXPECT_EQ(vs.Char(19, 14), 177);
+    EXPECT_NE(vs.Row(6).find(" Worked example "), std::string::npos);
+    EXPECT_EQ(vs.Char(6, 17), 0xFE);  // the close box
+    EXPECT_EQ(vs.Row(8).substr(16, 14), "Please choose:");
+    EXPECT_EQ(vs.Row(10).substr(20, 7), "Install");
+    EXPECT_EQ(vs.Row(11).substr(20, 22), "     copies everything");
+    EXPECT_EQ(vs.Row(12).substr(20, 15), "Read the manual");
+    EXPECT_EQ(vs.Row(13).substr(20, 5), "Demo ");
+    // Buttons on window row 10: Start at window column 10 (width 15), Quit
+    // at 36 (width 8).
+    EXPECT_EQ(vs.Row(16).substr(23, 15), "     Start     ");
+    EXPECT_EQ(vs.Row(16).substr(49, 8), "  Quit  ");
+    const std::string status = " ESC Quit    Cursor Selection    TAB next Button/Field";
+    EXPECT_EQ(vs.Row(25), status + std::string(80 - status.size(), ' '));
+    EXPECT_EQ(vs.Attr(25, 1), 0x30);
+    EXPECT_EQ(vs.Attr(25, 2), 0x3E);  // "ESC", "Cursor" and "TAB" highlighted
+    EXPECT_EQ(vs.Attr(25, 14), 0x3E);
+    // Entries not marked in black on cyan; the marked one stands out.
+    EXPECT_EQ(vs.Attr(12, 22), 0x30);
+    EXPECT_EQ(vs.Attr(13, 22), 0x30);
+    EXPECT_NE(vs.Attr(10, 22), 0x30);
+  });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({Config(Example)}), 1);
+  EXPECT_TRUE(ScreenHandedBack());  // the exit screen ran
+  EXPECT_EQ(vs.Char(10, 21), ' ');
+}
+
+struct ChoiceCase {
+  const char* what;
+  std::function<void(VirtualScreen&)> act;
+  int code;
+};
+
+TEST_F(LauncherTest, ChoosingAndEnding) {
+  const ChoiceCase cases[] = {
+      {"Enter at once", [](VirtualScreen& vs) { vs.Key(KeyEnter); }, 1},
+      {"Down, Enter",
+       [](VirtualScreen& vs) {
+         vs.Keys({KeyDown, KeyEnter});
+       },
+       2},
+      {"Up wraps to the last",
+       [](VirtualScreen& vs) {
+         vs.Keys({KeyUp, KeyEnter});
+       },
+       3},
+      {"Down wraps to the first",
+       [](VirtualScreen& vs) {
+         vs.Keys({KeyDown, KeyDown, KeyDown, KeyEnter});
+       },
+       1},
+      {"Right, Left",
+       [](VirtualScreen& vs) {
+         vs.Keys({KeyRight, KeyRight, KeyLeft, KeyEnter});
+       },
+       2},
+      {"hot letter",
+       [](VirtualScreen& vs) {
+         vs.Keys({CharKey('d'), KeyEnter});
+       },
+       3},
+      {"Alt with the hot letter",
+       [](VirtualScreen& vs) {
+         vs.Keys({AltKey('r'), KeyEnter});
+       },
+       2},
+      {"click on a label, then Enter",
+       [](VirtualScreen& vs) {
+         vs.Click(12, 25);
+         vs.Key(KeyEnter);
+       },
+       2},
+      {"click on Start",
+       [](VirtualScreen& vs) {
+         vs.Key(KeyUp);
+         vs.Click(16, 30);
+       },
+       3},
+      {"Start by its letter",
+       [](VirtualScreen& vs) {
+         vs.Keys({KeyDown, CharKey('s')});
+       },
+       2},
+      {"Tab to Start, Enter",
+       [](VirtualScreen& vs) {
+         vs.Keys({KeyDown, KeyTab, KeyEnter});
+       },
+       2},
+      {"Enter on Quit",
+       [](VirtualScreen& vs) {
+         vs.Keys({KeyTab, KeyTab, KeyEnter});
+       },
+       0},
+      {"click on Quit", [](VirtualScreen& vs) { vs.Click(16, 53); }, 0},
+      {"Quit by its letter", [](VirtualScreen& vs) { vs.Key(CharKey('q')); }, 0},
+      {"Esc",
+       [](VirtualScreen& vs) {
+         vs.Keys({KeyDown, KeyEsc});
+       },
+       0},
+      {"Ctrl-Break",
+       [](VirtualScreen& vs) {
+         vs.Keys({KeyDown, KeyCtrlBreak});
+       },
+       0},
+      {"right button",
+       [](VirtualScreen& vs) {
+         vs.Key(KeyDown);
+         vs.Click(12, 25, VirtualScreen::Right);
+       },
+       0},
+      {"close box gives the marked entry",
+       [](VirtualScreen& vs) {
+         vs.Key(KeyDown);
+         vs.Click(6, 17);
+       },
+       2},
+      {"a click on the desktop changes nothing",
+       [](VirtualScreen& vs) {
+         vs.Click(3, 3);
+         vs.Key(KeyEnter);
+       },
+       1},
+      {"the window moved by its top line, then the close box",
+       [](VirtualScreen& vs) {
+         vs.Key(KeyUp);
+         vs.Drag(6, 40, 9, 40);
+         vs.Click(9, 17);
+       },
+       3},
+  };
+  const std::string config = Config(Example);
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualScreen vs;
+    c.act(vs);
+    EXPECT_EQ(Launch({config}), c.code);
+  }
+}
+
+TEST_F(LauncherTest, SecondLinesAreNeverFocused) {
+  // Tab from the group: Start, Quit, the group again; never a second line.
+  const std::string config = Config(Entries(3, true));
+  VirtualScreen vs;
+  vs.Call([&] {
+    EXPECT_EQ(vs.Row(10).substr(20, 12), "     about 1");
+    EXPECT_EQ(vs.Row(12).substr(20, 12), "     about 2");
+  });
+  vs.Keys({KeyTab, KeyTab, KeyTab, KeyDown, KeyEnter});
+  EXPECT_EQ(Launch({config}), 2);
+}
+
+TEST_F(LauncherTest, BackModeWithASecondArgument) {
+  const std::string config = Config(Example);
+  {
+    VirtualScreen vs;
+    vs.Call([&] {
+      EXPECT_EQ(vs.Row(16).substr(49, 8), "  back  ");
+      EXPECT_EQ(vs.Row(25).substr(0, 20), " ESC Back    Cursor ");
+    });
+    vs.Keys({KeyDown, KeyEnter});
+    EXPECT_EQ(Launch({config, "x"}), 2);
+    EXPECT_TRUE(BackMode);
+  }
+  {
+    VirtualScreen vs;
+    vs.Key(CharKey('b'));
+    EXPECT_EQ(Launch({config, "sub", "more", "ignored"}), 0);
+  }
+  {
+    VirtualScreen vs;
+    vs.Key(KeyEnter);
+    EXPECT_EQ(Launch({config}), 1);
+    EXPECT_FALSE(BackMode);
+  }
+}
+
+TEST_F(LauncherTest, TheCfgTestIgnoresCaseAndLooksAnywhere) {
+  EXPECT_TRUE(NamesMenuConfig("MENU.CFG"));
+  EXPECT_TRUE(NamesMenuConfig("sub/menu.cfg"));
+  EXPECT_TRUE(NamesMenuConfig("MENU.CFG.OLD"));
+  EXPECT_TRUE(NamesMenuConfig("a.Cfg"));
+  EXPECT_FALSE(NamesMenuConfig("menu.txt"));
+  EXPECT_FALSE(NamesMenuConfig("MENUCFG"));
+  EXPECT_FALSE(NamesMenuConfig(""));
+
+  // Names are used as given, not upper-cased.
+  const std::string config = Config(Example, "menu.cfg.old");
+  VirtualScreen vs;
+  vs.Keys({KeyUp, KeyEnter});
+  EXPECT_EQ(Launch({config}), 3);
+  EXPECT_EQ(MenuConfigName, config);
+}
+
+TEST_F(LauncherTest, ANameWithoutCfgShowsTheNoticeWithoutReading) {
+  const std::string name = Config(Example, "menu.txt");
+  VirtualScreen vs;
+  vs.Call([&] {
+    EXPECT_TRUE(OnScreen(vs, "LAUNCHER"));
+    EXPECT_FALSE(OnScreen(vs, "Please choose:"));
+  });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({name}), 0);
+  EXPECT_EQ(Menu.EntryCount, 0);
+  EXPECT_FALSE(ScreenHandedBack());
+}
+
+TEST_F(LauncherTest, AMissingFileShowsTheErrorBox) {
+  VirtualScreen vs;
+  vs.Call([&] {
+    EXPECT_TRUE(OnScreen(vs, "Error reading Menue-CFG File!"));
+    EXPECT_TRUE(OnScreen(vs, "Terminating Menue!"));
+  });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({dir_ / "NONE.CFG"}), 0);
+  EXPECT_FALSE(ScreenHandedBack());  // the screen is not cleared
+}
+
+TEST_F(LauncherTest, WithoutArgumentsTheDefaultFileIsRead) {
+  if (std::filesystem::exists(DefaultMenuConfigName)) GTEST_SKIP() << "the host has the file";
+  VirtualScreen vs;
+  vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Error reading Menue-CFG File!")); });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({}), 0);
+  EXPECT_EQ(MenuConfigName, "/SERVICE/LAUNCHER.CFG");
+}
+
+TEST_F(LauncherTest, LongArgumentsKeepTheHostsPathLimit) {
+  {
+    VirtualScreen vs;  // a path deeper than DOS's 79 characters is read whole
+    const std::string deep = dir_.Path() + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    const std::string name = deep + "/MENU.CFG";
+    {
+      DosFile f;
+      ASSERT_EQ(f.Create(name), DosOk);
+      ASSERT_EQ(f.Write(Example.data(), Example.size()), DosOk);
+    }
+    vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Please choose:")); });
+    vs.Key(KeyEnter);
+    EXPECT_EQ(Launch({name}), 1);
+    EXPECT_EQ(MenuConfigName, name);
+  }
+  {
+    VirtualScreen vs;  // ".CFG" only after the host's limit: the notice
+    vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "LAUNCHER")); });
+    vs.Key(KeyEnter);
+    EXPECT_EQ(Launch({std::string(100000, 'a') + ".CFG"}), 0);
+    EXPECT_EQ(MenuConfigName.size(), MenuConfigNameLength);
+  }
+  {
+    VirtualScreen vs;  // a real file's name with more after it: no such file
+    vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Error reading Menue-CFG File!")); });
+    vs.Key(KeyEnter);
+    EXPECT_EQ(Launch({Config(Example) + std::string(100000, 'x')}), 0);
+  }
+}
+
+TEST_F(LauncherTest, FifteenDisplayLinesFit) {
+  struct Case {
+    std::string content;
+    int lastChoiceRow;
+  };
+  const Case cases[] = {{Entries(15), 12}, {Entries(7, true) + "\"8\",\"Entry 8\"\r\n", 19}};
+  for (const Case& c : cases) {
+    VirtualScreen vs;
+    vs.Call([&] {
+      EXPECT_EQ(vs.Char(1, 14), 0xD5);  // top 2, bottom 23
+      EXPECT_EQ(vs.Char(24, 14), 0xD4);
+      EXPECT_EQ(vs.Row(c.lastChoiceRow).substr(20, 7), "Entry 8");
+      EXPECT_NE(vs.Row(22).find("Start"), std::string::npos);
+    });
+    vs.Keys({KeyUp, KeyEnter});
+    EXPECT_EQ(Launch({Config(c.content)}), Menu.EntryCount);
+  }
+}
+
+TEST_F(LauncherTest, MoreThanFifteenDisplayLinesFail) {
+  for (const std::string& content : {Entries(16), Entries(8, true), Entries(60, true)}) {
+    VirtualScreen vs;
+    vs.Call([&] {
+      EXPECT_TRUE(OnScreen(vs, "Fatal Error initialising Dialog-Box!"));
+      EXPECT_TRUE(OnScreen(vs, "Possible: no Memory!"));
+      EXPECT_TRUE(OnScreen(vs, "Terminating Program!"));
+    });
+    vs.Key(KeyEnter);
+    EXPECT_EQ(Launch({Config(content)}), 0);
+    EXPECT_EQ(vs.Char(2, 2), 177);  // the desktop stays
+    EXPECT_FALSE(ScreenHandedBack());
+  }
+}
+
+TEST_F(LauncherTest, StartOnAMenuWithoutEntriesGivesZero) {
+  VirtualScreen vs;
+  vs.Call([&] { EXPECT_NE(vs.Row(8).find(" Nothing here "), std::string::npos); });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({Config("Nothing here\r\n; no entries\r\n")}), 0);
+}
+
+TEST_F(LauncherTest, ADialogErrorShowsItsBox) {
+  // A fatal error ends the dialog run with CmdError; a key bound to it
+  // stands in for one.
+  constexpr KeyCode F10 = 0x4400;
+  DialogKeyTable().Bind(CmdError, 1, F10);
+  VirtualScreen vs;
+  vs.Keys({KeyDown, F10});
+  vs.Call([&] {
+    EXPECT_TRUE(OnScreen(vs, "Error while activation Dialog-Box!"));
+    EXPECT_TRUE(OnScreen(vs, "Possible: No Memory!"));
+    EXPECT_TRUE(OnScreen(vs, "Terminating Function!"));
+  });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({Config(Example)}), 0);
+  EXPECT_TRUE(ScreenHandedBack());
+}
+
+TEST_F(LauncherTest, ATallerTerminalKeepsTheRowsOfTheLayout) {
+  VirtualScreen vs(50);
+  vs.Call([&] {
+    EXPECT_EQ(vs.Char(6, 14), 0xD5);
+    EXPECT_EQ(vs.Char(18, 14), 0xD4);
+    EXPECT_EQ(vs.Char(49, 1), 177);
+    EXPECT_EQ(vs.Row(50).substr(0, 8), " ESC Qui");
+  });
+  vs.Keys({KeyDown, KeyEnter});
+  EXPECT_EQ(Launch({Config(Example)}), 2);
+}
+
+TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheFatalBox) {
+  VirtualScreen vs(16);  // the example's bottom frame line is row 18
+  vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Fatal Error initialising Dialog-Box!")); });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({Config(Example)}), 0);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// End to end: LAUNCHER in a real terminal (tmux), seen as the shell script
+// that starts it sees it: the exit code of each way of choosing and ending,
+// back mode, the notice and the error boxes, bad input of every kind, and
+// the terminal given back each time.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace {
+
+// Three entries, the first with a second line: the window's top frame line
+// is screen row 6 (the close box's "■" in column 17), the buttons row 16.
+const std::string Example =
+    "Worked example\r\n"
+    "\"1\",\"&Install\",\"copies everything\"\r\n"
+    "\"2\",\"&Read the manual\"\r\n"
+    "\"3\",\"&Demo\"\r\n";
+
+class LauncherE2e : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    char tmpl[] = "/tmp/launcher-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::system(("chmod -R u+rwx " + dir_ + "; rm -rf " + dir_).c_str());
+  }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  static std::string Launcher(const std::string& args) {
+    return ShellQuote(ProgramPath("launcher/launcher")) + " " + args;
+  }
+
+  std::string dir_;
+};
+
+void ExpectTerminalGivenBack(TmuxSession& s) {
+  std::istringstream stty(s.SttyAfterExit());
+  std::set<std::string> flags;
+  for (std::string w; stty >> w;) flags.insert(w);
+  for (const char* f : {"icanon", "echo", "isig", "iexten", "opost", "icrnl", "ixon"})
+    EXPECT_TRUE(flags.count(f)) << f;
+  EXPECT_EQ(s.AlternateScreen(), 0);
+  // No mouse report or key reached the shell after the program.
+  EXPECT_EQ(s.AllText().find("[<"), std::string::npos) << s.AllText();
+}
+
+int ExitCode(TmuxSession& s) {
+  int code = -1;
+  EXPECT_TRUE(s.WaitExit(code)) << s.Screen();
+  return code;
+}
+
+TEST_F(LauncherE2e, ExitCodesOfChoosingAndEnding) {
+  struct Case {
+    const char* what;
+    std::function<void(TmuxSession&)> act;
+    int code;
+  };
+  const Case cases[] = {
+      {"Enter at once", [](TmuxSession& s) { s.Keys({"Enter"}); }, 1},
+      {"Down, Enter",
+       [](TmuxSession& s) {
+         s.Keys({"Down", "Enter"});
+       },
+       2},
+      {"Up, Enter",
+       [](TmuxSession& s) {
+         s.Keys({"Up", "Enter"});
+       },
+       3},
+      {"hot letter, Start's letter", [](TmuxSession& s) { s.Text("rs"); }, 2},
+      {"Esc",
+       [](TmuxSession& s) {
+         s.Keys({"Down", "Escape"});
+       },
+       0},
+      {"right button", [](TmuxSession& s) { s.Click(12, 25, 2); }, 0},
+      {"click on Quit", [](TmuxSession& s) { s.Click(16, 53); }, 0},
+      {"close box",
+       [](TmuxSession& s) {
+         s.Keys({"Down"});
+         s.Click(6, 17);
+       },
+       2},
+  };
+  const std::string config = Write("MENU.CFG", Example);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession s(Launcher(ShellQuote(config)));
+    ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+    c.act(s);
+    EXPECT_EQ(ExitCode(s), c.code);
+    ExpectTerminalGivenBack(s);
+  }
+}
+
+TEST_F(LauncherE2e, BackModeShowsBack) {
+  TmuxSession s(Launcher(ShellQuote(Write("sub.cfg", Example)) + " x"));
+  ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+  const std::string screen = s.Screen();
+  EXPECT_NE(screen.find("  back  "), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Quit"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" ESC Back    Cursor Selection    TAB next Button/Field"),
+            std::string::npos)
+      << screen;
+  s.Keys({"Down", "Enter"});
+  EXPECT_EQ(ExitCode(s), 2);
+}
+
+TEST_F(LauncherE2e, ANameWithoutCfgShowsTheNotice) {
+  TmuxSession s(Launcher(ShellQuote(Write("menu.txt", Example))));
+  ASSERT_TRUE(s.WaitFor("Usage: launcher [file.cfg [back]]")) << s.Screen();
+  EXPECT_EQ(s.Screen().find("Please choose:"), std::string::npos);
+  s.Keys({"Enter"});
+  EXPECT_EQ(ExitCode(s), 0);
+  ExpectTerminalGivenBack(s);
+}
+
+// Bad input: each run shows a box (or the menu of what could be read),
+// ends with 0 when dismissed and gives the terminal back.
+TEST_F(LauncherE2e, BadInputNeverCrashes) {
+  struct Case {
+    const char* what;
+    std::string args;   // shell words after the program
+    std::string shown;  // text to wait for; empty: any box or the menu
+    const char* key;    // dismisses it
+    int code;
+  };
+  std::vector<Case> cases;
+  const std::string errorBox = "Error reading Menue-CFG File!";
+  const std::string fatalBox = "Fatal Error initialising Dialog-Box!";
+
+  cases.push_back({"missing file", ShellQuote(dir_ + "/NONE.CFG"), errorBox, "Enter", 0});
+  if (::geteuid() != 0) {
+    const std::string p = Write("LOCKED.CFG", Example);
+    ::chmod(p.c_str(), 0);
+    cases.push_back({"unreadable file", ShellQuote(p), errorBox, "Enter", 0});
+  }
+  ::mkdir((dir_ + "/DIR.CFG").c_str(), 0700);
+  cases.push_back({"a directory", ShellQuote(dir_ + "/DIR.CFG"), errorBox, "Enter", 0});
+  ::mkfifo((dir_ + "/PIPE.CFG").c_str(), 0600);
+  cases.push_back({"a FIFO", ShellQuote(dir_ + "/PIPE.CFG"), errorBox, "Enter", 0});
+  cases.push_back({"empty file", ShellQuote(Write("EMPTY.CFG", "")), "Please choose:", "Enter", 0});
+
+  // Escape sequences in the file show as glyphs and never steer the terminal.
+  cases.push_back(
+      {"control bytes",
+       ShellQuote(Write("CTRL.CFG", "\x1b[2J\x1b]0;x\x07\r\n\"1\",\"\x1b[31mred\"\r\n")),
+       "←[31mred", "Enter", 1});
+  std::string noise(1 << 20, '\0');
+  std::mt19937 rng(7);
+  for (char& ch : noise) ch = static_cast<char>(rng());
+  cases.push_back({"random bytes", ShellQuote(Write("NOISE.CFG", noise)), "", "Escape", 0});
+
+  {  // a sparse file of 1 GB without a line end: a title of zeros, no entries
+    const std::string p = dir_ + "/HUGE.CFG";
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(::ftruncate(::fileno(f), 1LL << 30), 0);
+    std::fclose(f);
+    cases.push_back({"huge file", ShellQuote(p), "Please choose:", "Enter", 0});
+  }
+  const std::string longLine = std::string(10000, 'T') + "\r\n\"1\",\"" + std::string(10000, 'L') +
+                               "\",\"" + std::string(10000, 'S') + "\"\r\n\"2\",\"&Second\",\"" +
+                               std::string(10000, 's') + "\"\r\n";
+  cases.push_back({"lines of 10,000 characters", ShellQuote(Write("LONG.CFG", longLine)),
+                   std::string(40, 'L'), "Enter", 1});
+  std::string sixty = "Sixty\r\n";
+  for (int i = 1; i <= 60; ++i) sixty += "\"" + std::to_string(i) + "\",\"Entry\"\r\n";
+  cases.push_back({"60 entries", ShellQuote(Write("SIXTY.CFG", sixty)), fatalBox, "Enter", 0});
+  std::string sixteen = "Sixteen\r\n";
+  for (int i = 1; i <= 8; ++i) sixteen += "\"" + std::to_string(i) + "\",\"Entry\",\"more\"\r\n";
+  cases.push_back(
+      {"16 display lines", ShellQuote(Write("SIXTEEN.CFG", sixteen)), fatalBox, "Enter", 0});
+  cases.push_back({"an argument of 100,000 characters", "\"$(printf %0100000d 0)\"",
+                   "Usage: launcher", "Enter", 0});
+  cases.push_back({"a long argument naming a file",
+                   ShellQuote(Write("LONGNAME.CFG", Example)) + "\"$(printf %0100000d 0)\"",
+                   errorBox, "Enter", 0});
+  cases.push_back({"an empty argument", "''", "Usage: launcher", "Enter", 0});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession s(Launcher(c.args));
+    if (!c.shown.empty()) {
+      ASSERT_TRUE(s.WaitFor(c.shown, 10000)) << s.Screen();
+    } else {                                                        // some box or the menu
+      ASSERT_TRUE(s.WaitFor("\xE2\x96\xA0", 10000)) << s.Screen();  // a close box "■"
+    }
+    s.Keys({c.key});
+    EXPECT_EQ(ExitCode(s), c.code);
+    ExpectTerminalGivenBack(s);
+  }
+}
+
+TEST_F(LauncherE2e, WithoutATerminalItSaysSoAndEndsWithZero) {
+  const std::string err = dir_ + "/err";
+  const std::string cmd = Launcher(ShellQuote(Write("MENU.CFG", Example))) +
+                          " </dev/null >/dev/null 2>" + ShellQuote(err);
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(err);
+  std::string line, rest;
+  std::getline(in, line);
+  EXPECT_NE(line.find("terminal"), std::string::npos) << line;
+  EXPECT_FALSE(std::getline(in, rest));
+}
+
+TEST_F(LauncherE2e, TheSampleScriptBranchesOnTheExitCode) {
+  const std::string script = std::string(SUITE_SOURCE_DIR) + "/launcher/sample/menu.sh";
+  const char* build = std::getenv("SUITE_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  TmuxSession s("sh " + ShellQuote(script), 80, 25, "SUITE_BUILD_DIR=" + ShellQuote(build));
+  ASSERT_TRUE(s.WaitFor("Sample menu")) << s.Screen();
+  ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+  s.Keys({"Up", "Enter"});  // the last entry: the sub-menu, in back mode
+  ASSERT_TRUE(s.WaitFor("ESC Back")) << s.Screen();
+  ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+  s.Keys({"Down", "Enter"});
+  ASSERT_TRUE(s.WaitFor("ESC Quit")) << s.Screen();  // the main menu again
+  ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+  s.Keys({"Escape"});
+  EXPECT_EQ(ExitCode(s), 0);
+  const std::string shell = s.AllText();
+  EXPECT_NE(shell.find("the sub-menu gave 2"), std::string::npos) << shell;
+  EXPECT_NE(shell.find("Quit."), std::string::npos) << shell;
+}
+
+}  // namespace

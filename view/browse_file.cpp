@@ -1,0 +1,262 @@
+// VIEW's browser window.
+//
+// Design notes:
+// - The window covers the whole screen width and every row but the last,
+//   which carries the key bar; its frame is dressed like the library's
+//   dialog windows (growing effect, shadow, close box, move handle), but it
+//   may move only above the key bar.
+// - Headers: the close box's two parts are headers 0 and 1, the centred title
+//   header 2 and the line number at the bottom left header 3. The status
+//   hook rewrites headers 2 and 3 and the key bar at every command cycle.
+// - File names are host paths, which may be far longer than DOS's 79
+//   characters: the name is never cut for use (a cut name could be another
+//   file). Only the title shows a shortened path, so that it leaves the
+//   close box free and keeps the file's own name readable.
+// - The key bindings go into the engine's key table, which lives for the
+//   whole run; binding a key again replaces its command, so the table does
+//   not grow after the first file.
+// - BrowseLoop ends when the engine's command loop returns without having
+//   read a command (a window that cannot be shown): nothing else could end
+//   it then.
+#include "view/browse_file.h"
+
+#include <string>
+
+#include "browser/browse_commands.h"
+#include "browser/browser.h"
+#include "lib/colors.h"
+#include "lib/files.h"
+#include "lib/message_box.h"
+#include "lib/paths.h"
+#include "lib/raw_window.h"
+#include "lib/text_utils.h"
+#include "toolkit/command_set.h"
+#include "toolkit/host/cp437.h"
+#include "toolkit/host/dos_memory.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
+#include "toolkit/text.h"
+#include "view/file_dialog.h"
+#include "view/help_screen.h"
+#include "view/search_dialog.h"
+#include "view/write_confirm.h"
+
+ColorSet BrowserColors;
+
+namespace {
+
+constexpr std::uint32_t BrowserWindowOptions = 0x0103;
+constexpr int TitleHeader = 2;
+constexpr int LineHeader = 3;
+constexpr int KeyBarPadding = 23;
+constexpr char Switch = '\x01';
+// The longest path shown in the title: " File: " + path + " " stays clear of
+// the close box in the centre of the 78 columns of the top frame line.
+constexpr std::uint8_t TitlePathMax = 62;
+constexpr ColorPair BusyTitle{0x4E, 0x0F};
+
+PString TitleText(const PString& name) {
+  return " File: " + ShortenPath(name, TitlePathMax) + " ";
+}
+
+PString Highlighted(std::string_view part) {
+  return Switch + PString(part) + Switch;
+}
+
+PString LineText(std::int64_t line) {
+  PString digits = LongToText(line);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), ' ');
+  return " Line: " + digits + " ";
+}
+
+void DressFrame(Browser& b, const PString& name) {
+  const int h = b.Height();
+  b.SetExplodeDelay(ExplodeDelay);
+  b.AddShadow();
+  AddCloseBox(b, RawCloseSpot, BrowserColors);
+  b.AddTopLineSpot(RawMoveSpot);
+  SetMoveLimits(b, 1, 2, 80, ScreenRows - 1);
+  b.AddHeader(TitleText(name), HeaderPos::TopCentre, 0, BrowserColors[ColorIndex::Header]);
+  b.AddHeader("", HeaderPos::BottomLeft, 2, BrowserColors[ColorIndex::Frame]);
+  b.AddVerticalScrollBar(b.Width() + 1, 1, h, 18, 177);
+  b.AddHorizontalScrollBar(h + 1, 20, b.Width(), 29, 177);
+}
+
+void BindViewKeys() {
+  CommandSet& keys = BrowseCommands;
+  BindKey(keys, CmdQuit, 1, MouseRightKey);
+  BindKey(keys, CmdQuit, 1, KeyEnter);
+  BindKey(keys, CmdPrintFile, 1, CtrlKey('P'));
+  BindKey(keys, CmdViewHex, 1, KeyAltH);
+  BindKey(keys, CmdFind, 1, CharKey('s'));
+  BindKey(keys, CmdFind, 1, CharKey('S'));
+  BindKey(keys, CmdFindNext, 1, CharKey('r'));
+  BindKey(keys, CmdFindNext, 1, CharKey('R'));
+  BindKey(keys, CmdViewHelp, 1, KeyF1);
+}
+
+}  // namespace
+
+PString KeyBarText(const PString& fileName) {
+  return " " + Highlighted(FormatFileName(fileName, 0)) + Cp437(" │ ") + Highlighted("F1") +
+         " Help   " + Highlighted("F3") + " new File   " + Highlighted("S") + " Search   " +
+         Highlighted("R") + " repeat Search   " + Highlighted("ESC") + " Quit";
+}
+
+void WriteKeyBar(const PString& text) {
+  PString bar = text + PString(KeyBarPadding, ' ');
+  if (bar.size() < static_cast<std::size_t>(ScreenColumns))
+    bar.append(static_cast<std::size_t>(ScreenColumns) - bar.size(), ' ');
+  const std::uint8_t attrs[4] = {BrowserColors.Attr(0), BrowserColors.Attr(25),
+                                 BrowserColors.Attr(26), BrowserColors.Attr(27)};
+  PutSwitchedText(bar, ScreenRows, 1, attrs);
+}
+
+void ShowViewStatus(Browser& b) {
+  const bool busy = b.BusyState() != 0;
+  if (busy) {
+    b.SetHeaderAttr(TitleHeader, BusyTitle);
+    b.SetHeaderText(TitleHeader, " one moment, View is working... ");
+  } else {
+    b.SetHeaderAttr(TitleHeader, BrowserColors[ColorIndex::Header]);
+    b.SetHeaderText(TitleHeader, TitleText(b.FileName()));
+  }
+  b.SetHeaderText(LineHeader, LineText(b.TopLine()));
+  WriteKeyBar(KeyBarText(b.FileName()));
+  // The long work that follows waits for nothing, so nothing else would
+  // bring the notice to the terminal before it is over.
+  if (busy) PresentScreen();
+}
+
+bool AnswerTextPrompt(Browser& b, std::uint16_t helpCode, const PString& /*prompt*/,
+                      std::uint8_t /*flagA*/, std::uint8_t /*numeric*/, std::uint8_t /*maxLen*/,
+                      PString& answer) {
+  if (helpCode != HelpSearchText || b.LastCommand() != CmdFind) return true;
+  return SearchDialog(answer, b.SearchOptions());
+}
+
+bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& prompt,
+                          std::uint8_t /*flagA*/, std::uint8_t /*flagB*/, std::uint8_t forWriting,
+                          std::uint8_t mustExist, std::uint8_t /*maxLen*/,
+                          const PString& /*defaultExt*/, PString& answer) {
+  const std::int32_t freeMemory = TotalFreeMemory();
+  if (freeMemory < FileDialogMemory) {
+    MessageBox("Sorry, less Memory for File-Dialog!", " ",
+               "Free Memory: " + LongToText(freeMemory) + " Bytes", "", ColorKindRed);
+    return false;
+  }
+  if (helpCode == HelpNewFile)
+    answer = FileDialog("*.*", false, " Choose File ");
+  else
+    answer = FileDialog("*.*", true, prompt);
+  if (answer.empty()) return false;
+
+  if (forWriting == 1) {
+    if (!FileExists(answer)) return true;
+    switch (WriteConfirmDialog(answer)) {
+      case WriteOverwrite:
+        return true;
+      case WriteAppend:
+        AppendBlockToFile(answer, b);
+        return false;
+      default:
+        return false;
+    }
+  }
+  if (!FileExists(answer) && mustExist != 0) {
+    MessageBox("File " + ShortenPath(answer, 30), "doesn't exist!", "", "", ColorKindRed);
+    return false;
+  }
+  if (FileSizeOf(answer) == 0) {
+    MessageBox("Selected Filesize is 0 Bytes", " ", "Please choose annother File!", "",
+               ColorKindRed);
+    return false;
+  }
+  return true;
+}
+
+void ReportBrowseError(int /*sourceCode*/, int& /*code*/, const PString& /*message*/) {
+  MessageBox("An Error occured by excuting Process!", "  ", "Please check entry and retry!", "",
+             ColorKindRed);
+  MouseOn();
+}
+
+void BrowseLoop(Browser& b, const PString& fileName) {
+  if (MousePresent) MouseOn();
+  for (bool done = false; !done;) {
+    b.SetLastCommand(CmdNone);
+    b.Process();
+    switch (b.LastCommand()) {
+      case CmdMouseSelect:
+      case CmdMouseEvent:
+        if (HotSpotAtMouse(b) == RawCloseSpot) {
+          WaitMouseRelease();
+          done = true;
+        }
+        break;
+      case CmdViewHelp:
+        HelpScreen();
+        break;
+      case CmdViewHex:
+        b.ToggleHexMode();
+        break;
+      case CmdPrintFile:
+        PrintWholeFile(fileName);
+        break;
+      case CmdAccept:
+      case CmdQuit:
+      case CmdError:
+      case CmdNone:
+        done = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (MousePresent) MouseOff();
+  EraseWindow(b);
+  DisposeWindow(b);
+}
+
+void BrowseFile(const PString& fileName) {
+  const PString name = Cut(fileName, HostPathMax);
+  GetColorSet(BrowserColors);
+  BrowserColors[ColorIndex::Block].mono = 0xF0;
+  if (name.empty()) return;
+
+  const std::int32_t largest = LargestFreeBlock();
+  const std::int32_t budget = largest - largest / 4;
+  Browser b;
+  if (!b.Create(2, 2, 79, ScreenRows - 2, BrowserColors, BrowserWindowOptions, budget)) {
+    MessageBox(" ERROR ", " ", "Low Memory for executing Browser!", "", ColorKindRed);
+    return;
+  }
+  CommandSet cmds;
+  CreateCommandSet(BrowseKeyTable(), BrowseKeyTableRoom, cmds);
+  b.ClearBrowseOptions(ArrowsPage);
+  DressFrame(b, name);
+
+  AttachCommandSet(cmds, b);
+  b.SetTextPromptHook([&b](std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
+                           std::uint8_t numeric, std::uint8_t maxLen, PString& answer) {
+    return AnswerTextPrompt(b, helpCode, prompt, flagA, numeric, maxLen, answer);
+  });
+  b.SetErrorProcedure(ReportBrowseError);
+  b.SetStatusHook([](Browser& browser) { ShowViewStatus(browser); });
+  b.SetFileNamePromptHook([&b](std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
+                               std::uint8_t flagB, std::uint8_t forWriting, std::uint8_t mustExist,
+                               std::uint8_t maxLen, const PString& defaultExt, PString& answer) {
+    return AnswerFileNamePrompt(b, helpCode, prompt, flagA, flagB, forWriting, mustExist, maxLen,
+                                defaultExt, answer);
+  });
+  BindViewKeys();
+  SetMouseCursorColors(cmds, BrowserColors);
+
+  b.OpenFile(name);
+  if (b.LastError() != 0) {
+    MessageBox("Error on opening ", ShortenPath(name, 30), "", "", ColorKindRed);
+    return;
+  }
+  BrowseLoop(b, name);
+}

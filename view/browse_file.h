@@ -1,0 +1,58 @@
+// VIEW's browser window: the browser engine dressed as a full-screen window
+// above VIEW's key bar, with VIEW's keys added to the engine's key table, its
+// hooks answering the engine's questions with VIEW's own dialogs, and the
+// loop that handles the commands the engine hands back.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "toolkit/color_set.h"
+#include "toolkit/host/pstring.h"
+
+class Browser;
+
+// VIEW's commands in the browser window (codes from 200 up end the engine's
+// command loop).
+inline constexpr std::uint16_t CmdViewHelp = 202;
+inline constexpr std::uint16_t CmdViewHex = 219;
+inline constexpr std::uint16_t CmdPrintFile = 220;
+
+// The window's colours: the default dialog colours with the monochrome block
+// colour (pair 15) 0xF0; filled anew for each file.
+extern ColorSet BrowserColors;
+
+// Shows one file and returns when the user closes the window.
+void BrowseFile(const PString& fileName);
+
+// Runs the engine's command loop until the window is closed and handles the
+// commands it hands back; then erases and disposes of the window. fileName is
+// the name BrowseFile was given (printed by Ctrl-P, also after F3).
+void BrowseLoop(Browser& browser, const PString& fileName);
+
+// The hooks.
+// The frame's title (busy notice or file name), the line number and the key
+// bar.
+void ShowViewStatus(Browser& browser);
+// The search text prompt of CmdFind is answered by the search dialog; every
+// other prompt takes its preset unchanged.
+bool AnswerTextPrompt(Browser& browser, std::uint16_t helpCode, const PString& prompt,
+                      std::uint8_t flagA, std::uint8_t numeric, std::uint8_t maxLen,
+                      PString& answer);
+// F3 and the block's output file: the file dialog, and for an output file
+// that exists the " Caution! " question.
+bool AnswerFileNamePrompt(Browser& browser, std::uint16_t helpCode, const PString& prompt,
+                          std::uint8_t flagA, std::uint8_t flagB, std::uint8_t forWriting,
+                          std::uint8_t mustExist, std::uint8_t maxLen, const PString& defaultExt,
+                          PString& answer);
+// The window's error procedure: one box for every error the engine reports.
+void ReportBrowseError(int sourceCode, int& code, const PString& message);
+
+// The key bar's text for a browsed file, with the switch characters 1 round
+// the highlighted parts.
+PString KeyBarText(const PString& fileName);
+// Writes the key bar into the last screen row.
+void WriteKeyBar(const PString& text);
+
+// The file dialog wants this much free memory.
+inline constexpr std::int32_t FileDialogMemory = 70000;

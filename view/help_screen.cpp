@@ -1,0 +1,134 @@
+// The help screen and printing the whole file.
+//
+// Design note: the help text keeps the key table of the DOS program line for
+// line (a user of either finds the same keys); the about block at its end
+// says what this VIEW is. The printer is the device name "LPT1", which the
+// host layer maps to the path in the environment variable LPT1 (a device or
+// a file, appended to) or else to the print spooler.
+#include "view/help_screen.h"
+
+#include "lib/colors.h"
+#include "lib/files.h"
+#include "lib/info_box.h"
+#include "lib/text_dialog.h"
+#include "toolkit/host/cp437.h"
+#include "toolkit/text.h"
+#include "toolkit/timer.h"
+
+namespace {
+
+constexpr std::uint8_t HeadingColour = 0x2E;  // yellow on green
+constexpr std::uint8_t TitleColour = 0x2F;    // white on green
+constexpr int PrintPauseMs = 888;
+
+enum class Kind { Plain, Centred, Heading, Title, TitleInHeadingColour };
+
+struct HelpLine {
+  Kind kind;
+  const char* text;  // UTF-8 in the source, CP437 on the screen
+};
+
+// " │ " and the rules are the line characters 179, 197 and 196.
+const HelpLine HelpText[] = {
+    {Kind::Title, "VIEW - Textfile Viewer"},
+    {Kind::Centred, "─────────────────────"},
+    {Kind::Plain, " "},
+    {Kind::Plain, "View - a Browser which can handle Files up to"},
+    {Kind::Plain, "2 Gigabyte!  But Files in such dimensions are"},
+    {Kind::Plain, "rarely selden..."},
+    {Kind::Plain, "In normal  case a  Text-Editor  can't  handle"},
+    {Kind::Plain, "very large Files.  But with this  Browser you"},
+    {Kind::Plain, "are able to split Data into smaller 'portions'"},
+    {Kind::Plain, "for post processing."},
+    {Kind::Plain, "Also VIEW is able to search  for Text-Phrases"},
+    {Kind::Plain, "(like other viewer, too) or to view EXE-Files"},
+    {Kind::Plain, "(or other Data) in Hex-Mode."},
+    {Kind::Plain, " "},
+    {Kind::Heading, "HANDLING:"},
+    {Kind::Plain, " "},
+    {Kind::Plain, " Key           │ Function"},
+    {Kind::Plain, "───────────────┼─────────────────────────────────"},
+    {Kind::Plain, " ESC           │ Close Browser-Window"},
+    {Kind::Plain, " Cursor up     │ scroll up"},
+    {Kind::Plain, " Cursor down   │ scroll down"},
+    {Kind::Plain, " Cursor left   │ scroll left"},
+    {Kind::Plain, " Cursor right  │ scroll right"},
+    {Kind::Plain, " PgUp          │ page-scrolling up"},
+    {Kind::Plain, " PgDn          │ page-scrolling down"},
+    {Kind::Plain, " Ctrl PgUp     │ goto Top of the Text"},
+    {Kind::Plain, " Ctrl PgDn     │ goto Bottom of the Text"},
+    {Kind::Plain, " Alt H         │ Hex-Mode / normal viewing"},
+    {Kind::Plain, " S / Ctrl QF   │ search for Text"},
+    {Kind::Plain, " R / Ctrl L    │ repeat last search"},
+    {Kind::Plain, " F3 / ESC      │ load a new File"},
+    {Kind::Plain, " Ctrl P        │ print whole File on LPT 1 imme-"},
+    {Kind::Plain, "               │ diately. Bevore: check printer!"},
+    {Kind::Plain, " F7 / Ctrl KB  │ Block Begin (at 1st Window-Line)"},
+    {Kind::Plain, " F8 / Ctrl KK  │ Block End   (at 1st Window-Line)"},
+    {Kind::Plain, " Ctrl KW       │ write Block to File. If File"},
+    {Kind::Plain, "               │ exist, Data can be overlayed"},
+    {Kind::Plain, " Ctrl KP       │ print Block on LPT1"},
+    {Kind::Plain, "               │ bevore: check printer!"},
+    {Kind::Plain, " "},
+    {Kind::Plain, " "},
+    {Kind::Heading, "FILE-REFERECE:"},
+    {Kind::Plain, "  - VIEW.EXE    Main-Program                "},
+    {Kind::Plain, "  - VIEW.DRV    EGA/VGA 28 lines Videodriver"},
+    {Kind::Plain, "                (not really needed...)       "},
+    {Kind::Plain, " "},
+    {Kind::Plain, " "},
+    {Kind::Heading, "CONTACT/AUTHOR:"},
+    // The about block.
+    {Kind::Title, "VIEW for text terminals"},
+    {Kind::Title, "made by the developers of the text-mode suite"},
+    {Kind::Plain, " "},
+    {Kind::Plain, "VIEW is a read-only file browser: it never"},
+    {Kind::Plain, "changes the file it shows. It is free software,"},
+    {Kind::Plain, "rebuilt in C++ for today's terminals (xterm,"},
+    {Kind::Plain, "tmux, the Linux console) on a small window"},
+    {Kind::Plain, "toolkit of its own."},
+    {Kind::Plain, "Ideas, questions and wishes for further"},
+    {Kind::Plain, "programs are welcome: just ask the project."},
+    {Kind::Plain, " "},
+    {Kind::TitleInHeadingColour, "...have a nice day!"},
+};
+
+}  // namespace
+
+void HelpScreen() {
+  TextDialog dlg;
+  InitTextDialog(0, 0, 0, " VIEW - Help ", 0, dlg);
+  SetTextDialogKind(ColorKindGreen, dlg);
+  for (const HelpLine& line : HelpText) {
+    const PString text = Cp437(line.text);
+    switch (line.kind) {
+      case Kind::Plain:
+        AddTextLine(text, dlg);
+        break;
+      case Kind::Centred:
+        AddCentredLine(text, dlg);
+        break;
+      case Kind::Heading:
+        AddColouredLine(text, HeadingColour, LineColourAttr, dlg);
+        break;
+      case Kind::Title:
+        AddColouredLineEx(text, true, TitleColour, LineColourAttr, dlg);
+        break;
+      case Kind::TitleInHeadingColour:
+        AddColouredLineEx(text, true, HeadingColour, LineColourAttr, dlg);
+        break;
+    }
+  }
+  RunTextDialog(dlg);
+  DoneTextDialog(dlg);
+}
+
+void PrintWholeFile(const PString& fileName) {
+  InfoBox box;
+  InitInfoBox(Cp437("...printing File »") + fileName + Cp437("«"), "on LPT1!", " ", "One Moment...",
+              ColorKindRed, box);
+  ShowInfoBox(box);
+  CopyFile(fileName, "LPT1");
+  PauseMs(PrintPauseMs);
+  HideInfoBox(box);
+}

@@ -1,0 +1,122 @@
+// The text-search dialog.
+//
+// Design note: the dialog is built anew for each search over the dialogs'
+// shared key table. The check boxes are bound straight to the three option
+// flags of the run; the option letters are built from them only when the
+// user confirms, so that the browser's second prompt (the option letters)
+// takes them unchanged. G is always among them: a search from the dialog
+// starts at the top of the file (backwards: at its end).
+#include "view/search_dialog.h"
+
+#include "lib/colors.h"
+#include "lib/message_box.h"
+#include "lib/raw_window.h"
+#include "toolkit/command_set.h"
+#include "toolkit/dialog.h"
+#include "toolkit/host/cp437.h"
+#include "toolkit/key_table.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/mouse.h"
+
+bool SearchFromTop = true;
+bool SearchIgnoreCase = true;
+bool SearchBackwards = false;
+
+namespace {
+
+constexpr std::size_t SearchTextLength = 30;
+constexpr CommandCode CmdOk = 201;
+constexpr CommandCode CmdCancel = 202;
+constexpr CommandCode CmdF1 = 203;
+
+void ThrowAwayTypedAhead() {
+  while (KeyReady()) LastKey = NextKey();
+}
+
+}  // namespace
+
+void SetSearchDefaults() {
+  SearchFromTop = true;
+  SearchIgnoreCase = true;
+  SearchBackwards = false;
+}
+
+bool SearchDialog(PString& text, PString& options) {
+  bool result = false;
+  text = Cut(text, SearchTextLength);
+  ColorSet c;
+  ButtonColorSet b;
+  GetColorSet(c);
+  SetDialogColorKind(c, ColorKindGrey);
+  GetButtonColorSet(b);
+  SetButtonColorKind(b, ColorKindGrey);
+
+  Dialog dlg;
+  if (!OpenRawWindow(17, 9, 65, 16, " Text Search ", dlg, c, b)) {
+    MessageBox("Can't initialize Searching-Dialog!", " ", "Possible out of memory.", "",
+               ColorKindRed);
+    return false;
+  }
+  dlg.FieldDefaultsOn(0x51E0);
+  dlg.FieldDefaultsOff(0x2000);
+  const int textField = dlg.AddEntryField("&Find", 2, 5, "X", 2, 16, 30, 30, 0, text);
+  SearchFromTop = true;
+  dlg.FieldDefaultsOff(0x31E0);
+  dlg.AddFlagGroup("&Options    ", 4, 5, 4, 16, 30, 2, 30, 0);
+  dlg.AddFlag("ignore Case", 1, 1, SearchIgnoreCase);
+  dlg.AddFlag("backwards  ", 2, 1, SearchBackwards);
+  dlg.AddCommandButton("&Ok", 7, 15, 8, 0, CmdOk, true);
+  dlg.AddCommandButton("&Cancel", 7, 26, 8, 0, CmdCancel, false);
+
+  CommandSet cmds;
+  CreateCommandSet(DialogKeyTable(), DialogKeyTableRoom, cmds);
+  AttachCommandSet(cmds, dlg);
+  SetMouseCursorColors(cmds, c);
+  if (MousePresent) MouseOn();
+
+  for (bool done = false; !done;) {
+    BindKey(cmds, CmdF1, 1, KeyF1);  // F1 does nothing here
+    ThrowAwayTypedAhead();
+    RunWindow(dlg);
+    switch (LastCommand(dlg)) {
+      case CmdMouseSelect:
+      case CmdMouseEvent:
+        if (HotSpotAtMouse(dlg) == RawCloseSpot) {
+          WaitMouseRelease();
+          FlushMouseEvents();
+          done = true;
+        }
+        break;
+      case CmdOk:
+        if (text.empty()) {
+          MessageBox(Cp437("Field «Looking for» can't be empty!"), "Please reenter!", "", "",
+                     ColorKindRed);
+          dlg.SetCurrentField(textField);
+        } else {
+          options = "G";
+          if (SearchIgnoreCase) options += 'U';
+          if (SearchBackwards) options += 'B';
+          result = true;
+          done = true;
+        }
+        break;
+      case CmdQuit:
+      case CmdClose:
+      case CmdCancel:
+        text.clear();
+        done = true;
+        break;
+      case CmdError:
+        MessageBox("Interal Error by calling Searching-Dialog!", " ", "Canceling Process!", "",
+                   ColorKindRed);
+        done = true;
+        break;
+      default:
+        break;
+    }
+  }
+  MouseOff();
+  DisposeWindow(dlg);
+  MouseOn();
+  return result;
+}

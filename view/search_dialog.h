@@ -1,0 +1,20 @@
+// VIEW's text-search dialog: one dialog with the search text and two check
+// boxes in place of the browser's two plain prompts (text, then option
+// letters).
+#pragma once
+
+#include "toolkit/host/pstring.h"
+
+// The search options, kept for the whole run: the check boxes show and change
+// them, so a choice stays for the next search and the next file.
+extern bool SearchFromTop;     // always true: option letter G
+extern bool SearchIgnoreCase;  // "ignore Case": option letter U
+extern bool SearchBackwards;   // "backwards  ": option letter B
+
+// Once per run: from the top on, ignoring case, forwards.
+void SetSearchDefaults();
+
+// Edits text (the browser's search text, at most 30 characters). True when the
+// user confirmed a non-empty text; options then holds the option letters (G,
+// then U and B as ticked). Esc or Cancel empty the text.
+bool SearchDialog(PString& text, PString& options);

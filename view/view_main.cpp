@@ -1,0 +1,75 @@
+// VIEW's main program.
+//
+// Design note: start-up runs in a fixed order: the shared settings, the font
+// loader and the key tables first, then the search defaults, the screen font
+// (so that the desktop and every window use the screen's height after it),
+// the desktop, and only then the first file. A file named on the command
+// line is shown once and VIEW ends; without one, the file dialog is offered
+// again after each file until it is quit. A named file that does not exist
+// opens the file dialog instead, and VIEW still ends after the one file
+// chosen there.
+#include "view/view_main.h"
+
+#include "browser/browse_commands.h"
+#include "lib/colors.h"
+#include "lib/desktop.h"
+#include "lib/files.h"
+#include "lib/font_loader.h"
+#include "lib/message_box.h"
+#include "lib/paths.h"
+#include "lib/text_utils.h"
+#include "toolkit/host/pstring.h"
+#include "toolkit/key_table.h"
+#include "toolkit/screen.h"
+#include "view/browse_file.h"
+#include "view/file_dialog.h"
+#include "view/search_dialog.h"
+
+const char* const VersionText = "Ver 1.00 for Linux terminals";
+
+namespace {
+
+constexpr const char* Credit = "free software of the text-mode suite";
+
+PString ChooseFile() {
+  return FileDialog("*.*", false, " View File ");
+}
+
+}  // namespace
+
+int ViewMain(int argc, char** argv) {
+  InitSharedSettings();
+  InitFontLoader();
+  ResetBrowseCommands();
+  ResetDialogKeyTable();
+  SetSearchDefaults();
+  PString currentFileName;
+
+  PString dir = ProgramDir();
+  AddBackslash(dir);
+  LoadScreenFont(5, dir + "VIEW");
+
+  Desktop desktop;
+  InitDesktop(1, 1, 80, ScreenRows, desktop);
+  DrawDesktop(desktop);
+
+  const PString first = argc > 1 && argv[1] != nullptr ? PString(argv[1]) : PString();
+  if (!first.empty() && FileExists(first)) currentFileName = first;
+  if (currentFileName.empty()) currentFileName = ChooseFile();
+
+  while (!currentFileName.empty()) {
+    if (FileSizeOf(currentFileName) == 0)
+      MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
+                 ColorKindRed);
+    else
+      BrowseFile(currentFileName);
+    RedrawDesktop(0, 0, desktop);
+    if (!first.empty())
+      currentFileName.clear();
+    else
+      currentFileName = ChooseFile();
+  }
+
+  CloseDesktop(PString("VIEW  ") + VersionText + "  " + Credit, desktop);
+  return 0;
+}

@@ -1,0 +1,96 @@
+// The write-confirmation dialog and the append of a block.
+//
+// Design note: the append opens the existing file for reading and writing
+// (no truncation) and moves to its end; the bytes come from the browser's
+// CopyRange, so they are the file's bytes as the browser shows them (masked
+// to 7 bits in its 7-bit mode). The host refuses to open the browsed file
+// for writing (a sharing violation, as DOS's deny-write share mode made it),
+// which gives the same box as any other failure: the file being browsed is
+// never changed.
+#include "view/write_confirm.h"
+
+#include <algorithm>
+
+#include "browser/browser.h"
+#include "lib/colors.h"
+#include "lib/files.h"
+#include "lib/message_box.h"
+#include "lib/paths.h"
+#include "lib/text_dialog.h"
+#include "toolkit/commands.h"
+#include "toolkit/host/dos_file.h"
+#include "toolkit/host/dos_memory.h"
+
+namespace {
+
+constexpr std::uint8_t CmdOverwrite = 201;
+constexpr std::uint8_t CmdCancel = 202;
+constexpr std::uint8_t CmdOverlay = 203;
+constexpr std::size_t MaxFileName = 79;
+
+void AddingFailed() {
+  MessageBox("An Error occured by adding Data!", " ", "Please Check Drive!", "", ColorKindRed);
+}
+
+}  // namespace
+
+std::uint8_t WriteConfirmDialog(const PString& fileName) {
+  const PString name = Cut(fileName, MaxFileName);
+  if (!FileExists(name)) return WriteOverwrite;
+
+  TextDialog dlg;
+  InitTextDialog(0, 0, 0, " Caution! ", 0, dlg);
+  EnableTextDialogF1(dlg);
+  SetTextDialogKind(ColorKindRed, dlg);
+  AddTextLine(" ", dlg);
+  AddCentredLine("File " + ShortenPath(name, 25) + " exist!", dlg);
+  AddTextLine(" ", dlg);
+  AddCentredLine("Text append or overwrite Textfile?", dlg);
+  AddTextDialogButton(" &Overwrite ", false, CmdOverwrite, dlg);
+  AddTextDialogButton(" Over&lay ", true, CmdOverlay, dlg);
+  AddTextDialogButton(" &Cancel ", false, CmdCancel, dlg);
+  SetTextDialogButtonGaps(3, 0, 0, dlg);
+
+  std::uint8_t r;
+  do {
+    r = RunTextDialog(dlg);
+  } while (r == CmdHelp);
+  DoneTextDialog(dlg);
+  if (r == CmdOverwrite) return WriteOverwrite;
+  if (r == CmdOverlay) return WriteAppend;
+  return WriteCancel;
+}
+
+void AppendBlockToFile(const PString& fileName, Browser& browser) {
+  DosFile out;
+  if (out.OpenReadWrite(Cut(fileName, MaxFileName)) != DosOk) {
+    out.Close();
+    AddingFailed();
+    return;
+  }
+  std::int64_t endOfFile = 0;
+  MemoryBlock buffer;
+  if (out.SeekEnd(endOfFile) != DosOk || !GetBlock(buffer, AppendChunk)) {
+    out.Close();
+    AddingFailed();
+    return;
+  }
+  bool failed = false;
+  std::int64_t pos = browser.BlockBegin().pos;
+  const std::int64_t end = browser.BlockEnd().pos;
+  while (pos < end) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(end - pos, AppendChunk));
+    const std::size_t got =
+        browser.CopyRange(pos, pos + static_cast<std::int64_t>(n), buffer.get(), AppendChunk);
+    if (got > 0 && out.Write(buffer.get(), got) != DosOk) {
+      failed = true;
+      AddingFailed();
+      break;
+    }
+    if (got < n) break;  // the end of the browsed file
+    pos += static_cast<std::int64_t>(n);
+  }
+  const DosResult closed = out.Close();
+  FreeBlock(buffer);
+  if (closed != DosOk && !failed) AddingFailed();
+}

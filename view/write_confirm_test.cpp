@@ -1,0 +1,146 @@
+#include "view/write_confirm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browser/browse_test_window.h"
+#include "browser/browser.h"
+#include "lib/colors.h"
+#include "toolkit/host/cp437.h"
+#include "toolkit/host/temp_dir.h"
+#include "toolkit/key_table.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/screen.h"
+#include "toolkit/virtual_screen.h"
+
+namespace {
+
+std::string ScreenText(const VirtualScreen& vs) {
+  std::string s;
+  for (int r = 1; r <= ScreenRows; ++r) s += vs.RowUtf8(r) + "\n";
+  return s;
+}
+
+class WriteConfirmTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedSettings();
+    ResetDialogKeyTable();
+    existing_ = dir_.Write("existing.txt", "old");
+  }
+  VirtualScreen vs_;
+  TempDir dir_;
+  std::string existing_;
+};
+
+TEST_F(WriteConfirmTest, AMissingFileIsWrittenWithoutAsking) {
+  EXPECT_EQ(WriteConfirmDialog(dir_ / "new.txt"), WriteOverwrite);
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+TEST_F(WriteConfirmTest, TheQuestionAndItsAnswers) {
+  vs_.Call([&] {
+    const std::string s = ScreenText(vs_);
+    EXPECT_NE(s.find(" Caution! "), std::string::npos) << s;
+    EXPECT_NE(s.find(" exist!"), std::string::npos) << s;
+    EXPECT_NE(s.find("Text append or overwrite Textfile?"), std::string::npos);
+    EXPECT_NE(s.find("Overwrite"), std::string::npos);
+    EXPECT_NE(s.find("Overlay"), std::string::npos);
+    EXPECT_NE(s.find("Cancel"), std::string::npos);
+  });
+  vs_.Key(KeyEnter);  // the default button: " Over&lay "
+  EXPECT_EQ(WriteConfirmDialog(existing_), WriteAppend);
+
+  const struct {
+    KeyCode key;
+    std::uint8_t answer;
+  } cases[] = {{AltKey('O'), WriteOverwrite},
+               {AltKey('L'), WriteAppend},
+               {AltKey('C'), WriteCancel},
+               {KeyEsc, WriteCancel}};
+  for (const auto& c : cases) {
+    vs_.Call([] {});  // a pause: the dialog throws away keys typed ahead
+    vs_.Key(c.key);
+    EXPECT_EQ(WriteConfirmDialog(existing_), c.answer) << c.key;
+  }
+  vs_.Call([] {});
+  vs_.Key(KeyF1);  // F1 only runs the dialog again
+  vs_.Call([] {});
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(WriteConfirmDialog(existing_), WriteCancel);
+}
+
+TEST_F(WriteConfirmTest, ALongNameIsShortened) {
+  const std::string deep = "a-long-directory-name-for-the-question";
+  ASSERT_EQ(::mkdir((dir_ / deep).c_str(), 0755), 0);
+  const std::string name = dir_.Write(deep + "/file.txt", "x");
+  vs_.Call([&] {
+    const std::string s = ScreenText(vs_);
+    EXPECT_EQ(s.find(deep), std::string::npos) << s;
+    EXPECT_NE(s.find("file.txt exist!"), std::string::npos) << s;
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(WriteConfirmDialog(name), WriteCancel);
+}
+
+// Lines of 100 bytes: "nnnn" and 94 dots, CR LF.
+std::string HundredByteLines(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) {
+    std::string line = std::to_string(10000 + i).substr(1) + std::string(94, '.') + "\r\n";
+    s += line;
+  }
+  return s;
+}
+
+class AppendBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedSettings();
+    ResetDialogKeyTable();
+    data_ = HundredByteLines(700);
+    source_ = dir_.Write("source.txt", data_);
+    ASSERT_TRUE(w_.Open(source_));
+  }
+  // The block from line `from` up to and including line `to`.
+  void Mark(int from, int to) {
+    w_.B().GotoLine(from);
+    w_.B().MarkBlock(BlockMark::Begin, false);
+    w_.B().GotoLine(to);
+    w_.B().MarkBlock(BlockMark::End, true);
+  }
+  TempDir dir_;
+  BrowseTestWindow w_;
+  std::string data_;
+  std::string source_;
+};
+
+TEST_F(AppendBlockTest, ABlockLargerThanTwoCopiesIsAppendedWhole) {
+  const std::string target = dir_.Write("target.txt", "head|");
+  Mark(1, 600);  // 60,000 bytes: copies of 25,600, 25,600 and 8,800
+  AppendBlockToFile(target, w_.B());
+  EXPECT_EQ(TempDir::Read(target), "head|" + data_.substr(0, 60000));
+
+  Mark(3, 3);
+  AppendBlockToFile(target, w_.B());
+  EXPECT_EQ(TempDir::Read(target), "head|" + data_.substr(0, 60000) + data_.substr(200, 100));
+  EXPECT_TRUE(w_.Screen().ScriptEmpty());
+}
+
+TEST_F(AppendBlockTest, FailuresGiveTheOneBoxAndChangeNothing) {
+  Mark(1, 2);
+  for (const std::string& target : {dir_ / "missing.txt", source_, dir_.Path()}) {
+    w_.Screen().ClearOutput();
+    w_.Screen().Call([] {});  // a pause: the box throws away keys typed ahead
+    w_.Screen().Key(KeyEnter);
+    AppendBlockToFile(target, w_.B());
+    const std::string shown = w_.Screen().Output();
+    EXPECT_NE(shown.find("An Error occured by adding Data!"), std::string::npos) << target;
+    EXPECT_NE(shown.find("Please Check Drive!"), std::string::npos) << target;
+    EXPECT_TRUE(w_.Screen().ScriptEmpty());
+  }
+  EXPECT_EQ(TempDir::Read(source_), data_) << "the browsed file is never written";
+}
+
+}  // namespace
