@@ -90,6 +90,10 @@ void Browser::OpenFile(const PString& name) {
   busyState_ = 0;
   blockVisible_ = false;
   ResetMarks();
+  if (file_.Pages().empty()) {  // not constructed: no page to read into
+    ReportError(DosNotEnoughMemory, OpenErrorText());
+    return;
+  }
   const std::int32_t result = file_.OpenFile(name);
   if (result == EmptyFileCode) {
     ReportError(EmptyFileCode, EmptyFileText());

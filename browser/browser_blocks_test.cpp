@@ -247,6 +247,32 @@ TEST_F(BlocksTest, AFullDiskStopsTheOutput) {
   EXPECT_EQ(st.st_size, 1500);
 }
 
+// The file shrinks under the browser while a block is written: the chunks
+// read so far are out, the command is abandoned, the output is closed.
+TEST_F(BlocksTest, AReadErrorAbandonsTheOutput) {
+  w_.reset();
+  w_ = std::make_unique<BrowseTestWindow>(28, 2);
+  path_ = dir_.Write("f", std::string(9000, 'a') + "\r\nb\r\nc\r\n");  // pages 0, 1, 2
+  ASSERT_TRUE(w_->Open(path_));
+  const std::string out = dir_ / "out";
+  B().SetFileNamePromptHook([&out](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
+                                   std::uint8_t, std::uint8_t, std::uint8_t, const PString&,
+                                   PString& answer) {
+    answer = out;
+    return true;
+  });
+  // Line 1 is the block; with line 2 at the top the screen needs page 2 only,
+  // and page 1 leaves the cache when the output reads page 0.
+  EXPECT_EQ(Run({KeyF8, KeyDown}), CmdQuit);
+  ASSERT_EQ(::truncate(path_.c_str(), 4500), 0);
+  w_->Screen().Keys({CtrlKey('K'), CtrlKey('W')});
+  EXPECT_EQ(w_->Process(), CmdError);
+  EXPECT_EQ(TempDir::Read(out), std::string(4096, 'a'));
+  const auto reports = w_->TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].code, 100);
+}
+
 TEST_F(BlocksTest, PrintingGoesToThePrinterDevice) {
   Show(Lines(9));
   const std::string lpt1 = dir_.Write("lpt1", "before\n");

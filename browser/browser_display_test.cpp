@@ -175,8 +175,8 @@ TEST_F(DisplayTest, MonochromeScreenUsesTheMonoAttributes) {
   w_ = std::make_unique<BrowseTestWindow>(25, 8, false);
   ASSERT_TRUE(w_->Open(dir_.Write("f", "a\r\nb\r\n")));
   EXPECT_EQ(w_->Run({KeyF8}), CmdQuit);  // the block: from the start through line 1
-  EXPECT_EQ(w_->TextAttr(1, 1), 0x0F);    // block, mono of pair 15
-  EXPECT_EQ(w_->TextAttr(2, 1), 0x70);  // text, mono of pair 0
+  EXPECT_EQ(w_->TextAttr(1, 1), 0x0F);   // block, mono of pair 15
+  EXPECT_EQ(w_->TextAttr(2, 1), 0x70);   // text, mono of pair 0
 }
 
 }  // namespace

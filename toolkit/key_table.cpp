@@ -178,7 +178,7 @@ void FillDialogTable(KeyTable& t) {
       {Ch(0x10), CmdCtrlChar},
   };
   for (const One& o : ones) t.Bind(o.command, 1, o.key);
-  // The WordStar pairs.
+  // The Ctrl-Q pairs.
   t.Bind(CmdRestore, 2, Ch(0x11), Ch(0x0C));
   t.Bind(CmdLeftEdge, 2, Ch(0x11), Ch(0x13));
   t.Bind(CmdRightEdge, 2, Ch(0x11), Ch(0x04));
@@ -206,4 +206,19 @@ KeyTable& DialogKeyTable() {
 
 void ResetDialogKeyTable() {
   DialogTableStorage() = MakeDialogTable();
+}
+
+void RestoreDialogKeys() {
+  static const KeyCode keys[] = {KeyHome, KeyEnd,   KeyUp,  KeyDown, KeyPgUp,
+                                 KeyPgDn, KeySpace, KeyEsc, KeyF1,   MouseRepeatKey};
+  static const KeyTable start = MakeDialogTable();
+  KeyTable& table = DialogKeyTable();
+  for (KeyCode key : keys) {
+    std::uint8_t command = 0;
+    if (start.CommandOf(1, key, 0, command)) {
+      table.Bind(command, 1, key);
+    } else if (key == MouseRepeatKey) {
+      table.Bind(CmdMouseRepeat, 1, key);  // bound by every command set made with a mouse
+    }
+  }
 }

@@ -134,4 +134,27 @@ TEST(DialogKeyTable, AdditionsStayUntilReset) {
   EXPECT_EQ(cmd, 31);
 }
 
+TEST(DialogKeyTable, RestoreGivesTheScrollingKeysBackAndKeepsTheRest) {
+  ResetDialogKeyTable();
+  KeyTable& t = DialogKeyTable();
+  const KeyCode taken[] = {KeyF1,   KeyUp,  KeyDown, KeyPgUp,  KeyPgDn,
+                           KeyHome, KeyEnd, 0xE700,  KeySpace, KeyEsc};
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(t.Bind(246 + i, 1, taken[i]));  // a text dialog ran
+  ASSERT_TRUE(t.Bind(203, 1, 0x4400));                                     // F10: kept
+  RestoreDialogKeys();
+  struct Case {
+    KeyCode key;
+    std::uint8_t command;
+  };
+  const Case cases[] = {{KeyF1, 31},     {KeyUp, 12},  {KeyDown, 13}, {KeyPgUp, 18},
+                        {KeyPgDn, 19},   {KeyHome, 8}, {KeyEnd, 9},   {0xE700, 135},
+                        {KeySpace, 119}, {KeyEsc, 4},  {0x4400, 203}};
+  for (const Case& c : cases) {
+    std::uint8_t cmd = 0;
+    EXPECT_TRUE(t.CommandOf(1, c.key, 0, cmd)) << std::hex << c.key;
+    EXPECT_EQ(cmd, c.command) << std::hex << c.key;
+  }
+  ResetDialogKeyTable();
+}
+
 }  // namespace

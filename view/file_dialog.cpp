@@ -254,6 +254,9 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   CreateCommandSet(DialogKeyTable(), DialogKeyTableRoom, commands);
   AttachCommandSet(commands, dlg);
   SetMouseCursorColors(commands, colours);
+  // A text dialog shown before (VIEW's help) leaves the lists' keys bound to
+  // its scrolling commands in the shared table: give them back first.
+  RestoreDialogKeys();
   BindKey(commands, CmdHelpButton, 1, KeyF1);
 
   FileDialogState* outer = running;
@@ -271,6 +274,8 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
 
   for (bool done = false; !done;) {
     ThrowAwayTypedAhead();
+    RestoreDialogKeys();
+    BindKey(commands, CmdHelpButton, 1, KeyF1);
     MouseOn();
     RunWindow(dlg);
     MouseOff();
@@ -362,6 +367,7 @@ bool SortOrderDialog(DirOrder& order) {
   bool chosen = false;
   for (bool done = false; !done;) {
     ThrowAwayTypedAhead();
+    RestoreDialogKeys();
     BindKey(commands, CmdHelpButton, 1, KeyF1);
     MouseOn();
     RunWindow(dlg);

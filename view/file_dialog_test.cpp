@@ -164,6 +164,20 @@ TEST_F(FileDialogTest, MovingInTheFilesListReplacesTheTypedName) {
             dir_ / (deep + "/two.txt"));
 }
 
+TEST_F(FileDialogTest, TheListsMoveAfterATextDialogTookTheirKeys) {
+  dir_.Write("one.txt", "1");
+  dir_.Write("two.txt", "2");
+  // A text dialog shown before binds Up, Down, Space and the rest to its
+  // scrolling commands in the shared table.
+  const KeyCode taken[] = {KeyF1,   KeyUp,  KeyDown, KeyPgUp,  KeyPgDn,
+                           KeyHome, KeyEnd, 0xE700,  KeySpace, KeyEsc};
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(DialogKeyTable().Bind(246 + i, 1, taken[i]));
+  vs_.Key(KeyDown);
+  vs_.Call([this] { EXPECT_EQ(NameField(vs_).substr(NameField(vs_).size() - 7), "two.txt"); });
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), dir_ / "two.txt");
+}
+
 TEST_F(FileDialogTest, SortOrdersLastForOneDialogOnly) {
   dir_.Write("a.txt", std::string(30, 'a'));
   dir_.Write("b.txt", std::string(10, 'b'));
