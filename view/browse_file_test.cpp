@@ -146,6 +146,23 @@ TEST_F(BrowseFileTest, FrameHeadersScrollBarsAndKeyBar) {
   EXPECT_FALSE(Shows("File: ")) << "the window is erased";
 }
 
+TEST_F(BrowseFileTest, ALongPathIsShortenedInTheTitleOnly) {
+  std::string deep;
+  for (int i = 0; i < 6; ++i) {
+    deep += "a-directory-level-" + std::to_string(i) + "/";
+    ASSERT_EQ(::mkdir((dir_ / deep).c_str(), 0755), 0);
+  }
+  const std::string name = dir_.Write(deep + "the-file.txt", "x\r\n");
+  Check([this] {
+    EXPECT_EQ(vs_.Row(1).substr(2, 3), "[\xFE]") << "the close box stays free";
+    EXPECT_NE(vs_.Row(1).find("\xFA\xFA\xFA"), std::string::npos) << Screen();
+    EXPECT_NE(vs_.Row(1).find("/the-file.txt "), std::string::npos);
+    EXPECT_EQ(vs_.Row(25).substr(0, 15), " the-file.txt \xB3");
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(name);
+}
+
 TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
   const std::vector<std::function<void()>> closers = {
       [this] { vs_.Key(KeyEsc); },
