@@ -177,6 +177,9 @@ TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
     closers[i]();
     BrowseFile(file_);
     EXPECT_FALSE(Shows("File: ")) << i;
+    // VIEW's seven new entries (22 bytes) and the mouse's two (8), the same
+    // for every file: binding again replaces.
+    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 220u + 22u + 8u) << i;
   }
 }
 
