@@ -12,9 +12,9 @@
 #include "lib/info_box.h"
 #include "lib/text_dialog.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/key_table.h"
 #include "toolkit/text.h"
 #include "toolkit/timer.h"
-#include "view/dialog_keys.h"
 
 namespace {
 
@@ -122,7 +122,9 @@ void HelpScreen() {
   }
   RunTextDialog(dlg);
   DoneTextDialog(dlg);
-  GiveBackDialogKeys();
+  // The text dialog took over the cursor keys, Space and Esc in the shared
+  // table; VIEW's other dialogs need them as the toolkit binds them.
+  RestoreDialogKeys();
 }
 
 void PrintWholeFile(const PString& fileName) {

@@ -20,7 +20,7 @@
 #include "toolkit/commands.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
-#include "view/dialog_keys.h"
+#include "toolkit/key_table.h"
 
 namespace {
 
@@ -57,7 +57,9 @@ std::uint8_t WriteConfirmDialog(const PString& fileName) {
     r = RunTextDialog(dlg);
   } while (r == CmdHelp);
   DoneTextDialog(dlg);
-  GiveBackDialogKeys();
+  // The text dialog took over the cursor keys, Space and Esc in the shared
+  // table; VIEW's other dialogs need them as the toolkit binds them.
+  RestoreDialogKeys();
   if (r == CmdOverwrite) return WriteOverwrite;
   if (r == CmdOverlay) return WriteAppend;
   return WriteCancel;
