@@ -127,6 +127,26 @@ void ShowHelp() {
              ColorKindGreen);
 }
 
+// One run of one of these dialogs: keys typed ahead are thrown away, the
+// dialog keys are as the toolkit binds them (a text dialog shown before may
+// have taken some over) with F1 on the Help button; gives the ending command.
+CommandCode RunOnce(Dialog& dlg, CommandSet& commands) {
+  ThrowAwayTypedAhead();
+  RestoreDialogKeys();
+  BindKey(commands, CmdHelpButton, 1, KeyF1);
+  MouseOn();
+  RunWindow(dlg);
+  MouseOff();
+  return LastCommand(dlg);
+}
+
+// A mouse command ended the run: true when it was a click on the close box.
+bool ClosedByTheCloseBox(Dialog& dlg) {
+  if (HotSpotAtMouse(dlg) != SpotCode::Close) return false;
+  FlushMouseEvents();
+  return true;
+}
+
 }  // namespace
 
 void UpdateFileInfo() {
@@ -273,19 +293,10 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
     dlg.SetCurrentField(FieldDrives);
 
   for (bool done = false; !done;) {
-    ThrowAwayTypedAhead();
-    RestoreDialogKeys();
-    BindKey(commands, CmdHelpButton, 1, KeyF1);
-    MouseOn();
-    RunWindow(dlg);
-    MouseOff();
-    switch (LastCommand(dlg)) {
+    switch (RunOnce(dlg, commands)) {
       case CmdMouseSelect:
       case CmdMouseEvent:
-        if (HotSpotAtMouse(dlg) == SpotCode::Close) {
-          FlushMouseEvents();
-          done = true;
-        }
+        done = ClosedByTheCloseBox(dlg);
         break;
       case CmdOk:
         if (saveMode) {
@@ -366,19 +377,10 @@ bool SortOrderDialog(DirOrder& order) {
 
   bool chosen = false;
   for (bool done = false; !done;) {
-    ThrowAwayTypedAhead();
-    RestoreDialogKeys();
-    BindKey(commands, CmdHelpButton, 1, KeyF1);
-    MouseOn();
-    RunWindow(dlg);
-    MouseOff();
-    switch (LastCommand(dlg)) {
+    switch (RunOnce(dlg, commands)) {
       case CmdMouseSelect:
       case CmdMouseEvent:
-        if (HotSpotAtMouse(dlg) == SpotCode::Close) {
-          FlushMouseEvents();
-          done = true;
-        }
+        done = ClosedByTheCloseBox(dlg);
         break;
       case CmdOk:
         order = selection == 2 ? OrderBySize : selection == 3 ? OrderByTime : OrderByName;
