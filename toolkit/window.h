@@ -322,7 +322,7 @@ class Window {
   std::vector<Window*> subs_;
 };
 
-// The description's procedural names.
+// The procedural names the programs call.
 inline void EraseWindow(Window& w) {
   w.EraseWindow();
 }
