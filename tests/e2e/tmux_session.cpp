@@ -34,10 +34,20 @@ bool ReadFile(const std::string& path, std::string& text) {
   return true;
 }
 
+// Deadlines only matter when something is wrong, so they are generous: a
+// loaded machine of two cores running the sanitizer build must not fail a
+// test that merely ran slowly. E2E_TIMEOUT_SCALE changes the factor (4).
+int TimeoutScale() {
+  const char* s = std::getenv("E2E_TIMEOUT_SCALE");
+  const int scale = s != nullptr ? std::atoi(s) : 0;
+  return scale > 0 ? scale : 4;
+}
+
 // Waiting for the program: poll an outside condition until the deadline.
 template <typename F>
 bool PollUntil(int timeoutMs, F done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::milliseconds(static_cast<long long>(timeoutMs) * TimeoutScale());
   for (;;) {
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
