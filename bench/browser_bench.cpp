@@ -5,8 +5,6 @@
 // pages, and print `NAME: RATIO (target ...)` lines; the status is 1 when a
 // figure misses its target.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "browser/browse_commands.h"
 #include "browser/browser.h"
+#include "browser/file_window_testing.h"
 #include "lib/colors.h"
 #include "toolkit/host/temp_dir.h"
 #include "toolkit/virtual_screen.h"
@@ -32,18 +31,6 @@ std::string TextLines(std::int64_t n) {
     s += "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 70), '.') + "\r\n";
   s.resize(static_cast<std::size_t>(n));
   return s;
-}
-
-// A file of `size` bytes, holes except the pieces.
-bool MakeFile(const std::string& path, std::int64_t size,
-              const std::map<std::int64_t, std::string>& pieces) {
-  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-  if (fd < 0) return false;
-  bool ok = ::ftruncate(fd, size) == 0;
-  for (const auto& [pos, bytes] : pieces)
-    ok = ok && ::pwrite(fd, bytes.data(), bytes.size(), pos) == static_cast<ssize_t>(bytes.size());
-  ::close(fd);
-  return ok;
 }
 
 struct Files {
@@ -65,8 +52,8 @@ Files& TheFiles() {
     out.small = *out.dir / "small";
     out.large = *out.dir / "large";
     out.farTop = 3 * GiB + 2;
-    if (!MakeFile(out.small, MiB, {{0, text}}) ||
-        !MakeFile(out.large, 4 * GiB, {{0, text}, {3 * GiB, "\r\n" + text}})) {
+    if (!MakeSparse(out.small, MiB, {{0, text}}) ||
+        !MakeSparse(out.large, 4 * GiB, {{0, text}, {3 * GiB, "\r\n" + text}})) {
       std::fprintf(stderr, "browser_bench: cannot make the data files\n");
       std::exit(1);
     }

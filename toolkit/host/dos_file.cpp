@@ -228,21 +228,16 @@ DosResult OpenForWriting(const std::string& name, int flags, int& fd, bool& isRe
 }  // namespace
 
 DosResult DosFile::OpenReadWrite(const std::string& name) {
-  Close();
-  if (!IsHostName(name)) return DosFileNotFound;
-  const std::string printer = PrinterName(name);
-  DosResult r;
-  if (!printer.empty()) {
-    r = OpenPrinter(printer, fd_, pipePid_);
-  } else {
-    bool regular = false;
-    r = OpenForWriting(name, 0, fd_, regular);
-  }
-  if (r == DosOk) name_ = name;
-  return r;
+  return OpenOutput(name, false);
 }
 
 DosResult DosFile::Create(const std::string& name) {
+  return OpenOutput(name, true);
+}
+
+// Both ways of writing: a printer is opened the same for either; a file is
+// created and truncated (create) or must exist and keeps its bytes.
+DosResult DosFile::OpenOutput(const std::string& name, bool create) {
   Close();
   if (!IsHostName(name)) return DosFileNotFound;
   const std::string printer = PrinterName(name);
@@ -251,8 +246,8 @@ DosResult DosFile::Create(const std::string& name) {
     r = OpenPrinter(printer, fd_, pipePid_);
   } else {
     bool regular = false;
-    r = OpenForWriting(name, O_CREAT, fd_, regular);
-    if (r == DosOk && regular && ::ftruncate(fd_, 0) != 0) {
+    r = OpenForWriting(name, create ? O_CREAT : 0, fd_, regular);
+    if (create && r == DosOk && regular && ::ftruncate(fd_, 0) != 0) {
       r = DosResultFromErrno(errno);
       ::close(fd_);
       fd_ = -1;

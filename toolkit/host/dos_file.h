@@ -48,6 +48,8 @@ class DosFile {
   const std::string& Name() const { return name_; }
 
  private:
+  DosResult OpenOutput(const std::string& name, bool create);
+
   int fd_ = -1;
   int pipePid_ = -1;  // the print spooler fed by this handle, if any
   bool shareLocked_ = false;
