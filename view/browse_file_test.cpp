@@ -163,6 +163,53 @@ TEST_F(BrowseFileTest, ALongPathIsShortenedInTheTitleOnly) {
   BrowseFile(name);
 }
 
+// The key bar for odd names: every byte of the name is text (the switch
+// characters 1 to 3 show as their glyphs), and a long name is cut with "~"
+// so that every key hint stays on the screen.
+TEST_F(BrowseFileTest, TheKeyBarShowsAnyNameAsTextAndKeepsEveryHint) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"a\x01"
+       "b.txt",
+       "a\x01"
+       "b.txt"},
+      {"\x02x\x03y\x01", "\x02x\x03y\x01"},
+      {"abcdefghijk.txt", "abcdefghijk.txt"},  // just fits
+      {"abcdefghijkl.txt", "abcdefghijkl.t~"},
+      {"a-rather-long-name-\x01-for-the-bar.txt", "a-rather-long-~"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_.Write(c.name, "x\r\n");
+    const struct {
+      std::string text;
+      bool high;
+    } parts[] = {
+        {" ", false},          {c.shown, true}, {Cp437(" │ "), false},        {"F1", true},
+        {" Help   ", false},   {"F3", true},    {" new File   ", false},      {"S", true},
+        {" Search   ", false}, {"R", true},     {" repeat Search   ", false}, {"ESC", true},
+        {" Quit", false}};
+    Check([this, &parts, &c] {
+      const std::uint8_t plain = BrowserColors.Attr(0), high = BrowserColors.Attr(25);
+      std::string bar;
+      std::vector<std::uint8_t> attrs;
+      for (const auto& part : parts) {
+        bar += part.text;
+        attrs.resize(bar.size(), part.high ? high : plain);
+      }
+      ASSERT_LE(bar.size(), 80u) << c.shown;
+      bar.resize(80, ' ');
+      attrs.resize(80, plain);
+      EXPECT_EQ(vs_.Row(25), bar) << Screen();
+      for (int col = 1; col <= 80; ++col)
+        EXPECT_EQ(vs_.Attr(25, col), attrs[static_cast<std::size_t>(col - 1)])
+            << c.shown << " column " << col;
+    });
+    vs_.Key(KeyEsc);
+    BrowseFile(path);
+  }
+}
+
 TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
   const std::vector<std::function<void()>> closers = {
       [this] { vs_.Key(KeyEsc); },

@@ -10,11 +10,12 @@
 //   name taken over from the lists and left as it is stands for the full
 //   path behind it: Ok gives that path, not the shortened text with its
 //   "···" marker, which names no file.
+// - Sizes past what a column holds (host files pass 2 GB) are shown in a
+//   larger unit, never cut (file_sizes.h); sizes that fit keep their form.
 // - The dialog and its lists live only while FileDialog runs; UpdateFileInfo
 //   reaches them through the running call's state.
 #include "view/file_dialog.h"
 
-#include <climits>
 #include <memory>
 
 #include "lib/colors.h"
@@ -32,6 +33,7 @@
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
+#include "view/file_sizes.h"
 
 PString LastDirectory;
 
@@ -66,22 +68,20 @@ void ThrowAwayTypedAhead() {
   while (KeyReady()) LastKey = NextKey();
 }
 
-// Digits with "." between groups of three, for sizes past the 32-bit range
-// too (host files pass 2 GB).
-PString Dotted(std::int64_t n) {
-  if (n < 0) n = 0;
-  if (n <= INT32_MAX) return FormatNumber(static_cast<std::int32_t>(n), true, 0);
-  PString low = FormatNumber(static_cast<std::int32_t>(n % 1000), false, 0);
-  low.insert(0, 3 - low.size(), '0');
-  return Dotted(n / 1000) + "." + low;
-}
-
 PString RightAligned(const PString& s, std::size_t width) {
   return s.size() >= width ? s : PString(width - s.size(), ' ') + s;
 }
 
+// The files list's rows have 26 columns for an item (29 less the scroll bar,
+// the blank and the mark column): the name's 12, " │ " and 11 for the size,
+// which stands right-aligned in 10 and may take the last column too.
+constexpr std::size_t ItemSizeColumns = 11;
+// The summary's size stands in 10 columns.
+constexpr std::size_t SummarySizeColumns = 10;
+
 PString FileItem(const DirEntry& e) {
-  return FormatFileName(e.name, 1) + Cp437(" │ ") + RightAligned(Dotted(e.size), 10);
+  return FormatFileName(e.name, 1) + Cp437(" │ ") +
+         RightAligned(SizeInColumn(e.size, ItemSizeColumns), 10);
 }
 
 PString DirectoryPart(const PString& path) {
@@ -110,15 +110,16 @@ PString Summary(const DirList& files) {
   if (marked > 0) {
     const std::int64_t s = files.MarkedSize();
     const PString head = " " + LongToText(marked) + (marked == 1 ? " File = " : " Files = ");
-    PString text = head + Cut(Dotted(s), 10) + " Bytes";
-    if (text.size() > 29) text = head + Cut(Dotted(s / 1024), 10) + " KByte";
-    return text;
+    const PString digits = DottedSize(s);
+    const PString text = head + digits + " Bytes";
+    if (digits.size() <= SummarySizeColumns && text.size() <= 29) return text;
+    return head + SizeInBytesUnits(s, SummarySizeColumns);
   }
   const int n = files.Count();
   const PString count = RightAligned(LongToText(n), 5);
   const PString head =
       n == 1 ? "   " + count + Cp437("  File │") : " " + count + Cp437("   Files │ ");
-  return head + Cut(RightAligned(Dotted(files.TotalSize()), 10), 10);
+  return head + RightAligned(SizeInColumn(files.TotalSize(), SummarySizeColumns), 10);
 }
 
 void ShowHelp() {

@@ -261,6 +261,44 @@ TEST_F(FileDialogTest, SummaryDateAndTimeOfTheFiles) {
   EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
 }
 
+// Sizes past 2 GB (sparse files): a size that no longer fits its column is
+// shown in a larger unit, never cut.
+TEST_F(FileDialogTest, SizesThatNoLongerFitTheirColumnsShowInLargerUnits) {
+  constexpr std::int64_t GiB = std::int64_t{1} << 30;
+  const struct {
+    const char* name;
+    std::int64_t size;
+  } files[] = {{"a.dat", 5 * GiB}, {"b.dat", 3 * GiB + 12345}, {"c.dat", 999999999}};
+  for (const auto& f : files)
+    ASSERT_EQ(::truncate(dir_.Write(f.name, "").c_str(), f.size), 0) << f.name;
+  const int summaryRow = kRow0 + 18, summaryCol = kCol0 + 25;
+  auto files26 = [this](int i) { return vs_.Row(kRow0 + 5 + i).substr(kCol0 + 26, 26); };
+  vs_.Call([&] {
+    EXPECT_EQ(files26(0), "a       .dat \xB3   5.120 MB ");
+    EXPECT_EQ(files26(1), "b       .dat \xB3   3.072 MB ");
+    EXPECT_EQ(files26(2), "c       .dat \xB3 999.999.999");  // fits: as ever
+    EXPECT_EQ(vs_.Row(summaryRow).substr(summaryCol - 1, 28),
+              " " + std::string("    3") + "   Files \xB3 " + "  9.145 MB ");
+  });
+  vs_.Keys({KeySpace, KeySpace});  // a and b marked
+  vs_.Call([&] {
+    EXPECT_EQ(vs_.Row(summaryRow).substr(summaryCol - 1, 30),
+              " 2 Files = 8.388.620 KByte" + std::string(4, ' '));
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
+
+  // A directory holding one file of 5 GiB.
+  ASSERT_EQ(::mkdir((dir_ / "one").c_str(), 0755), 0);
+  ASSERT_EQ(::truncate(dir_.Write("one/big.iso", "").c_str(), 5 * GiB), 0);
+  vs_.Call([&] {
+    EXPECT_EQ(vs_.Row(summaryRow).substr(summaryCol - 1, 26),
+              "   " + std::string("    1") + "  File \xB3" + "  5.120 MB");
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "one/*.*", false, " View File "), "");
+}
+
 TEST_F(FileDialogTest, ADirectoryThatCannotBeReadBeepsAndListsNothing) {
   vs_.Call([this] {
     EXPECT_NE(vs_.Output().find('\a'), std::string::npos);

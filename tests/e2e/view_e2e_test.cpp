@@ -108,7 +108,7 @@ TEST_F(ViewE2e, AUsersSession) {
   EXPECT_NE(s.Screen().find("│line 22 of the e2e text"), std::string::npos);
 
   s.Keys({"M-h"});  // hex: 16-byte rows, the offset of the top row
-  char offset[16];
+  char offset[32];
   std::snprintf(offset, sizeof offset, "│%06zX   ", Lines(21).size() & ~std::size_t{15});
   ASSERT_TRUE(WaitScreen(s, offset)) << offset << "\n" << s.Screen();
   s.Keys({"M-h"});
@@ -190,6 +190,21 @@ TEST_F(ViewE2e, NamesOfAnyLengthOrContentOnTheCommandLine) {
     s.Keys({"Escape"});
     ExpectEndedWell(s);
   }
+}
+
+TEST_F(ViewE2e, TheKeyBarShowsAnOddLongNameAsTextAndKeepsEveryHint) {
+  const std::string file = Path("an odd \x01 name for the key bar.txt");
+  WriteFile(file, "odd\r\n");
+  TmuxSession s(View(ShellQuote(file)), 80, 25, "COLORTERM=truecolor");
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  const std::string bar =
+      " an odd ☺ name ~ │ F1 Help   F3 new File   S Search   R repeat Search   ESC Quit";
+  EXPECT_NE(s.Screen().find(bar), std::string::npos) << s.Screen();
+  // One colour for the whole name: no attribute change inside it.
+  EXPECT_NE(s.ScreenWithAttributes().find("an odd ☺ name ~"), std::string::npos)
+      << s.ScreenWithAttributes();
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
 }
 
 TEST_F(ViewE2e, EmptyAndUnreadableFiles) {
