@@ -13,6 +13,7 @@
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_memory.h"
+#include "toolkit/host/kernel_file_testing.h"
 #include "toolkit/host/temp_dir.h"
 #include "toolkit/key_table.h"
 #include "toolkit/keyboard.h"
@@ -455,6 +456,19 @@ TEST_F(NewFileTest, TooLittleMemoryForTheFileDialog) {
   ExpectBox({"Sorry, less Memory for File-Dialog!", "Free Memory: 69999 Bytes"});
   vs_.Key(KeyEsc);
   BrowseFile(file_);
+}
+
+TEST_F(BrowseFileTest, AKernelFileShowsWhatItHoldsAndPagesWithoutAnError) {
+  const KernelFile k = ShortKernelFile();
+  if (k.path.empty()) GTEST_SKIP() << "no file of /sys that says more than it holds";
+  const std::string firstLine = k.content.substr(0, k.content.find('\n'));
+  Check([&] { EXPECT_EQ(Text(1).substr(0, firstLine.size()), firstLine) << Screen(); });
+  vs_.Keys({KeyPgDn, KeyCtrlPgDn});
+  Pause();
+  Check([this] { EXPECT_FALSE(Shows("An Error occured")) << Screen(); });
+  vs_.Key(KeyEsc);
+  BrowseFile(k.path);
+  EXPECT_TRUE(vs_.ScriptEmpty());
 }
 
 TEST_F(BrowseFileTest, FailuresBeforeBrowsing) {
