@@ -291,6 +291,15 @@ TEST_F(DialogTest, ALongTextScrollsInItsField) {
   dlg_.RunWindow();
 }
 
+TEST_F(DialogTest, AFieldTakesTheLengthItIsGivenPastTwoHundredFiftyFive) {
+  dlg_.AddEntryField("", 1, 1, "X", 1, 1, 20, 300, 0, text_);
+  dlg_.AddCommandButton("&Ok", 3, 1, 8, 0, 201, true);
+  vs_.Type(std::string(310, 'n'));
+  vs_.Key(KeyEnter);
+  dlg_.RunWindow();
+  EXPECT_EQ(text_, std::string(300, 'n'));  // full at its length: the rest is refused
+}
+
 TEST_F(DialogTest, ReplaceOnTypeAndTrimTrailing) {
   PString a = "old", b = "keep ";
   dlg_.FieldDefaultsOn(FieldOption::ReplaceOnType | FieldOption::TrimTrailing);

@@ -249,7 +249,7 @@ void BrowseLoop(Browser& b, const PString& fileName) {
 }
 
 void BrowseFile(const PString& fileName) {
-  const PString name = Cut(fileName, HostPathMax);
+  const PString& name = fileName;
   GetColorSet(BrowserColors);
   BrowserColors[ColorIndex::Block].mono = 0xF0;
   if (name.empty()) return;

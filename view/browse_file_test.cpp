@@ -13,6 +13,7 @@
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_memory.h"
+#include "toolkit/host/kernel_file_testing.h"
 #include "toolkit/host/temp_dir.h"
 #include "toolkit/key_table.h"
 #include "toolkit/keyboard.h"
@@ -410,6 +411,38 @@ TEST_F(WriteBlockTest, OntoAnExistingFileOverwriteOverlayOrCancel) {
   }
 }
 
+TEST_F(WriteBlockTest, NamesLongerThanDosAllowedAreUsedWhole) {
+  // 100 characters, and another file named by its first 79.
+  std::string name = dir_ / "report-";
+  name += std::string(100 - name.size() - 4, 'x') + ".txt";
+  const std::string cut = name.substr(0, 79);
+  ASSERT_GT(cut.size(), dir_.Path().size() + 1);
+  dir_.Write(name.substr(dir_.Path().size() + 1), "long|");
+  dir_.Write(cut.substr(dir_.Path().size() + 1), "other|");
+  MarkAndWrite();
+  Name(name);
+  Pause();
+  Check([this] {
+    EXPECT_TRUE(Shows(" Caution! ")) << Screen();
+    EXPECT_TRUE(Shows("xxx.txt exist!")) << Screen();
+  });
+  vs_.Key(KeyEnter);  // " Over&lay "
+
+  // 310 characters, past a PString's 255.
+  std::string deep = dir_ / (std::string(100, 'a') + "/" + std::string(100, 'b'));
+  ASSERT_EQ(::mkdir(deep.substr(0, deep.rfind('/')).c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  deep += "/" + std::string(310 - deep.size() - 5, 'c') + ".txt";
+  ASSERT_EQ(deep.size(), 310u);
+  MarkAndWrite();
+  Name(deep);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(name), "long|" + block_);
+  EXPECT_EQ(TempDir::Read(cut), "other|");
+  EXPECT_EQ(TempDir::Read(deep), block_);
+}
+
 TEST_F(WriteBlockTest, TheBrowsedFileIsNeverWritten) {
   MarkAndWrite();
   Name(file_);
@@ -470,6 +503,19 @@ TEST_F(NewFileTest, TooLittleMemoryForTheFileDialog) {
   ExpectBox({"Sorry, less Memory for File-Dialog!", "Free Memory: 69999 Bytes"});
   vs_.Key(KeyEsc);
   BrowseFile(file_);
+}
+
+TEST_F(BrowseFileTest, AKernelFileShowsWhatItHoldsAndPagesWithoutAnError) {
+  const KernelFile k = ShortKernelFile();
+  if (k.path.empty()) GTEST_SKIP() << "no file of /sys that says more than it holds";
+  const std::string firstLine = k.content.substr(0, k.content.find('\n'));
+  Check([&] { EXPECT_EQ(Text(1).substr(0, firstLine.size()), firstLine) << Screen(); });
+  vs_.Keys({KeyPgDn, KeyCtrlPgDn});
+  Pause();
+  Check([this] { EXPECT_FALSE(Shows("An Error occured")) << Screen(); });
+  vs_.Key(KeyEsc);
+  BrowseFile(k.path);
+  EXPECT_TRUE(vs_.ScriptEmpty());
 }
 
 TEST_F(BrowseFileTest, FailuresBeforeBrowsing) {

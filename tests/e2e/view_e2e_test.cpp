@@ -299,6 +299,37 @@ TEST_F(ViewE2e, TheTerminalIsGivenBackOnATermSignal) {
   ExpectTerminalGivenBack(s);
 }
 
+TEST_F(ViewE2e, ABlockGoesToTheLongNamePickedInTheSaveDialog) {
+  // A name of 100 characters, shown shortened in the dialog, and the other
+  // file that its first 79 characters name.
+  const std::string deep = Path("deep-directory-for-a-long-name");
+  ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  std::string target = deep + "/report-";
+  target += std::string(100 - target.size() - 4, 'x') + ".txt";
+  const std::string cut = target.substr(0, 79);
+  ASSERT_GT(cut.size(), deep.size() + 1);
+  WriteFile(target, "old|");
+  WriteFile(cut, "other|");
+  const std::string file = Path("src.txt");
+  WriteFile(file, Lines(3));
+  TmuxSession s("sh -c " +
+                ShellQuote("cd " + ShellQuote(deep) + " && exec " + View(ShellQuote(file))));
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  s.Keys({"F7", "F8", "C-k", "C-w"});
+  ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei")) << s.Screen();
+  s.Keys({"M-f", "Down"});  // the cut name sorts first, the long one next
+  ASSERT_TRUE(WaitScreen(s, "xxx.txt ")) << s.Screen();
+  s.Keys({"Enter"});
+  ASSERT_TRUE(WaitScreen(s, " Caution! ")) << s.Screen();
+  EXPECT_NE(s.Screen().find("xxx.txt exist!"), std::string::npos) << s.Screen();
+  s.Keys({"Enter"});  // " Over&lay "
+  ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+  EXPECT_EQ(ReadFile(target), "old|line 1 of the e2e text\r\n");
+  EXPECT_EQ(ReadFile(cut), "other|");
+}
+
 TEST(ViewWithoutTerminal, SaysSoOnStandardErrorAndEndsWithOne) {
   const std::string out = "/tmp/view-e2e-noterm-" + std::to_string(::getpid());
   const std::string cmd = ShellQuote(ProgramPath("view/view")) + " /etc/hostname </dev/null >" +
