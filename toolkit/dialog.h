@@ -30,6 +30,8 @@
 //   9 entry field with the focus     10 entry field
 //   11 choices and flags             17 hot letters of prompts and items
 //   22 marked choice, group not focused
+// (a monochrome screen derives the hot letters from their text's own look
+// instead, so they stay visible: HotLetterAttr in field.h)
 // and the ButtonColorSet pairs: 1 button, 2 default button, 3 focused button,
 // 4 a button's hot letter, 5 display-only button, 6 button shadow. With the
 // library's defaults a grey dialog shows its text black on grey (0x70),
