@@ -21,8 +21,10 @@
 // toggle or place the cursor); clicks on the inner area elsewhere are
 // ignored. The focus starts on the first field that takes it, or on the
 // default button when that first field is a button (so Enter at once answers
-// a question with its proposed answer). RunWindow reads keys as they come: throwing away keys typed
-// ahead is left to the dialog loops of the programs.
+// a question with its proposed answer); a dialog drawn before its first run
+// already shows the focus there, and on that field alone. RunWindow reads
+// keys as they come: throwing away keys typed ahead is left to the dialog
+// loops of the programs.
 //
 // Colours (the dialog's ColorSet, pairs):
 //   0 text, display-only fields      1 marked choice / current flag, focused
@@ -136,6 +138,12 @@ class Dialog : public CommandWindow {
   bool IsRunning() const { return running_; }
 
  private:
+  // The field that gets the focus when the first run starts; until then it
+  // is drawn as the focused one, so a dialog drawn before its run shows the
+  // focus where the run puts it.
+  int StartField() const;
+  // The field drawn focused: the current one once entered, else StartField.
+  int FocusedField() const;
   void MoveFocus(int step);
   bool HandleHotKey(std::uint8_t letter, bool alt, bool& ended);
   bool HandleMouse(CommandCode command, bool& ended);

@@ -103,6 +103,41 @@ TEST_F(DialogTest, AQuestionOfButtonsStartsOnItsDefaultButton) {
   EXPECT_EQ(dlg_.LastCommand(), 201);
 }
 
+// Only the default button shows the focus, from the first draw on: also when
+// the dialog is drawn before its run (as the text dialogs are) and when the
+// program focuses the first button before the run.
+TEST_F(DialogTest, AQuestionOfButtonsIsDrawnFocusedOnlyOnItsDefaultButton) {
+  enum class Start { Run, DrawThenRun, DrawThenFocusFirst };
+  for (Start start : {Start::Run, Start::DrawThenRun, Start::DrawThenFocusFirst}) {
+    SCOPED_TRACE(static_cast<int>(start));
+    ASSERT_TRUE(CreateDialog(dlg_, Rect{17, 9, 65, 16}, Colours(), 0x000B, Buttons()));
+    dlg_.AddCommandButton(" &Overwrite ", 5, 3, 11, 0, 201, false);
+    dlg_.AddCommandButton(" Over&lay ", 5, 17, 9, 0, 203, true);
+    dlg_.AddCommandButton(" &Cancel ", 5, 29, 8, 0, 202, false);
+    const std::uint8_t focused = Buttons()[3].colour;
+    auto faces = [&] {
+      return std::vector<std::uint8_t>{vs_.Attr(R(5), C(3)), vs_.Attr(R(5), C(17)),
+                                       vs_.Attr(R(5), C(29))};
+    };
+    std::vector<std::uint8_t> drawn, run;
+    if (start != Start::Run) {
+      dlg_.DrawWindow();
+      drawn = faces();
+    }
+    if (start == Start::DrawThenFocusFirst) dlg_.SetCurrentField(0);
+    vs_.Call([&] { run = faces(); });
+    vs_.Key(KeyEsc);
+    dlg_.RunWindow();
+    const std::vector<std::uint8_t> onDefault{Buttons()[1].colour, focused, Buttons()[1].colour};
+    const std::vector<std::uint8_t> onFirst{focused, Buttons()[2].colour, Buttons()[1].colour};
+    if (start != Start::Run) {
+      EXPECT_EQ(drawn, onDefault);
+    }
+    EXPECT_EQ(run, start == Start::DrawThenFocusFirst ? onFirst : onDefault);
+    dlg_.DisposeWindow();
+  }
+}
+
 TEST_F(DialogTest, WithoutADefaultButtonEnterEndsWithAccept) {
   dlg_.AddEntryField("", 1, 1, "X", 1, 1, 10, 10, 0, text_);
   dlg_.AddCommandButton("&Yes", 3, 1, 8, 0, 201, false);
