@@ -3,8 +3,11 @@
 // Design notes:
 // - The window covers the whole screen width and every row but the last,
 //   which carries the key bar; its frame is dressed like the library's
-//   dialog windows (growing effect, shadow, close box, move handle), but it
-//   may move only above the key bar.
+//   dialog windows (growing effect, shadow, close box, move handle), with
+//   move limits that end above the key bar. Filling every row above it and
+//   the whole width, the window is taller than those limits and as wide, so
+//   dragging it moves nothing, and its shadow, cut at the limits, never
+//   darkens the key bar.
 // - Headers: the close box's two parts are headers 0 and 1, the centred title
 //   header 2 and the line number at the bottom left header 3. The status
 //   hook rewrites headers 2 and 3 and the key bar at every command cycle.

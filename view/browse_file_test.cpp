@@ -211,6 +211,27 @@ TEST_F(BrowseFileTest, TheKeyBarShowsAnyNameAsTextAndKeepsEveryHint) {
   }
 }
 
+// The window fills every row above the key bar: dragging its top frame line
+// moves it neither down onto the key bar nor sideways.
+TEST_F(BrowseFileTest, DraggingTheWindowLeavesItAboveTheKeyBar) {
+  std::string bar;
+  Check([&] { bar = vs_.Row(25); });
+  const struct { int toRow, toColumn; } drags[] = {{8, 40}, {25, 40}, {1, 70}, {12, 10}};
+  for (const auto& d : drags) {
+    vs_.Drag(1, 40, d.toRow, d.toColumn);
+    Check([&] {
+      SCOPED_TRACE(d.toRow * 100 + d.toColumn);
+      EXPECT_EQ(vs_.Char(1, 1), 0xD5);
+      EXPECT_EQ(vs_.Char(24, 1), 0xD4);
+      EXPECT_EQ(vs_.Char(24, 80), 0xBE);
+      EXPECT_EQ(vs_.Char(23, 80), 0x1F);  // the scroll bar's lower arrow
+      EXPECT_EQ(vs_.Row(25), bar) << Screen();
+    });
+  }
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
 TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
   const std::vector<std::function<void()>> closers = {
       [this] { vs_.Key(KeyEsc); },

@@ -73,6 +73,30 @@ TEST_F(WriteConfirmTest, TheQuestionAndItsAnswers) {
   EXPECT_EQ(WriteConfirmDialog(existing_), WriteCancel);
 }
 
+// At its first draw only " Over&lay ", the default button, shows the focus.
+TEST_F(WriteConfirmTest, OnlyTheDefaultButtonShowsTheFocusAtFirst) {
+  constexpr std::uint8_t FocusColour = 0x8E;
+  bool seen = false;
+  vs_.Call([&] {
+    for (int r = 1; r <= ScreenRows; ++r) {
+      const std::string row = vs_.Row(r);
+      const std::size_t overwrite = row.find("Overwrite"), overlay = row.find("Overlay"),
+                        cancel = row.find("Cancel");
+      if (overwrite == std::string::npos) continue;
+      seen = true;
+      ASSERT_NE(overlay, std::string::npos);
+      ASSERT_NE(cancel, std::string::npos);
+      // A letter of each caption that is not its hot letter (columns from 1).
+      EXPECT_NE(vs_.Attr(r, static_cast<int>(overwrite) + 2), FocusColour);
+      EXPECT_EQ(vs_.Attr(r, static_cast<int>(overlay) + 2), FocusColour);
+      EXPECT_NE(vs_.Attr(r, static_cast<int>(cancel) + 2), FocusColour);
+    }
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(WriteConfirmDialog(existing_), WriteCancel);
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(WriteConfirmTest, ALongNameIsShortened) {
   const std::string deep = "a-long-directory-name-for-the-question";
   ASSERT_EQ(::mkdir((dir_ / deep).c_str(), 0755), 0);
