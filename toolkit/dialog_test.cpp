@@ -436,10 +436,11 @@ TEST(MonoDialog, AHotLetterAlwaysShowsAndDiffersFromItsText) {
     const auto text = static_cast<std::uint8_t>(m);
     const std::uint8_t hot = MonoHotAttribute(text);
     EXPECT_FALSE(invisible(hot)) << m;
-    if (!invisible(text))
+    if (!invisible(text)) {
       EXPECT_NE(AttributeSgr(hot, ColorDepth::Mono, false),
                 AttributeSgr(text, ColorDepth::Mono, false))
           << m;
+    }
   }
 }
 
