@@ -142,7 +142,7 @@ void PrintWholeFile(const PString& fileName) {
   ShowInfoBox(box);
   PresentScreen();  // the copy waits for nothing that would show the box
   const DosResult copied = CopyFileResult(fileName, "LPT1");
-  PauseMs(PrintPauseMs);
+  if (copied != DosGivenUp) PauseMs(PrintPauseMs);  // Esc asked for no more waiting
   HideInfoBox(box);
   if (copied == DosSharingViolation || copied == DosConsoleOutput || copied == DosGivenUp)
     ShowProcessError();
