@@ -100,7 +100,8 @@ void Browser::WriteBlock(bool toPrinter) {
   if (created == DosConsoleOutput) {
     ReportError(ConsoleOutputCode, Cp437("Datei kann nicht angezeigt werden"));
     return;
-  } else if (created != DosOk) {
+  }
+  if (created != DosOk) {
     ReportError(OutputErrorBase + created, OpenErrorText());
     reported = true;
   } else {

@@ -7,8 +7,13 @@
 
 namespace {
 
+// Called from the host's waits, also while a handle closes on the way out
+// of an abandoned command: nothing may escape it.
 bool EscGivesUp() {
-  PresentScreen();
+  try {
+    PresentScreen();
+  } catch (...) {
+  }
   return input::EscWhileWaiting();
 }
 
