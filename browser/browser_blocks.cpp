@@ -6,9 +6,11 @@
 // CopyRange, adding and converting nothing. The output is created anew (the
 // application's hook has decided about an existing file) or is the printer,
 // which the host layer reaches by its device name "LPT1".."LPT9" (the
-// environment variable of that name, else the print spooler). The browsed
-// file itself cannot be written: the host layer refuses to create a file that
-// is open for browsing, as a sharing violation (10032).
+// environment variable of that name, else the print spooler). The host
+// layer's output check refuses the browsed file, by any name or through the
+// printer's variable, as a sharing violation (10032), and the terminal as
+// console output (17101), before a byte is written. A print the user gives
+// up while the spooler does not take it or does not end is reported too.
 //
 // Every failure here is a warning (10000 + the DOS code, 17101, 10002):
 // Process goes on. Only a new file that cannot be opened ends Process, with
@@ -95,13 +97,13 @@ void Browser::WriteBlock(bool toPrinter) {
   DosFile out;
   bool reported = false;
   const DosResult created = out.Create(name);
+  if (created == DosConsoleOutput) {
+    ReportError(ConsoleOutputCode, Cp437("Datei kann nicht angezeigt werden"));
+    return;
+  }
   if (created != DosOk) {
     ReportError(OutputErrorBase + created, OpenErrorText());
     reported = true;
-  } else if (IsConsoleHandle(out.Handle())) {
-    ReportError(ConsoleOutputCode, Cp437("Datei kann nicht angezeigt werden"));
-    out.Close();
-    return;
   } else {
     std::array<std::uint8_t, OutputChunk> buffer{};
     for (std::int64_t p = blockBegin_.pos; p < blockEnd_.pos;) {
@@ -118,8 +120,9 @@ void Browser::WriteBlock(bool toPrinter) {
     }
   }
   if (!out.IsOpen()) return;
+  // A printer's close is silent, unless the user gave up waiting for it.
   const DosResult closed = out.Close();
-  if (closed != DosOk && !reported && !toPrinter)
+  if (closed != DosOk && !reported && (!toPrinter || closed == DosGivenUp))
     ReportError(OutputErrorBase + closed, Cp437("Fehler beim Schließen der Datei"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "browser/browse_test_window.h"
@@ -288,6 +289,50 @@ TEST_F(BlocksTest, PrintingGoesToThePrinterDevice) {
   ::unsetenv("LPT2");
   EXPECT_TRUE(calls_.empty());
   EXPECT_TRUE(w_->Reports().empty());
+}
+
+// The printer's variable names the shown file, directly or by a link: the
+// block print is refused as a sharing violation and the file stays as it was.
+TEST_F(BlocksTest, PrintingOntoTheShownFileIsRefused) {
+  Show(Lines(9));
+  ASSERT_EQ(::symlink(path_.c_str(), (dir_ / "soft").c_str()), 0);
+  ASSERT_EQ(::link(path_.c_str(), (dir_ / "hard").c_str()), 0);
+  for (const std::string& lpt1 : {path_, dir_ / "soft", dir_ / "hard"}) {
+    ::setenv("LPT1", lpt1.c_str(), 1);
+    EXPECT_EQ(Run({KeyF8, CtrlKey('K'), CtrlKey('P')}), CmdQuit);
+    const auto reports = w_->TakeReports();
+    ASSERT_EQ(reports.size(), 1u) << lpt1;
+    EXPECT_EQ(reports[0].code, 10032) << lpt1;
+    EXPECT_EQ(reports[0].message, Cp437("Datei kann nicht geöffnet werden"));
+  }
+  ::unsetenv("LPT1");
+  EXPECT_EQ(TempDir::Read(path_), Lines(9));
+}
+
+// A print spooler that does not end (30 s stand for ever): Esc while the
+// browser waits for it gives the print up, reported as a failed close.
+TEST_F(BlocksTest, EscGivesUpAPrintTheSpoolerNeverEnds) {
+  Show(Lines(9));
+  const std::string pidFile = dir_ / "pid";
+  ::chmod(dir_.Write("lp", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 30\n").c_str(),
+          0755);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir_.Path() + ":" + path).c_str(), 1);
+  ::unsetenv("LPT1");
+  VirtualScreen& vs = w_->Screen();
+  vs.Keys({KeyF8, CtrlKey('K'), CtrlKey('P')});
+  vs.Call([&] {  // until the spooler runs
+    for (int i = 0; i < 1000 && ::access(pidFile.c_str(), F_OK) != 0; ++i) ::usleep(10000);
+  });
+  vs.Keys({KeyEsc, KeyEsc});  // the second one closes the window
+  EXPECT_EQ(w_->Process(), CmdQuit);
+  ::setenv("PATH", path.c_str(), 1);
+  const auto reports = w_->TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].code, 10083);
+  const int pid = std::atoi(TempDir::Read(pidFile).c_str());
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(::kill(pid, 0), 0) << "the spooler is ended";
 }
 
 TEST_F(BlocksTest, NewFile) {

@@ -27,15 +27,19 @@ std::int64_t FileSizeOf(const PString& name) {
 }
 
 bool CopyFile(const PString& source, const PString& target) {
+  return CopyFileResult(source, target) == DosOk;
+}
+
+DosResult CopyFileResult(const PString& source, const PString& target) {
   ResetDisk();
   const std::int32_t largest = LargestFreeBlock();
-  if (largest <= 0) return false;
+  if (largest <= 0) return DosNotEnoughMemory;
   const std::size_t size = static_cast<std::size_t>(largest) < CopyBufferMax
                                ? static_cast<std::size_t>(largest)
                                : CopyBufferMax;
   MemoryBlock buffer;
-  if (!GetBlock(buffer, size)) return false;
+  if (!GetBlock(buffer, size)) return DosNotEnoughMemory;
   const DosResult r = CopyFileService(source, target, buffer.get(), buffer.size);
   FreeBlock(buffer);
-  return r == DosOk;
+  return r;
 }

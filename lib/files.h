@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "toolkit/host/dos_result.h"
 #include "toolkit/host/pstring.h"
 
 // True when name is an existing file (not a directory).
@@ -14,6 +15,8 @@ bool FileExists(const PString& name);
 std::int64_t FileSizeOf(const PString& name);
 // Copies source to target (which may be a printer such as "LPT1").
 bool CopyFile(const PString& source, const PString& target);
+// The same, with the DOS result code of the failure (DosOk when copied).
+DosResult CopyFileResult(const PString& source, const PString& target);
 
 // The largest copy buffer CopyFile takes.
 inline constexpr std::size_t CopyBufferMax = 65535;

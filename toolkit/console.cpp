@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "toolkit/device_wait.h"
 #include "toolkit/host/terminal.h"
 #include "toolkit/input.h"
 #include "toolkit/mouse.h"
@@ -31,6 +32,7 @@ bool StartConsole(std::string& message) {
   input::Reset();
   StartScreen();
   MousePresent = true;
+  InstallDeviceWaitKeys();
   active = true;
   return true;
 }
@@ -45,6 +47,7 @@ bool StartConsole() {
 void EndConsole() {
   if (!active) return;
   active = false;
+  RemoveDeviceWaitKeys();
   input::DropTypeAhead();
   terminal->Stop();
   input::Reset();

@@ -24,7 +24,9 @@
 // so that a loop throwing away typed-ahead keys does not eat the script
 // while a polling loop still sees it. An empty script makes a wait throw
 // VirtualInputExhausted (a lone ESC is settled first), and so does a
-// polling loop that spins on an empty script.
+// polling loop that spins on an empty script. A wait for a device (the print
+// spooler) looks at the input now and then: with a script it takes the next
+// item each time, but an empty script does not end that wait.
 #include "toolkit/input.h"
 
 #include <algorithm>
@@ -394,6 +396,25 @@ KeyCode WaitKey() {
     }
     WaitRound();
   }
+}
+
+bool EscWhileWaiting() {
+  State& s = St();
+  try {
+    if (s.script) {
+      // An empty script gives up nothing: the device may still end by itself.
+      if (!s.script->Deliver(NextDeadline()) && s.decoder.Pending()) Settle();
+    } else {
+      ReadTerminal(0);
+    }
+  } catch (...) {
+    return false;
+  }
+  CheckTimers();
+  bool esc = false;
+  KeyCode key = 0;
+  while (TakeKey(key)) esc = esc || key == KeyEsc;
+  return esc;
 }
 
 bool ButtonHeld() {

@@ -54,9 +54,14 @@ struct VirtualInputExhausted : std::exception {
 namespace input {
 
 // Consumers (keyboard.cpp, mouse.cpp).
-bool KeyWaiting();       // polls without waiting
-KeyCode WaitKey();       // waits (the caller presented the screen)
-bool ButtonHeld();       // polls, then tells whether a button is held
+bool KeyWaiting();  // polls without waiting
+KeyCode WaitKey();  // waits (the caller presented the screen)
+bool ButtonHeld();  // polls, then tells whether a button is held
+// While the program waits for a device: one look at the input (what the
+// terminal has, without waiting; with a script, its next item, as in any
+// wait). Every key that came, and any typed ahead, is taken and dropped;
+// true when Esc was among them. Never throws.
+bool EscWhileWaiting();
 void WaitLeftRelease();  // until the left button's release is queued, then takes it
 void FlushMouse();       // drops queued button events and mouse pseudo-keys
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "toolkit/device_wait.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/mouse.h"
@@ -24,10 +25,12 @@ VirtualScreen::VirtualScreen(int rows, int columns, ColorDepth depth)
   InvalidateScreen();
   MousePresent = true;
   MouseOff();
+  InstallDeviceWaitKeys();
   terminal_->ClearOutput();
 }
 
 VirtualScreen::~VirtualScreen() {
+  RemoveDeviceWaitKeys();
   input::SetScript(nullptr);
   input::Reset();
   MouseOff();

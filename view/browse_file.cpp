@@ -209,6 +209,10 @@ bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& pro
 }
 
 void ReportBrowseError(int /*sourceCode*/, int& /*code*/, const PString& /*message*/) {
+  ShowProcessError();
+}
+
+void ShowProcessError() {
   MessageBox("An Error occured by excuting Process!", "  ", "Please check entry and retry!", "",
              ColorKindRed);
   MouseOn();

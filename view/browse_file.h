@@ -47,6 +47,8 @@ bool AnswerFileNamePrompt(Browser& browser, std::uint16_t helpCode, const PStrin
                           PString& answer);
 // The window's error procedure: one box for every error the engine reports.
 void ReportBrowseError(int sourceCode, int& code, const PString& message);
+// That box: VIEW's one report of an operation that failed.
+void ShowProcessError();
 
 // The key hints of the key bar, with the switch characters 1 round the key
 // names.

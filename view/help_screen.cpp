@@ -5,6 +5,12 @@
 // says what this VIEW is. The printer is the device name "LPT1", which the
 // host layer maps to the path in the environment variable LPT1 (a device or
 // a file, appended to) or else to the print spooler.
+//
+// Printing the whole file reports no failure of the printer (a missing one
+// prints nothing), but it does report, with the box of a refused block
+// write, the outputs the host refuses (LPT1 naming the shown file, or the
+// terminal) and a print the user gave up with Esc while the spooler hung:
+// there the user would otherwise believe the file printed.
 #include "view/help_screen.h"
 
 #include "lib/colors.h"
@@ -13,8 +19,10 @@
 #include "lib/text_dialog.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/key_table.h"
+#include "toolkit/screen.h"
 #include "toolkit/text.h"
 #include "toolkit/timer.h"
+#include "view/browse_file.h"
 
 namespace {
 
@@ -132,7 +140,10 @@ void PrintWholeFile(const PString& fileName) {
   InitInfoBox(Cp437("...printing File »") + fileName + Cp437("«"), "on LPT1!", " ", "One Moment...",
               ColorKindRed, box);
   ShowInfoBox(box);
-  CopyFile(fileName, "LPT1");
-  PauseMs(PrintPauseMs);
+  PresentScreen();  // the copy waits for nothing that would show the box
+  const DosResult copied = CopyFileResult(fileName, "LPT1");
+  if (copied != DosGivenUp) PauseMs(PrintPauseMs);  // Esc asked for no more waiting
   HideInfoBox(box);
+  if (copied == DosSharingViolation || copied == DosConsoleOutput || copied == DosGivenUp)
+    ShowProcessError();
 }

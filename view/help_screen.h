@@ -9,6 +9,8 @@
 void HelpScreen();
 
 // Copies the whole file to the printer LPT1 while a notice box is shown, and
-// keeps the box up for 888 ms more. Reports nothing: a missing printer or an
-// unreadable file simply prints nothing (or part of the file).
+// keeps the box up for 888 ms more. A missing printer or an unreadable file
+// simply prints nothing (or part of the file); a refused output (LPT1 names
+// the shown file or the terminal) and a print given up with Esc show VIEW's
+// error box.
 void PrintWholeFile(const PString& fileName);

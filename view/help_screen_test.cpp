@@ -1,13 +1,20 @@
 #include "view/help_screen.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_clock.h"
+#include "toolkit/host/pty_console.h"
 #include "toolkit/host/temp_dir.h"
 #include "toolkit/key_table.h"
 #include "toolkit/keyboard.h"
@@ -93,6 +100,92 @@ TEST_F(HelpScreenTest, PrintingWithoutAPrinterOrFileSaysNothing) {
   ::unsetenv("LPT1");
   EXPECT_EQ(Find("One Moment...").first, 0);
   EXPECT_TRUE(vs_.ScriptEmpty());  // no box waited for a key
+}
+
+// The box VIEW shows for a refused or given-up print, closed with Enter.
+void ExpectErrorBox(VirtualScreen& vs) {
+  vs.Call([] {});  // a pause: the box throws away keys typed ahead
+  vs.Key(KeyEnter);
+}
+bool ShowedErrorBox(const VirtualScreen& vs) {
+  return vs.Output().find("An Error occured by excuting Process!") != std::string::npos;
+}
+
+// LPT1 naming the shown file, or a link to it: the copy onto itself would
+// run until the disk is full. It is refused and said so; the file stays as
+// it was. (A file-size limit keeps a failing run from filling the disk.)
+TEST_F(HelpScreenTest, PrintingOntoTheShownFileIsRefusedWithTheErrorBox) {
+  TempDir dir;
+  const std::string file = dir.Write("shown.txt", "shown\r\n");
+  ASSERT_EQ(::symlink(file.c_str(), (dir / "link").c_str()), 0);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 1 << 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (const std::string& lpt1 : {file, dir / "link"}) {
+    vs_.ClearOutput();
+    ::setenv("LPT1", lpt1.c_str(), 1);
+    ExpectErrorBox(vs_);
+    PrintWholeFile(file);
+    EXPECT_TRUE(ShowedErrorBox(vs_)) << lpt1;
+    EXPECT_TRUE(vs_.ScriptEmpty()) << lpt1;
+    EXPECT_EQ(TempDir::Read(file), "shown\r\n") << lpt1;
+  }
+  ::unsetenv("LPT1");
+}
+
+// LPT1 naming the terminal by any of its names: refused with the box, and
+// no byte of the file reaches the terminal.
+TEST_F(HelpScreenTest, PrintingToTheTerminalIsRefusedWithTheErrorBox) {
+  TempDir dir;
+  const std::string file = dir.Write("esc.txt", "\x1b[?1049l\x1b[2J raw\r\n");
+  const auto child = [&] {
+    PtyConsole console;
+    if (!console.Ready()) std::_Exit(2);
+    int failures = 0;
+    for (const char* lpt1 : {"/dev/tty", "/dev/stdout", "/proc/self/fd/1"}) {
+      vs_.ClearOutput();
+      ::setenv("LPT1", lpt1, 1);
+      ExpectErrorBox(vs_);
+      PrintWholeFile(file);
+      if (!ShowedErrorBox(vs_) || !vs_.ScriptEmpty()) {
+        std::fprintf(stderr, "no box for %s\n", lpt1);
+        ++failures;
+      }
+    }
+    const std::string written = console.Written();
+    if (!written.empty()) {
+      std::fprintf(stderr, "the terminal got %zu bytes\n", written.size());
+      ++failures;
+    }
+    std::_Exit(failures == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+// A print spooler that does not end (30 s stand for ever): Esc while VIEW
+// waits for it ends it, and the print is reported as failed.
+TEST_F(HelpScreenTest, EscGivesUpAPrintTheSpoolerNeverEnds) {
+  TempDir dir;
+  const std::string pidFile = dir / "pid";
+  ::chmod(dir.Write("lp", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 30\n").c_str(), 0755);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir.Path() + ":" + path).c_str(), 1);
+  ::unsetenv("LPT1");
+  vs_.Call([&] {  // the user sees the box and waits until the spooler runs
+    EXPECT_NE(Find("One Moment...").first, 0) << Screen();
+    for (int i = 0; i < 1000 && ::access(pidFile.c_str(), F_OK) != 0; ++i) ::usleep(10000);
+  });
+  vs_.Key(KeyEsc);
+  ExpectErrorBox(vs_);
+  PrintWholeFile(dir.Write("a.txt", "abc\r\n"));
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(ShowedErrorBox(vs_));
+  EXPECT_TRUE(vs_.ScriptEmpty());
+  EXPECT_EQ(Find("One Moment...").first, 0);
+  const int pid = std::atoi(TempDir::Read(pidFile).c_str());
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(::kill(pid, 0), 0) << "the spooler is ended";
 }
 
 }  // namespace

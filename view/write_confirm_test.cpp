@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "browser/browse_test_window.h"
 #include "browser/browser.h"
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/pty_console.h"
 #include "toolkit/host/temp_dir.h"
 #include "toolkit/key_table.h"
 #include "toolkit/keyboard.h"
@@ -201,7 +204,8 @@ TEST_F(AppendBlockTest, TheAppendGoesToTheNameGivenWhole) {
 
 TEST_F(AppendBlockTest, FailuresGiveTheOneBoxAndChangeNothing) {
   Mark(1, 2);
-  for (const std::string& target : {dir_ / "missing.txt", source_, dir_.Path()}) {
+  ASSERT_EQ(::symlink(source_.c_str(), (dir_ / "link").c_str()), 0);
+  for (const std::string& target : {dir_ / "missing.txt", source_, dir_ / "link", dir_.Path()}) {
     w_.Screen().ClearOutput();
     w_.Screen().Call([] {});  // a pause: the box throws away keys typed ahead
     w_.Screen().Key(KeyEnter);
@@ -212,6 +216,35 @@ TEST_F(AppendBlockTest, FailuresGiveTheOneBoxAndChangeNothing) {
     EXPECT_TRUE(w_.Screen().ScriptEmpty());
   }
   EXPECT_EQ(TempDir::Read(source_), data_) << "the browsed file is never written";
+}
+
+// Over&lay onto the terminal, by any of its names: the one box, and no byte
+// of the block reaches the terminal.
+TEST_F(AppendBlockTest, TheTerminalIsRefusedWithTheOneBox) {
+  Mark(1, 2);
+  const auto child = [this] {
+    PtyConsole console;
+    if (!console.Ready()) std::_Exit(2);
+    int failures = 0;
+    for (const char* target : {"/dev/tty", "/dev/stdout", "/proc/self/fd/1"}) {
+      w_.Screen().ClearOutput();
+      w_.Screen().Call([] {});
+      w_.Screen().Key(KeyEnter);
+      AppendBlockToFile(target, w_.B());
+      if (w_.Screen().Output().find("An Error occured by adding Data!") == std::string::npos ||
+          !w_.Screen().ScriptEmpty()) {
+        std::fprintf(stderr, "no box for %s\n", target);
+        ++failures;
+      }
+    }
+    const std::string written = console.Written();
+    if (!written.empty()) {
+      std::fprintf(stderr, "the terminal got %zu bytes\n", written.size());
+      ++failures;
+    }
+    std::_Exit(failures == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

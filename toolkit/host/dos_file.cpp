@@ -8,17 +8,20 @@
 //   regular files and character devices (/dev/null, a printer device); a
 //   directory, a FIFO or a socket is refused as DosAccessDenied.
 // - The deny-write share mode: a registry of (device, inode) with the number
-//   of OpenRead handles on it. Create and OpenReadWrite check it after the
-//   open and before anything is truncated, so the browsed file keeps its
-//   contents.
+//   of OpenRead handles on it.
+// - One output check (AdmitOutput) for every open for writing, by name, by
+//   link or through a printer's variable, made on the opened handle before a
+//   byte is written or truncated: a regular file or a character device only
+//   (else DosAccessDenied); not a file held deny-write, which is the browsed
+//   file (DosSharingViolation); not the terminal (DosConsoleOutput). So
+//   neither the shown file nor the screen can receive an output, whatever
+//   name leads to them.
 // - Printers: "LPT1".."LPT9" and "PRN", in any case, exactly (no directory
 //   part). The variable of the upper-case name gives the output path, which is
 //   opened for appending and created when missing; PRN, which DOS made an
 //   alias of LPT1, falls back to LPT1's variable. Without a path the spooler
-//   `lp` is started from PATH, without a shell, its standard input fed through
-//   a socket pair (so that a spooler that died gives a write fault, not a
-//   SIGPIPE) and its own messages sent to /dev/null so they cannot spoil the
-//   screen. Closing waits for it; an exit code other than 0 is a write fault.
+//   `lp` takes the output (print_spooler.cpp). Closing waits for it; an exit
+//   code other than 0 is a write fault, a job the user gave up DosGivenUp.
 // - A printer handle is for output only: reading it is DosAccessDenied.
 // - Attributes: directory; system for every other entry that is no regular
 //   file (devices, FIFOs, sockets); read-only when no write bit is set;
@@ -33,11 +36,8 @@
 #include "toolkit/host/dos_file.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,8 +49,7 @@
 #include <utility>
 
 #include "toolkit/host/host_name.h"
-
-extern char** environ;
+#include "toolkit/host/print_spooler.h"
 
 namespace {
 
@@ -120,6 +119,7 @@ DosFile::~DosFile() {
 DosFile::DosFile(DosFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       pipePid_(std::exchange(other.pipePid_, -1)),
+      spooled_(std::exchange(other.spooled_, false)),
       shareLocked_(std::exchange(other.shareLocked_, false)),
       dev_(other.dev_),
       ino_(other.ino_),
@@ -130,6 +130,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     Close();
     fd_ = std::exchange(other.fd_, -1);
     pipePid_ = std::exchange(other.pipePid_, -1);
+    spooled_ = std::exchange(other.spooled_, false);
     shareLocked_ = std::exchange(other.shareLocked_, false);
     dev_ = other.dev_;
     ino_ = other.ino_;
@@ -140,44 +141,47 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 
 namespace {
 
+// The output check: on the opened handle, before anything is written or
+// truncated. isRegular tells a file from a device.
+DosResult AdmitOutput(int fd, bool& isRegular) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)))
+    return DosAccessDenied;
+  if (DenyWriteHeld(st.st_dev, st.st_ino)) return DosSharingViolation;
+  if (IsConsoleHandle(fd)) return DosConsoleOutput;
+  isRegular = S_ISREG(st.st_mode);
+  return DosOk;
+}
+
+// Opens name with flags, non-blocking at first; the output check decides.
+DosResult OpenAdmitted(const std::string& name, int flags, int& fd, bool& isRegular) {
+  fd = OpenNoBlock(name, flags, 0666);
+  if (fd < 0 && errno == EACCES && (flags & O_ACCMODE) == O_RDWR) {
+    // A device or file we may write but not read (a printer port).
+    fd = OpenNoBlock(name, (flags & ~O_ACCMODE) | O_WRONLY, 0666);
+    if (fd < 0) errno = EACCES;
+  }
+  if (fd < 0) return NameFailure(name, errno);
+  const DosResult r = AdmitOutput(fd, isRegular);
+  if (r != DosOk) {
+    ::close(fd);
+    fd = -1;
+    return r;
+  }
+  ClearNoBlock(fd);
+  return DosOk;
+}
+
 // Opens a printer device for output: its path, else the spooler.
-DosResult OpenPrinter(const std::string& device, int& fd, int& pid) {
+DosResult OpenPrinter(const std::string& device, int& fd, int& pid, bool& spooled) {
   const std::string path = PrinterPath(device);
   if (!path.empty()) {
-    fd = OpenNoBlock(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
-    if (fd < 0) return NameFailure(path, errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
-      ::close(fd);
-      fd = -1;
-      return DosAccessDenied;
-    }
-    ClearNoBlock(fd);
-    return DosOk;
+    bool regular = false;
+    return OpenAdmitted(path, O_WRONLY | O_APPEND | O_CREAT, fd, regular);
   }
-  int sv[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
-    return DosResultFromErrno(errno);
-  ::shutdown(sv[0], SHUT_RD);
-  ::shutdown(sv[1], SHUT_WR);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  char arg0[] = "lp";
-  char* argv[] = {arg0, nullptr};
-  pid_t child = -1;
-  const int rc = ::posix_spawnp(&child, "lp", &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(sv[1]);
-  if (rc != 0) {
-    ::close(sv[0]);
-    return DosFileNotFound;  // no spooler: as DOS with no printer
-  }
-  fd = sv[0];
-  pid = child;
-  return DosOk;
+  const DosResult r = StartSpooler(fd, pid);
+  spooled = r == DosOk;
+  return r;
 }
 
 }  // namespace
@@ -203,36 +207,6 @@ DosResult DosFile::OpenRead(const std::string& name) {
   return DosOk;
 }
 
-namespace {
-
-// Opens name for writing (flags add O_CREAT for Create); checks the type and
-// the share registry before anything is changed.
-DosResult OpenForWriting(const std::string& name, int flags, int& fd, bool& isRegular) {
-  fd = OpenNoBlock(name, O_RDWR | flags, 0666);
-  if (fd < 0 && errno == EACCES) {
-    // A device or file we may write but not read (a printer port).
-    fd = OpenNoBlock(name, O_WRONLY | flags, 0666);
-    if (fd < 0) errno = EACCES;
-  }
-  if (fd < 0) return NameFailure(name, errno);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
-    ::close(fd);
-    fd = -1;
-    return DosAccessDenied;
-  }
-  if (DenyWriteHeld(st.st_dev, st.st_ino)) {
-    ::close(fd);
-    fd = -1;
-    return DosSharingViolation;
-  }
-  isRegular = S_ISREG(st.st_mode);
-  ClearNoBlock(fd);
-  return DosOk;
-}
-
-}  // namespace
-
 DosResult DosFile::OpenReadWrite(const std::string& name) {
   return OpenOutput(name, false);
 }
@@ -249,10 +223,10 @@ DosResult DosFile::OpenOutput(const std::string& name, bool create) {
   const std::string printer = PrinterName(name);
   DosResult r;
   if (!printer.empty()) {
-    r = OpenPrinter(printer, fd_, pipePid_);
+    r = OpenPrinter(printer, fd_, pipePid_, spooled_);
   } else {
     bool regular = false;
-    r = OpenForWriting(name, create ? O_CREAT : 0, fd_, regular);
+    r = OpenAdmitted(name, O_RDWR | (create ? O_CREAT : 0), fd_, regular);
     if (create && r == DosOk && regular && ::ftruncate(fd_, 0) != 0) {
       r = DosResultFromErrno(errno);
       ::close(fd_);
@@ -273,15 +247,12 @@ DosResult DosFile::Close() {
   fd_ = -1;
   if (shareLocked_) DropDenyWrite(dev_, ino_);
   shareLocked_ = false;
-  if (pipePid_ > 0) {
-    int status = 0;
-    pid_t w;
-    do {
-      w = ::waitpid(pipePid_, &status, 0);
-    } while (w < 0 && errno == EINTR);
-    if (r == DosOk && (w < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) r = DosWriteFault;
+  if (spooled_) {
+    const DosResult ended = pipePid_ > 0 ? WaitForSpooler(pipePid_) : DosGivenUp;
+    if (r == DosOk) r = ended;
   }
   pipePid_ = -1;
+  spooled_ = false;
   name_.clear();
   return r;
 }
@@ -289,7 +260,7 @@ DosResult DosFile::Close() {
 DosResult DosFile::ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_t& got) {
   got = 0;
   if (fd_ < 0) return DosFileNotOpen;
-  if (pipePid_ > 0) return DosAccessDenied;
+  if (spooled_) return DosAccessDenied;
   if (pos < 0) return DosReadFault;
   auto* p = static_cast<char*>(buf);
   while (got < n) {
@@ -307,7 +278,7 @@ DosResult DosFile::ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_
 DosResult DosFile::Read(void* buf, std::size_t n, std::size_t& got) {
   got = 0;
   if (fd_ < 0) return DosFileNotOpen;
-  if (pipePid_ > 0) return DosAccessDenied;
+  if (spooled_) return DosAccessDenied;
   auto* p = static_cast<char*>(buf);
   while (got < n) {
     const ssize_t k = ::read(fd_, p + got, n - got);
@@ -325,11 +296,11 @@ DosResult DosFile::Read(void* buf, std::size_t n, std::size_t& got) {
 
 DosResult DosFile::Write(const void* buf, std::size_t n) {
   if (fd_ < 0) return DosFileNotOpen;
+  if (spooled_) return pipePid_ > 0 ? SendToSpooler(fd_, pipePid_, buf, n) : DosGivenUp;
   const auto* p = static_cast<const char*>(buf);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t k = (pipePid_ > 0) ? ::send(fd_, p + done, n - done, MSG_NOSIGNAL)
-                                     : ::write(fd_, p + done, n - done);
+    const ssize_t k = ::write(fd_, p + done, n - done);
     if (k < 0) {
       if (errno == EINTR) continue;
       return errno == EBADF ? DosInvalidHandle : DosWriteFault;

@@ -6,9 +6,13 @@
 // without a shell, data on its standard input); with neither, opening fails
 // with DosFileNotFound.
 //
-// OpenRead takes the DOS deny-write share mode: while such a handle is open,
-// Create and OpenReadWrite of the same file (same device and inode) fail with
-// DosSharingViolation, so the browsed file is never written.
+// OpenRead takes the DOS deny-write share mode. Every open for output
+// (Create, OpenReadWrite, a printer's path) passes one check before anything
+// is written or truncated: the same file (device and inode) as one open that
+// way fails with DosSharingViolation, so the browsed file is never written,
+// whatever name or link leads to it; the terminal fails with
+// DosConsoleOutput, so no file byte reaches the screen raw. A spooler job
+// the user gives up (print_spooler.h) fails with DosGivenUp.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +36,7 @@ class DosFile {
   DosResult OpenReadWrite(const std::string& name);
   // Create or truncate for writing (printers and character devices: opened).
   DosResult Create(const std::string& name);
+  // Both refuse what the output check refuses (above).
   DosResult Close();  // DosFileNotOpen when not open
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -55,7 +60,8 @@ class DosFile {
   DosResult OpenOutput(const std::string& name, bool create);
 
   int fd_ = -1;
-  int pipePid_ = -1;  // the print spooler fed by this handle, if any
+  int pipePid_ = -1;      // the print spooler fed by this handle, while it runs
+  bool spooled_ = false;  // the handle feeds a spooler (even one given up)
   bool shareLocked_ = false;
   unsigned long dev_ = 0, ino_ = 0;
   std::string name_;

@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "toolkit/host/kernel_file_testing.h"
+#include "toolkit/host/print_spooler.h"
+#include "toolkit/host/pty_console.h"
 #include "toolkit/host/temp_dir.h"
 
 namespace {
@@ -289,4 +295,155 @@ TEST_F(DosFileTest, ConsoleHandle) {
     EXPECT_TRUE(IsConsoleHandle(tty));
     ::close(tty);
   }
+}
+
+// Every route by which an output can name the file held deny-write is
+// refused before a byte is written: the name, links, /proc's view of the
+// handle, and the printers' variables (PRN falls back to LPT1's).
+TEST_F(DosFileTest, TheBrowsedFileIsRefusedOnEveryOutputRoute) {
+  const std::string name = dir.Write("browsed", "keep me");
+  ASSERT_EQ(::symlink(name.c_str(), (dir / "soft").c_str()), 0);
+  ASSERT_EQ(::link(name.c_str(), (dir / "hard").c_str()), 0);
+  DosFile reader;
+  ASSERT_EQ(reader.OpenRead(name), DosOk);
+  const std::string byHandle = "/proc/self/fd/" + std::to_string(reader.Handle());
+  const struct {
+    std::string device;  // the name opened
+    std::optional<std::string> lpt1, prn;
+  } routes[] = {
+      {name, {}, {}},
+      {dir / "soft", {}, {}},
+      {dir / "hard", {}, {}},
+      {byHandle, {}, {}},
+      {"LPT1", name, {}},
+      {"lpt1", dir / "soft", {}},
+      {"LPT1", dir / "hard", {}},
+      {"LPT1", byHandle, {}},
+      {"PRN", name, {}},
+      {"PRN", {}, dir / "soft"},
+  };
+  for (const auto& r : routes) {
+    EnvVar lpt1("LPT1", r.lpt1);
+    EnvVar prn("PRN", r.prn);
+    DosFile out;
+    EXPECT_EQ(out.Create(r.device), DosSharingViolation) << r.device << " " << r.lpt1.value_or("");
+    EXPECT_EQ(out.OpenReadWrite(r.device), DosSharingViolation) << r.device;
+    EXPECT_FALSE(out.IsOpen());
+  }
+  EXPECT_EQ(TempDir::Read(name), "keep me");
+}
+
+// The copy that would run until the disk is full: the printer's variable
+// names the source, which the copy holds open for reading. (A file-size
+// limit keeps a failing run from filling the disk.)
+TEST_F(DosFileTest, CopyingAFileToAPrinterThatIsTheFile) {
+  const std::string src = dir.Write("src", std::string(5000, 's'));
+  EnvVar lpt1("LPT1", src);
+  const auto child = [&src] {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 100000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::uint8_t buf[512];
+    std::_Exit(CopyFileService(src, "LPT1", buf, sizeof buf));
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(DosSharingViolation), "");
+  EXPECT_EQ(TempDir::Read(src), std::string(5000, 's'));
+}
+
+// In a child whose terminal is a pseudo-terminal: every name that leads to
+// the terminal is refused as console output, and not a byte reaches it.
+TEST_F(DosFileTest, TheTerminalIsRefusedOnEveryOutputRoute) {
+  const auto child = [] {
+    PtyConsole console;
+    if (!console.Ready()) {
+      std::fprintf(stderr, "no pseudo-terminal\n");
+      std::_Exit(2);
+    }
+    const struct {
+      std::string device;
+      std::optional<std::string> lpt1, prn;
+    } routes[] = {
+        {"/dev/tty", {}, {}},        {"/dev/stdout", {}, {}},        {"/proc/self/fd/1", {}, {}},
+        {"/dev/fd/0", {}, {}},       {console.Path(), {}, {}},       {"LPT1", "/dev/tty", {}},
+        {"LPT1", "/dev/stdout", {}}, {"PRN", "/proc/self/fd/1", {}}, {"PRN", {}, "/dev/tty"},
+    };
+    int failures = 0;
+    for (const auto& r : routes) {
+      EnvVar lpt1("LPT1", r.lpt1);
+      EnvVar prn("PRN", r.prn);
+      for (const bool create : {true, false}) {
+        DosFile out;
+        const DosResult got = create ? out.Create(r.device) : out.OpenReadWrite(r.device);
+        if (got != DosConsoleOutput) {
+          std::fprintf(stderr, "%s (%s) %s: %d\n", r.device.c_str(),
+                       r.lpt1.value_or(r.prn.value_or("")).c_str(),
+                       create ? "Create" : "OpenReadWrite", got);
+          ++failures;
+          out.Write("RAW", 3);
+        }
+      }
+    }
+    DosFile null;  // another character device is still an output
+    if (null.Create("/dev/null") != DosOk) ++failures;
+    const std::string written = console.Written();
+    if (!written.empty()) {
+      std::fprintf(stderr, "the terminal got \"%s\"\n", written.c_str());
+      ++failures;
+    }
+    std::_Exit(failures == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+int spoolerAsks = 0;
+std::string spoolerPidFile;
+
+// The user gives up on the second question, once the spooler has started.
+bool GiveUpOnceStarted() {
+  return ++spoolerAsks >= 2 && ::access(spoolerPidFile.c_str(), F_OK) == 0;
+}
+
+}  // namespace
+
+// Spoolers that hang (a bounded 30 s stands for ever): one that takes its
+// data but does not end, one that ignores SIGTERM too, one that takes no
+// data at all. The user's give-up ends each, and the job fails as given up.
+TEST_F(DosFileTest, AHangingSpoolerIsGivenUp) {
+  EnvVar lpt1("LPT1", std::nullopt);
+  EnvVar path("PATH", dir.Path() + ":/bin:/usr/bin");
+  spoolerPidFile = dir / "pid";
+  const struct {
+    const char* what;
+    std::string script;
+    std::size_t bytes;
+  } spoolers[] = {
+      {"never ends", "echo $$ > pid\nexec sleep 30\n", 4},
+      {"ignores SIGTERM", "trap '' TERM\necho $$ > pid\nsleep 30\n", 4},
+      {"takes nothing", "echo $$ > pid\nexec sleep 30\n", 8 << 20},
+  };
+  SetSpoolerGiveUpHook(GiveUpOnceStarted);
+  for (const auto& s : spoolers) {
+    std::remove(spoolerPidFile.c_str());
+    spoolerAsks = 0;
+    ::chmod(dir.Write("lp", "#!/bin/sh\ncd '" + dir.Path() + "'\n" + s.script).c_str(), 0755);
+    DosFile p;
+    ASSERT_EQ(p.Create("LPT1"), DosOk) << s.what;
+    const std::string data(s.bytes, 'd');
+    const DosResult written = p.Write(data.data(), data.size());
+    if (s.bytes > 4) {
+      EXPECT_EQ(written, DosGivenUp) << s.what;
+      EXPECT_EQ(p.Write("more", 4), DosGivenUp) << s.what;
+    } else {
+      EXPECT_EQ(written, DosOk) << s.what;
+    }
+    EXPECT_EQ(p.Close(), DosGivenUp) << s.what;
+    EXPECT_GE(spoolerAsks, 2) << s.what;
+    const int pid = std::atoi(TempDir::Read(spoolerPidFile).c_str());
+    ASSERT_GT(pid, 0) << s.what;
+    EXPECT_NE(::kill(pid, 0), 0) << s.what << ": the spooler is ended and reaped";
+  }
+  SetSpoolerGiveUpHook(nullptr);
 }

@@ -1,0 +1,166 @@
+// End to end: VIEW's outputs in a real terminal (tmux, 80 x 25). A printer
+// that names the shown file, a block appended to the terminal, a printer
+// that is the terminal, and a print spooler that never ends. The shown file
+// holds a sequence that would take the terminal off the alternate screen if
+// it ever reached it raw.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace {
+
+const std::string Shown = "first line\r\nsecond \x1b[?1049l\x1b[2J line\r\nthird line\r\n";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class ViewOutputsE2e : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    char tmpl[] = "/tmp/view-out-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    file_ = Path("shown.txt");
+    std::ofstream(file_, std::ios::binary) << Shown;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::system(("rm -rf " + ShellQuote(dir_)).c_str());
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string View() const {
+    return ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file_);
+  }
+
+  // Polls the visible screen until it holds the text.
+  static bool WaitScreen(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+      if (s.Screen().find(text) != std::string::npos) return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+  // Closes VIEW's box with Enter and waits until the browser reads keys
+  // again (the box throws away keys typed while it closes): a Down moves
+  // the top line, Ctrl-PgUp takes it back.
+  static void CloseBox(TmuxSession& s) {
+    s.Keys({"Enter"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      s.Keys({"Down"});
+    } while (!WaitGone(s, "Line:    1 ", 200) && std::chrono::steady_clock::now() < deadline);
+    s.Keys({"C-PPage"});
+    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  }
+  static bool WaitGone(TmuxSession& s, const std::string& text, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+      if (s.Screen().find(text) == std::string::npos) return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+  // VIEW still owns its screen: the alternate screen, its window and key bar.
+  static void ExpectViewsScreen(TmuxSession& s) {
+    EXPECT_EQ(s.AlternateScreen(), 1);
+    const std::string screen = s.Screen();
+    EXPECT_NE(screen.find("│first line"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("F1 Help"), std::string::npos) << screen;
+  }
+  void ExpectEndedWithTheFileUnchanged(TmuxSession& s) {
+    s.Keys({"Escape"});
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(file_), Shown);
+  }
+
+  std::string dir_;
+  std::string file_;
+};
+
+TEST_F(ViewOutputsE2e, APrinterThatIsTheShownFileIsRefused) {
+  for (const std::string& lpt1 : {file_, std::string("shown.txt")}) {
+    TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(dir_) + " && exec " + View()), 80, 25,
+                  "LPT1=" + ShellQuote(lpt1));
+    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    s.Keys({"C-p"});  // the whole file
+    ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+    EXPECT_EQ(ReadFile(file_), Shown) << lpt1;
+    CloseBox(s);
+    s.Keys({"F7", "F8", "C-k", "C-p"});  // a block
+    ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+    CloseBox(s);
+    ExpectViewsScreen(s);
+    ExpectEndedWithTheFileUnchanged(s);
+  }
+}
+
+TEST_F(ViewOutputsE2e, OverlayOntoTheTerminalIsRefused) {
+  for (const char* name : {"/dev/tty", "/dev/stdout", "/proc/self/fd/1"}) {
+    TmuxSession s(View());
+    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    s.Keys({"F7", "Down", "F8", "Up", "C-k", "C-w"});  // the block holds the sequence
+    ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei:")) << s.Screen();
+    s.Keys({"C-y"});
+    s.Text(name);
+    s.Keys({"Enter"});
+    ASSERT_TRUE(WaitScreen(s, " Caution! ")) << name << "\n" << s.Screen();
+    s.Keys({"Enter"});  // " Over&lay "
+    ASSERT_TRUE(WaitScreen(s, "An Error occured by adding Data!")) << name << "\n" << s.Screen();
+    EXPECT_EQ(s.AlternateScreen(), 1) << name;
+    CloseBox(s);
+    ExpectViewsScreen(s);
+    ExpectEndedWithTheFileUnchanged(s);
+  }
+}
+
+TEST_F(ViewOutputsE2e, APrinterThatIsTheTerminalIsRefused) {
+  TmuxSession s(View(), 80, 25, "LPT1=/dev/tty");
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  s.Keys({"C-p"});
+  ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+  EXPECT_EQ(s.AlternateScreen(), 1);
+  CloseBox(s);
+  ExpectViewsScreen(s);
+  ExpectEndedWithTheFileUnchanged(s);
+}
+
+// A spooler that never ends (a minute stands for ever): Esc gives the print
+// up, says so, ends the spooler, and VIEW goes on.
+TEST_F(ViewOutputsE2e, EscGivesUpAPrintTheSpoolerNeverEnds) {
+  ::mkdir(Path("bin").c_str(), 0755);
+  const std::string lp = Path("bin/lp");
+  std::ofstream(lp) << "#!/bin/sh\necho $$ > " << ShellQuote(Path("lp.pid")) << "\nexec sleep 60\n";
+  ::chmod(lp.c_str(), 0755);
+  TmuxSession s(View(), 80, 25, "-u LPT1 PATH=" + ShellQuote(Path("bin") + ":/usr/bin:/bin"));
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  s.Keys({"C-p"});
+  ASSERT_TRUE(WaitScreen(s, "One Moment...")) << s.Screen();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ReadFile(Path("lp.pid")).empty() && std::chrono::steady_clock::now() < deadline) {
+  }
+  const int pid = std::atoi(ReadFile(Path("lp.pid")).c_str());
+  ASSERT_GT(pid, 0);
+  s.Keys({"Escape"});
+  ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+  EXPECT_NE(::kill(pid, 0), 0) << "the spooler is ended";
+  CloseBox(s);
+  EXPECT_EQ(s.Screen().find("One Moment..."), std::string::npos);
+  ExpectViewsScreen(s);
+  ExpectEndedWithTheFileUnchanged(s);
+}
+
+}  // namespace
