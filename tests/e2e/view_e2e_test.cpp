@@ -361,6 +361,19 @@ TEST_F(ViewE2e, AWritePastTheFileSizeLimitShowsTheErrorBox) {
   ExpectEndedWell(s);
 }
 
+// Until the shell has reported the nth stop of its job.
+bool WaitStopsReported(TmuxSession& s, int n) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    const std::string text = s.AllText();
+    int count = 0;
+    for (auto at = text.find("Stopped"); at != std::string::npos; at = text.find("Stopped", at + 1))
+      ++count;
+    if (count >= n) return true;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 // A job-control shell stops VIEW from outside and brings it back with `fg`,
 // directly or after `bg`. In the background VIEW leaves the terminal to the
 // shell; in the foreground it has taken it back: its screen repainted, the
@@ -386,14 +399,14 @@ TEST_F(ViewE2e, StoppedThenBackgroundThenForeground) {
     const int pid = std::atoi(ReadFile(pidFile).c_str());
     ASSERT_GT(pid, 0);
     int answer = 6 * 7;
+    int stops = 0;
     for (const bool throughBackground : {false, true, true}) {
       SCOPED_TRACE(throughBackground ? "bg, fg" : "fg");
+      ++stops;
       ::kill(pid, SIGTSTP);
-      ASSERT_TRUE(s.WaitFor("Stopped")) << s.Screen();
-      ASSERT_TRUE(WaitScreen(s, "job$")) << s.Screen();
+      ASSERT_TRUE(WaitStopsReported(s, stops)) << s.AllText();
       EXPECT_EQ(s.AlternateScreen(), 0);
       if (throughBackground) {
-        s.Keys({"C-l"});  // a clear screen, so that what follows is new
         s.Text("bg");
         s.Keys({"Enter"});
         // The shell has the terminal: what it runs shows, VIEW draws nothing.
