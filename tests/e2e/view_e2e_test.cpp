@@ -331,6 +331,7 @@ TEST_F(ViewE2e, TheTerminalIsGivenBackOnEverySignalThatEnds) {
 // The block is written up to the file-size limit: the error box comes, the
 // bytes before the limit stay, and VIEW goes on (SIGXFSZ does not end it).
 TEST_F(ViewE2e, AWritePastTheFileSizeLimitShowsTheErrorBox) {
+  if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "no prlimit";
   std::string text;
   for (int i = 0; text.size() < 7000; ++i) text += "block line " + std::to_string(i) + "\r\n";
   const std::string file = Path("big.txt");
