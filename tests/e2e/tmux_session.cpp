@@ -189,6 +189,12 @@ int TmuxSession::AlternateScreen() {
   return std::atoi(s.c_str());
 }
 
+int TmuxSession::MouseReporting() {
+  std::string s = Tmux("display-message -p -t main '#{mouse_any_flag}'");
+  if (s.empty()) return -1;
+  return std::atoi(s.c_str());
+}
+
 int TmuxSession::ProgramPid(int timeoutMs) {
   std::string text;
   if (!PollUntil(timeoutMs, [&] { return ReadFile(dir_ + "/pid", text) && !text.empty(); })) {

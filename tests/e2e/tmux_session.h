@@ -56,6 +56,8 @@ class TmuxSession {
   std::string SttyAfterExit();
   // 1 while the pane shows the alternate screen, 0 when not, -1 on error.
   int AlternateScreen();
+  // 1 while the program has any mouse reporting on, 0 when not, -1 on error.
+  int MouseReporting();
   // The program's process id (from the pid file the wrapper writes).
   int ProgramPid(int timeoutMs = 5000);
 

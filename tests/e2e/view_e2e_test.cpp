@@ -14,10 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sgr_cells.h"
 #include "tmux_session.h"
@@ -67,6 +70,14 @@ class ViewE2e : public testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     do {
       if (s.Screen().find(text) != std::string::npos) return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+  // Polls the visible screen until it no longer holds the text.
+  static bool WaitScreenWithout(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+      if (s.Screen().find(text) == std::string::npos) return true;
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
   }
@@ -407,6 +418,151 @@ TEST_F(ViewE2e, ABlockGoesToTheLongNamePickedInTheSaveDialog) {
   ExpectEndedWell(s);
   EXPECT_EQ(ReadFile(target), "old|line 1 of the e2e text\r\n");
   EXPECT_EQ(ReadFile(cut), "other|");
+}
+
+// Every signal whose default action ends the process, sent from outside:
+// VIEW ends by it, and the terminal is back (cooked, normal screen, mouse
+// reporting off). The sessions run side by side.
+TEST_F(ViewE2e, TheTerminalIsGivenBackOnEverySignalThatEnds) {
+  const std::string file = Path("s.txt");
+  WriteFile(file, Lines(3));
+  const int signals[] = {SIGHUP,  SIGINT,    SIGQUIT,  SIGUSR1,      SIGUSR2, SIGALRM,
+                         SIGPROF, SIGVTALRM, SIGXCPU,  SIGIO,        SIGSYS,  SIGTRAP,
+                         SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  // No core files from the signals that would leave one.
+  const std::string command = "sh -c " + ShellQuote("ulimit -c 0; exec " + View(ShellQuote(file)));
+  std::vector<std::unique_ptr<TmuxSession>> sessions;
+  for (std::size_t i = 0; i < std::size(signals); ++i)
+    sessions.push_back(std::make_unique<TmuxSession>(command));
+  for (std::size_t i = 0; i < std::size(signals); ++i) {
+    TmuxSession& s = *sessions[i];
+    ASSERT_TRUE(WaitScreen(s, "Line:    1 ", 20000)) << signals[i] << "\n" << s.Screen();
+    ASSERT_EQ(s.MouseReporting(), 1);
+    const int pid = s.ProgramPid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid, signals[i]);
+  }
+  for (std::size_t i = 0; i < std::size(signals); ++i) {
+    SCOPED_TRACE(signals[i]);
+    TmuxSession& s = *sessions[i];
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code));
+    EXPECT_EQ(code, 128 + signals[i]);
+    ExpectTerminalGivenBack(s);
+    EXPECT_EQ(s.MouseReporting(), 0);
+  }
+}
+
+// The block is written up to the file-size limit: the error box comes, the
+// bytes before the limit stay, and VIEW goes on (SIGXFSZ does not end it).
+TEST_F(ViewE2e, AWritePastTheFileSizeLimitShowsTheErrorBox) {
+  if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "no prlimit";
+  std::string text;
+  for (int i = 0; text.size() < 7000; ++i) text += "block line " + std::to_string(i) + "\r\n";
+  const std::string file = Path("big.txt");
+  WriteFile(file, text);
+  const std::string out = Path("out.txt");
+  TmuxSession s("prlimit --fsize=4096 -- " + View(ShellQuote(file)));
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  s.Keys({"F7", "C-NPage", "F8", "C-k", "C-w"});
+  ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei:")) << s.Screen();
+  s.Keys({"C-y"});
+  s.Text(out);
+  s.Keys({"Enter"});
+  ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+  EXPECT_EQ(ReadFile(out), text.substr(0, 4096));
+  s.Keys({"Enter"});
+  ASSERT_TRUE(WaitScreenWithout(s, "An Error occured")) << s.Screen();
+  const int pid = s.ProgramPid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGXFSZ);
+  // Keys typed while the box closes are thrown away: send until one arrives.
+  bool atTop = false;
+  for (int attempt = 0; attempt < 20 && !atTop; ++attempt) {
+    s.Keys({"C-PPage"});
+    atTop = WaitScreen(s, "│block line 0 ", 500);
+  }
+  ASSERT_TRUE(atTop) << s.Screen();
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+}
+
+// Until the shell has reported the nth stop of its job.
+bool WaitStopsReported(TmuxSession& s, int n) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    const std::string text = s.AllText();
+    int count = 0;
+    for (auto at = text.find("Stopped"); at != std::string::npos; at = text.find("Stopped", at + 1))
+      ++count;
+    if (count >= n) return true;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+// A job-control shell stops VIEW from outside and brings it back with `fg`,
+// directly or after `bg`. In the background VIEW leaves the terminal to the
+// shell; in the foreground it has taken it back: its screen repainted, the
+// alternate screen, mouse reporting and raw keys.
+TEST_F(ViewE2e, StoppedThenBackgroundThenForeground) {
+  const std::string file = Path("j.txt");
+  WriteFile(file, Lines(100));
+  const std::string pidFile = Path("view.pid");
+  struct Shell {
+    const char *name, *command;
+  };
+  const Shell shells[] = {{"bash", "bash --norc --noprofile -i"}, {"dash", "dash -i"}};
+  for (const Shell& shell : shells) {
+    SCOPED_TRACE(shell.name);
+    if (std::system(("command -v " + std::string(shell.name) + " >/dev/null").c_str()) != 0)
+      continue;
+    TmuxSession s(shell.command, 80, 25, "PS1=" + ShellQuote("job$ "));
+    ASSERT_TRUE(s.WaitFor("job$")) << s.Screen();
+    s.Text("sh -c " +
+           ShellQuote("echo $$ > " + ShellQuote(pidFile) + "; exec " + View(ShellQuote(file))));
+    s.Keys({"Enter"});
+    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    const int pid = std::atoi(ReadFile(pidFile).c_str());
+    ASSERT_GT(pid, 0);
+    int answer = 6 * 7;
+    int stops = 0;
+    for (const bool throughBackground : {false, true, true}) {
+      SCOPED_TRACE(throughBackground ? "bg, fg" : "fg");
+      ++stops;
+      ::kill(pid, SIGTSTP);
+      ASSERT_TRUE(WaitStopsReported(s, stops)) << s.AllText();
+      EXPECT_EQ(s.AlternateScreen(), 0);
+      if (throughBackground) {
+        s.Text("bg");
+        s.Keys({"Enter"});
+        // The shell has the terminal: what it runs shows, VIEW draws nothing.
+        ++answer;
+        s.Text("echo $((" + std::to_string(answer) + "))X");
+        s.Keys({"Enter"});
+        ASSERT_TRUE(WaitScreen(s, "\n" + std::to_string(answer) + "X\n")) << s.Screen();
+        EXPECT_EQ(s.AlternateScreen(), 0);
+        EXPECT_EQ(s.Screen().find("F1 Help"), std::string::npos) << s.Screen();
+      }
+      s.Text("fg");
+      s.Keys({"Enter"});
+      ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
+      ASSERT_TRUE(WaitScreen(s, "│line 1 of the e2e text")) << s.Screen();
+      EXPECT_EQ(s.AlternateScreen(), 1);
+      EXPECT_EQ(s.MouseReporting(), 1);
+      s.Keys({"PageDown"});  // a cursor key: only raw mode passes it on at once
+      ASSERT_TRUE(WaitScreen(s, "Line:   22 ")) << s.Screen();
+      s.Keys({"PageUp"});
+      ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    }
+    s.Keys({"Escape"});
+    ASSERT_TRUE(s.WaitFor("VIEW  Ver 1.00")) << s.Screen();
+    ASSERT_TRUE(WaitScreen(s, "job$")) << s.Screen();
+    EXPECT_EQ(s.AlternateScreen(), 0);
+    s.Text("exit");
+    s.Keys({"Enter"});
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+  }
 }
 
 TEST(ViewWithoutTerminal, SaysSoOnStandardErrorAndEndsWithOne) {

@@ -9,14 +9,32 @@
 // Giving the terminal back must work from a signal handler, so everything it
 // needs is prepared on entry: the saved termios, the descriptor and a fixed
 // byte string (mouse off, attributes reset, cursor on, normal screen). The
-// restore routine uses only write(2) and tcsetattr(3), both async-signal-safe.
-// It runs at the normal end (Stop, atexit), from std::terminate, on SIGTERM,
-// SIGHUP and SIGINT, and on the fatal signals SIGSEGV, SIGBUS, SIGFPE, SIGILL
-// and SIGABRT; a signal is then raised again with its default action, so the
-// process ends the way it would have. SIGTSTP (sent from outside, since
-// Ctrl-Z is a key) gives the terminal back before the stop and takes it again
-// when the program goes on; SIGWINCH and SIGCONT only set the flag that
-// TakeResize reads, so the screen is repainted.
+// restore routine uses only write(2), tcgetpgrp(3), getpgrp(2) and
+// tcsetattr(3), all async-signal-safe, and leaves the terminal alone while
+// the program is in the background (it is another job's then). It runs at
+// the normal end (Stop, atexit), from std::terminate, and on every signal
+// whose default action ends the process: SIGHUP, SIGINT, SIGQUIT, SIGTERM,
+// SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT,
+// SIGXCPU, SIGSYS, SIGTRAP, the real-time signals and the faults SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL and SIGABRT. The signal is then raised again with
+// its default action, so the process ends the way it would have. A signal
+// ignored when the program starts (nohup, a background job of a shell
+// without job control) stays ignored. SIGPIPE and SIGXFSZ are ignored: a
+// write to a closed pipe or past the file-size limit fails with an error the
+// caller reports (EPIPE, EFBIG) instead of ending the program.
+//
+// Stops. SIGTSTP (sent from outside, since Ctrl-Z is a key) gives the
+// terminal back and stops; SIGSTOP cannot be caught, and the shell then sets
+// its own modes. Either way, once the program goes on (SIGCONT) the terminal
+// must be taken again, but only in the foreground: a job continued in the
+// background (`bg`) that touched the terminal modes would be stopped by
+// SIGTTOU again and again. So the handlers only set a flag, and the main
+// loop takes the terminal back in Read: when tcgetpgrp says the program is
+// in the foreground, with tcsetattr retried when interrupted. A shell's `fg`
+// of a job already running sends no SIGCONT, so while it waits Read looks
+// again every kForegroundCheckMs. Until the terminal is taken back, output is
+// dropped and no resize is reported; taking it back reports one, so the
+// screen is repainted whole.
 #include "toolkit/host/terminal.h"
 
 #include <fcntl.h>
@@ -37,6 +55,9 @@ namespace {
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char kLeave[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 
+// How often a program waiting in the background looks for the foreground.
+constexpr int kForegroundCheckMs = 100;
+
 class NullTerminal : public Terminal {
  public:
   bool Start() override { return true; }
@@ -52,9 +73,11 @@ class NullTerminal : public Terminal {
 NullTerminal nullTerminal;
 Terminal* current = nullptr;
 
-// State for the async-signal-safe restore.
+// State shared with the signal handlers.
 struct termios savedTermios;
-volatile sig_atomic_t rawActive = 0;
+volatile sig_atomic_t sessionActive = 0;  // between Start and Stop
+volatile sig_atomic_t rawActive = 0;      // the terminal is in the programs' mode
+volatile sig_atomic_t takeBackPending = 0;
 volatile sig_atomic_t resizePending = 0;
 int outFd = STDOUT_FILENO;
 int inFd = STDIN_FILENO;
@@ -73,14 +96,34 @@ void WriteAll(int fd, const char* p, std::size_t n) {
   }
 }
 
+// Async-signal-safe. A terminal that is not the controlling one has no
+// foreground to lose (tcgetpgrp fails), so it counts as ours.
+bool InBackground() {
+  const pid_t foreground = ::tcgetpgrp(inFd);
+  return foreground > 0 && foreground != ::getpgrp();
+}
+
+// Async-signal-safe.
+bool SetModes(const struct termios& modes) {
+  for (;;) {
+    if (::tcsetattr(inFd, TCSADRAIN, &modes) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 // Async-signal-safe.
 void RestoreTerminal() {
   if (!rawActive) return;
   rawActive = 0;
+  if (InBackground()) return;
   WriteAll(outFd, kLeave, sizeof kLeave - 1);
-  ::tcsetattr(inFd, TCSADRAIN, &savedTermios);
+  SetModes(savedTermios);
 }
 
+// The handlers are held off meanwhile, so a signal sees the terminal either
+// before or after, never with raw modes but no flag. SIGTTOU is let through:
+// a program in the background (started there, or put there just now) stops
+// until it is in the foreground rather than change the modes of another job.
 bool EnterRaw() {
   struct termios raw = savedTermios;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
@@ -88,10 +131,38 @@ bool EnterRaw() {
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(inFd, TCSADRAIN, &raw) != 0) return false;
-  rawActive = 1;
-  WriteAll(outFd, kEnter, sizeof kEnter - 1);
-  return true;
+  sigset_t held, previous;
+  ::sigfillset(&held);
+  ::sigdelset(&held, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &held, &previous);
+  const bool entered = SetModes(raw);
+  if (entered) {
+    rawActive = 1;
+    WriteAll(outFd, kEnter, sizeof kEnter - 1);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return entered;
+}
+
+// Held: nothing to take back; Taken: taken back just now; Waiting: in the
+// background; Lost: the terminal cannot be set (hung up).
+enum class TakeBack { Held, Taken, Waiting, Lost };
+
+// Main loop only: takes the terminal again after a stop, once in the
+// foreground.
+TakeBack TakeTerminalBack() {
+  if (!takeBackPending) return TakeBack::Held;
+  if (InBackground()) return TakeBack::Waiting;
+  takeBackPending = 0;  // a stop from here on asks again
+  if (!EnterRaw()) {
+    if (InBackground()) {
+      takeBackPending = 1;
+      return TakeBack::Waiting;
+    }
+    return TakeBack::Lost;
+  }
+  resizePending = 1;  // what the terminal showed is lost: repaint everything
+  return TakeBack::Taken;
 }
 
 void OnEndingSignal(int sig) {
@@ -105,11 +176,11 @@ void OnEndingSignal(int sig) {
 void InstallStopHandler();
 
 // A stop from outside: the terminal is given back while the program stands
-// still, and taken again when it goes on (or when the stop was discarded, as
-// it is for a process group without a job-control shell).
+// still; the main loop takes it again when the program goes on in the
+// foreground (or at once, when the stop was discarded, as it is for a
+// process group without a job-control shell).
 void OnStop(int) {
   int saved = errno;
-  bool wasRaw = rawActive != 0;
   RestoreTerminal();
   ::signal(SIGTSTP, SIG_DFL);
   sigset_t set;
@@ -118,10 +189,8 @@ void OnStop(int) {
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(SIGTSTP);  // stands still here until SIGCONT
   InstallStopHandler();
-  if (wasRaw) {
-    EnterRaw();
-    resizePending = 1;  // what the terminal showed is lost: repaint everything
-  }
+  if (sessionActive) takeBackPending = 1;
+  resizePending = 1;
   errno = saved;
 }
 
@@ -133,7 +202,10 @@ void InstallStopHandler() {
   ::sigaction(SIGTSTP, &sa, nullptr);
 }
 
+// Also after SIGSTOP, which the program never saw: the shell has set its own
+// modes meanwhile.
 void OnContinue(int) {
+  if (sessionActive) takeBackPending = 1;
   resizePending = 1;
 }
 
@@ -147,6 +219,16 @@ void OnTerminate() {
   std::abort();
 }
 
+bool IgnoredAtStart(int sig) {
+  struct sigaction old;
+  if (::sigaction(sig, nullptr, &old) != 0) return true;  // not a signal we may catch
+  return !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN;
+}
+
+void CatchUnlessIgnored(int sig, const struct sigaction& sa) {
+  if (!IgnoredAtStart(sig)) ::sigaction(sig, &sa, nullptr);
+}
+
 void InstallHandlers() {
   if (handlersInstalled) return;
   handlersInstalled = true;
@@ -155,17 +237,28 @@ void InstallHandlers() {
   sa.sa_handler = OnEndingSignal;
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
   ::sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    ::sigaction(sig, &sa, nullptr);
+  for (int sig : {
+           SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+           SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#ifdef SIGSTKFLT
+           SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+           SIGPWR,
+#endif
+       }) {
+    CatchUnlessIgnored(sig, sa);
   }
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) CatchUnlessIgnored(sig, sa);
   std::memset(&sa, 0, sizeof sa);
   ::sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnResize;
   ::sigaction(SIGWINCH, &sa, nullptr);
   sa.sa_handler = OnContinue;
   ::sigaction(SIGCONT, &sa, nullptr);
-  InstallStopHandler();
+  if (!IgnoredAtStart(SIGTSTP)) InstallStopHandler();
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   previousTerminate = std::set_terminate(OnTerminate);
   std::atexit(RestoreTerminal);
 }
@@ -258,26 +351,45 @@ bool RealTerminal::Available() {
 }
 
 bool RealTerminal::Start() {
-  if (rawActive) return true;
+  if (sessionActive) return true;
   if (!Available()) return false;
   if (::tcgetattr(inFd, &savedTermios) != 0) return false;
   InstallHandlers();
-  return EnterRaw();
+  sessionActive = 1;  // before the modes change, so that a stop now is taken back
+  if (EnterRaw()) return true;
+  sessionActive = 0;
+  return false;
 }
 
 void RealTerminal::Stop() {
+  sessionActive = 0;
+  takeBackPending = 0;
   RestoreTerminal();
 }
 
 bool RealTerminal::Started() const {
-  return rawActive != 0;
+  return sessionActive != 0;
 }
 
 void RealTerminal::Write(std::string_view bytes) {
+  // Not the program's terminal just now: the screen is repainted when it is.
+  if (sessionActive && (!rawActive || takeBackPending)) return;
   WriteAll(outFd, bytes.data(), bytes.size());
 }
 
 int RealTerminal::Read(char* buffer, int capacity, int timeoutMs) {
+  switch (TakeTerminalBack()) {
+    case TakeBack::Taken:
+      return kReadTimeout;  // TakeResize next, so the screen is repainted before any wait
+    case TakeBack::Waiting:
+      ::poll(nullptr, 0,
+             timeoutMs < 0 || timeoutMs > kForegroundCheckMs ? kForegroundCheckMs : timeoutMs);
+      return kReadTimeout;
+    case TakeBack::Lost:
+      return kReadClosed;
+    case TakeBack::Held:
+      break;
+  }
   struct pollfd p {
     inFd, POLLIN, 0
   };
@@ -291,6 +403,7 @@ int RealTerminal::Read(char* buffer, int capacity, int timeoutMs) {
 }
 
 void RealTerminal::DropInput() {
+  if (InBackground()) return;  // flushing another job's input would stop the program
   ::tcflush(inFd, TCIFLUSH);
 }
 
@@ -303,7 +416,7 @@ TermSize RealTerminal::Size() {
 }
 
 bool RealTerminal::TakeResize() {
-  if (!resizePending) return false;
+  if (takeBackPending || !resizePending) return false;
   resizePending = 0;
   return true;
 }

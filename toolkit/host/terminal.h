@@ -3,8 +3,10 @@
 // A Terminal carries bytes both ways and knows its size and its colours. The
 // real one puts the terminal into raw mode (termios), switches to the
 // alternate screen, hides the cursor and turns on mouse reporting; it gives
-// all of that back on every way out (normal end, exception, SIGTERM, SIGHUP,
-// SIGINT, fatal signals). The virtual one records what is written, for tests.
+// all of that back on every way out (normal end, exception, every signal
+// whose default action ends the process), gives it back during a stop and
+// takes it again once the program is in the foreground. The virtual one
+// records what is written, for tests.
 // When nothing is installed, a null terminal of 25 x 80 swallows output and
 // has no input.
 #pragma once
@@ -31,6 +33,7 @@ class Terminal {
   virtual bool Start() = 0;
   // Gives the terminal back as it was (no-op when not started).
   virtual void Stop() = 0;
+  // Between Start and Stop, also while a stop has the terminal away.
   virtual bool Started() const = 0;
   virtual void Write(std::string_view bytes) = 0;
   // Waits at most timeoutMs (< 0: forever) for input; returns the byte count,
@@ -91,7 +94,10 @@ class VirtualTerminal : public Terminal {
   std::string output_;
 };
 
-// The process's own terminal on standard input and output.
+// The process's own terminal on standard input and output. After a stop,
+// Read takes the terminal back once the program is in the foreground (until
+// then it returns kReadTimeout, output is dropped and no resize is reported);
+// TakeResize then asks for the whole screen to be repainted.
 class RealTerminal : public Terminal {
  public:
   RealTerminal();
