@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,6 +238,33 @@ TEST_F(DosFileTest, PrinterWithoutPathUsesTheSpooler) {
   ASSERT_EQ(p.Create("LPT3"), DosOk);
   EXPECT_EQ(p.Write("page", 4), DosOk);
   EXPECT_EQ(p.Close(), DosWriteFault);
+}
+
+// The program ignores SIGPIPE and SIGXFSZ for its own writes; the spooler
+// starts with their default actions, as from a shell.
+TEST_F(DosFileTest, TheSpoolerStartsWithTheDefaultSignalActions) {
+  EnvVar lpt3("LPT3", std::nullopt);
+  const std::string got = dir / "ignored";
+  ::chmod(
+      dir.Write("lp", "#!/bin/sh\ngrep SigIgn /proc/$$/status > '" + got + "'\ncat >/dev/null\n")
+          .c_str(),
+      0755);
+  EnvVar path("PATH", dir.Path() + ":/bin:/usr/bin");
+  struct sigaction ignore {
+  }, oldPipe{}, oldSize{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &oldPipe);
+  ::sigaction(SIGXFSZ, &ignore, &oldSize);
+  DosFile p;
+  ASSERT_EQ(p.Create("LPT3"), DosOk);
+  EXPECT_EQ(p.Close(), DosOk);
+  ::sigaction(SIGPIPE, &oldPipe, nullptr);
+  ::sigaction(SIGXFSZ, &oldSize, nullptr);
+  const std::string line = TempDir::Read(got);
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << line;
+  EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << line;
 }
 
 TEST_F(DosFileTest, CopyFileService) {
