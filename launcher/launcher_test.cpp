@@ -491,4 +491,23 @@ TEST_F(LauncherTest, EveryBoxThatEndsTheRunLeavesItsReason) {
   }
 }
 
+// Over a slow link ESC and the rest of a Down arrow come 40 ms apart: the
+// menu takes Down, not Esc; a lone Esc still quits.
+TEST_F(LauncherTest, AnArrowSplitByASlowLinkStaysAnArrow) {
+  const std::string config = Config(Example);
+  {
+    VirtualScreen vs;
+    vs.Bytes("\x1b");
+    vs.Hold(40);
+    vs.Bytes("[B");
+    vs.Key(KeyEnter);
+    EXPECT_EQ(Launch({config}), 2);
+  }
+  {
+    VirtualScreen vs;
+    vs.Bytes("\x1b");
+    EXPECT_EQ(Launch({config}), 0);
+  }
+}
+
 }  // namespace

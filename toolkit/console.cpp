@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "toolkit/host/esc_delay.h"
 #include "toolkit/host/terminal.h"
 #include "toolkit/input.h"
 #include "toolkit/mouse.h"
@@ -29,6 +30,7 @@ bool StartConsole(std::string& message) {
   InstallTerminal(terminal.get());
   input::SetScript(nullptr);
   input::Reset();
+  if (const auto delay = EscDelayFromEnvironment()) input::SetEscDelay(*delay);
   StartScreen();
   MousePresent = true;
   active = true;

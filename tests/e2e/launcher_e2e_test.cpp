@@ -283,4 +283,35 @@ TEST_F(LauncherE2e, TheSampleScriptBranchesOnTheExitCode) {
   EXPECT_NE(shell.find("Quit."), std::string::npos) << shell;
 }
 
+// A Down arrow split by a slow link (ESC, a pause, "[B") stays Down: the
+// menu waits 100 ms for the rest of a sequence, or as long as ESCDELAY says;
+// a lone Esc still ends the menu.
+TEST_F(LauncherE2e, AnArrowSplitByASlowLinkStaysAnArrow) {
+  const struct {
+    const char* what;
+    const char* env;
+    int pause;  // < 0: a lone Esc
+    int code;
+  } cases[] = {
+      {"the default wait, 40 ms apart", "", 40, 2},
+      {"a lone Esc", "", -1, 0},
+      {"ESCDELAY=2000, 300 ms apart", "ESCDELAY=2000", 300, 2},
+      {"ESCDELAY=10, 300 ms apart: Esc", "ESCDELAY=10", 300, 0},
+  };
+  const std::string config = Write("MENU.CFG", Example);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession s(Launcher(ShellQuote(config)), 80, 25, c.env);
+    ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+    if (c.pause < 0) {
+      s.Bytes("\x1b");
+    } else {
+      s.SplitBytes("\x1b", c.pause, "[B");
+      if (c.code != 0) s.Keys({"Enter"});
+    }
+    EXPECT_EQ(ExitCode(s), c.code);
+    ExpectTerminalGivenBack(s);
+  }
+}
+
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(ViewE2e, AUsersSession) {
   EXPECT_NE(s.Screen().find("│line 22 of the e2e text"), std::string::npos);
 
   s.Keys({"M-h"});  // hex: 16-byte rows, the offset of the top row
-  char offset[16];
+  char offset[32];
   std::snprintf(offset, sizeof offset, "│%06zX   ", Lines(21).size() & ~std::size_t{15});
   ASSERT_TRUE(WaitScreen(s, offset)) << offset << "\n" << s.Screen();
   s.Keys({"M-h"});
