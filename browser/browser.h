@@ -210,7 +210,8 @@ class Browser : public CommandWindow {
   void ScrollLeft(int n);
   void ScrollRight(int n);
   void RightEdge();
-  // Display width of the line from the scan position (hex: 40 or 75).
+  // Display width of the line from the scan position (hex: the row's
+  // length, HexLayout).
   std::int64_t LineWidth();
   void TopOfFile();
   void EndOfFile(bool forSearch);

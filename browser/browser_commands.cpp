@@ -298,7 +298,7 @@ void Browser::ScrollRight(int n) {
 // The display width of the line from the scan position, measured up to
 // `cap` columns; the scan position stops on the CR (or where it stopped).
 static std::int64_t MeasureLine(FileWindow& file, std::int64_t cap) {
-  if (file.BrowseOptions() & HexMode) return file.RowBytes() == 8 ? 40 : 75;
+  if (file.BrowseOptions() & HexMode) return file.HexRowLayout().length;
   const bool tabs = (file.BrowseOptions() & ExpandTabs) != 0;
   const std::uint8_t mask = file.CharMask();
   std::int64_t width = 0;

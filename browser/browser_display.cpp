@@ -7,6 +7,9 @@
 // is left on it) or at the right edge of the window (the caller moves on with
 // NextLine). Hex rows always consume their bytes, even when the offset hides
 // them, so the bottom row's position stays right for LineUp and LineDown.
+// Their columns come from HexLayout: a file past 16 MiB gets the offset
+// digits it needs, and every user of the row's length (LineWidth, RightEdge,
+// the search's placement, the blanking past the row) takes it from there.
 //
 // The status hook and the busy state: BusyState is 0 at the start of every
 // command cycle, 1 after the first page read of the cycle and 0xFF once long
@@ -16,7 +19,6 @@
 #include "browser/browser.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
-#include "toolkit/text.h"
 
 namespace {
 
@@ -80,22 +82,20 @@ void Browser::BuildTextRow(PString& row) {
 void Browser::BuildHexRow(PString& row) {
   const std::int64_t p = file_.ScanPos();
   if (p > LastPos()) return;
-  const bool narrow = file_.RowBytes() == 8;
-  const int rowBytes = narrow ? 8 : 16;
-  const std::size_t length = narrow ? 40 : 75;
+  const HexLayout layout = file_.HexRowLayout();
+  const auto length = static_cast<std::size_t>(layout.length);
   PString full(length, ' ');
-  const PString digits = LongToHex(static_cast<std::uint32_t>(p));
-  full.replace(0, narrow ? 5 : 6, digits.substr(narrow ? 3 : 2));
+  full.replace(0, static_cast<std::size_t>(layout.digits), HexOffset(p, layout.digits));
   const std::uint8_t mask = CharMask();
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (int k = 0; k < rowBytes && file_.ScanPos() <= LastPos(); ++k) {
+  for (int k = 0; k < layout.rowBytes && file_.ScanPos() <= LastPos(); ++k) {
     const std::uint8_t raw = file_.BytesAtScan()[0];
-    const std::size_t pair = static_cast<std::size_t>((narrow ? 7 : 9) + 3 * k);
+    const auto pair = static_cast<std::size_t>(layout.pairColumn + 3 * k);
     full[pair] = kHex[raw >> 4];
     full[pair + 1] = kHex[raw & 0x0F];
     const auto b = static_cast<std::uint8_t>(raw & mask);
     const bool plain = mask == 0xFF || (b >= 0x20 && b <= 0x7E);
-    full[static_cast<std::size_t>((narrow ? 32 : 59) + k)] = plain ? static_cast<char>(b) : '.';
+    full[static_cast<std::size_t>(layout.charColumn + k)] = plain ? static_cast<char>(b) : '.';
     file_.StepForward();
   }
   const auto offset = static_cast<std::size_t>(horizOffset_);

@@ -6,6 +6,7 @@
 
 #include "browser/browse_test_window.h"
 #include "browser/command_codes.h"
+#include "browser/file_window_testing.h"
 #include "toolkit/host/temp_dir.h"
 
 namespace {
@@ -133,7 +134,86 @@ TEST_F(DisplayTest, HexOffsetDigitsOfAFarRow) {
   w_->B().GotoPosition(0x1234565);
   EXPECT_EQ(w_->Run({}), CmdQuit);
   EXPECT_EQ(w_->B().TopLine(), 0x1234560 / 16 + 1);
-  EXPECT_EQ(w_->Text(1), Pad(HexRow("234560", std::string("hit!") + std::string(12, '\0'), false)));
+  // Past 16 MiB the offset shows every digit the file needs.
+  EXPECT_EQ(w_->Text(1),
+            Pad(HexRow("1234560", std::string("hit!") + std::string(12, '\0'), false)));
+}
+
+// Files past 16 MiB (sparse): the offset shows all the digits the file
+// needs, as far as the 78 columns allow, and the row grows with them; within
+// 16 MiB the layout is as ever.
+TEST_F(DisplayTest, HexRowsOfBigFilesShowEveryOffsetDigit) {
+  const std::string zeros(16, '\0');
+  const struct {
+    std::int64_t size, top;
+    std::string offset, previous;
+  } cases[] = {
+      {0x1000000, 0xFFFFF0, "FFFFF0", "FFFFE0"},  // 16 MiB
+      {0x1000010, 0x1000000, "1000000", "0FFFFF0"},
+      {0x40000490, 0x40000480, "40000480", "40000470"},
+      {0x1000000000, 0xFFFFFFFF0, "FFFFFFFF0", "FFFFFFFE0"},   // 64 GiB: 78 columns
+      {0x1000000010, 0x1000000000, "000000000", "FFFFFFFF0"},  // no room for a tenth
+  };
+  auto sparse = SparseTempDir();
+  for (const auto& c : cases) {
+    const std::string path = *sparse / "big";
+    ASSERT_TRUE(MakeSparse(path, c.size, {{c.top, "row!"}}));
+    w_.reset();
+    w_ = std::make_unique<BrowseTestWindow>();
+    ASSERT_TRUE(w_->Open(path));
+    w_->B().SetBrowseOptions(HexMode);
+    w_->B().GotoPosition(c.top - 16);
+    EXPECT_EQ(w_->Run({}), CmdQuit);
+    const std::string row = HexRow(c.offset, "row!" + zeros.substr(4), false);
+    ASSERT_LE(row.size(), 78u);
+    EXPECT_EQ(w_->Text(1), Pad(HexRow(c.previous, zeros, false))) << c.offset;
+    EXPECT_EQ(w_->Text(2), Pad(row)) << c.offset;
+    EXPECT_EQ(w_->B().LineWidth(), static_cast<std::int64_t>(row.size())) << c.offset;
+  }
+}
+
+// Everything that uses the row's length follows the longer row: the right
+// edge and the search's placement in a window narrower than the row, and the
+// blanking past the row's end.
+TEST_F(DisplayTest, TheLongerHexRowScrollsAsAWhole) {
+  auto sparse = SparseTempDir();
+  const std::string path = *sparse / "big";
+  const std::string bytes = "0123456789hit!EF";
+  ASSERT_TRUE(MakeSparse(path, 0x1000010, {{0x20, bytes}}));
+  w_.reset();
+  w_ = std::make_unique<BrowseTestWindow>(25, 8, true, 60);
+  ASSERT_TRUE(w_->Open(path));
+  w_->B().SetBrowseOptions(HexMode);
+  const std::string row = HexRow("0000020", bytes, false);  // 76 columns
+  EXPECT_EQ(Run({KeyDown, KeyDown, KeyEnd}), CmdQuit);
+  EXPECT_EQ(w_->B().HorizOffset(), 76 - 60);
+  EXPECT_EQ(w_->Text(1), row.substr(16));
+  w_->B().SetTextPromptHook([](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
+                               std::uint8_t, PString&) { return true; });
+  w_->B().SearchText() = "hit!";
+  w_->B().SearchOptions() = "g";
+  EXPECT_EQ(Run({KeyHome, KeyCtrlPgUp, CtrlKey('Q'), CtrlKey('F')}), CmdQuit);
+  EXPECT_EQ(w_->B().FoundPos(), 0x20);
+  EXPECT_EQ(w_->B().HorizOffset(), 76 - 60);
+
+  // 64 GiB: 78 columns, which fit the window; from 78 on a row is blank.
+  ASSERT_TRUE(MakeSparse(path, std::int64_t{0x1000000000}, {{0x20, bytes}}));
+  w_.reset();
+  w_ = std::make_unique<BrowseTestWindow>();
+  ASSERT_TRUE(w_->Open(path));
+  w_->B().SetBrowseOptions(HexMode);
+  const std::string wide = HexRow("000000020", bytes, false);
+  ASSERT_EQ(wide.size(), 78u);
+  EXPECT_EQ(Run({KeyDown, KeyDown, KeyEnd}), CmdQuit);
+  EXPECT_EQ(w_->B().HorizOffset(), 0);
+  EXPECT_EQ(w_->Text(1), wide);
+  EXPECT_EQ(Run({KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyCtrlRight,
+                 KeyCtrlRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyRight}),
+            CmdQuit);
+  EXPECT_EQ(w_->B().HorizOffset(), 75);
+  EXPECT_EQ(w_->Text(1), Pad("!EF"));
+  EXPECT_EQ(Run({KeyRight, KeyRight, KeyRight}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad(""));
 }
 
 TEST_F(DisplayTest, MarkersBlockAndFoundLineColours) {

@@ -88,7 +88,7 @@ std::int64_t FileWindow::ColumnOf(std::int64_t n) {
 int FileWindow::PlaceHit(const SearchOutcome& hit, int horizOffset, int maxColumn) {
   if (!hit.found) return horizOffset;
   if (options_ & HexMode)
-    return static_cast<int>(PlaceHexHit(RowBytes() == 8 ? 40 : 75, width_, horizOffset));
+    return static_cast<int>(PlaceHexHit(HexRowLayout().length, width_, horizOffset));
   const std::int64_t n = hit.hitPos + hit.hitLength - hit.foundPos;
   // Every byte takes at least one column, so a hit this far into its line
   // puts the offset at its limit whatever the exact column.

@@ -22,5 +22,5 @@ SearchFlags ParseSearchOptions(std::string_view options, bool prompted);
 // result stays within 0..maxColumn.
 std::int64_t PlaceTextHit(std::int64_t c, std::int64_t length, std::int64_t width,
                           std::int64_t horizOffset, std::int64_t maxColumn);
-// Hex mode, rowLength 40 or 75.
+// Hex mode, rowLength the row's columns (HexLayout).
 std::int64_t PlaceHexHit(std::int64_t rowLength, std::int64_t width, std::int64_t horizOffset);

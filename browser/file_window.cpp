@@ -22,6 +22,13 @@
 // error. A failed page is never claimed by its entry; the handler may throw
 // to abandon the operation. When it returns, that page reads as zeros.
 //
+// LastPos comes from the bytes the file holds when it is opened, not from
+// the size it states: a file of the kernel's (/sys: size 4096, five bytes of
+// text) shows its five bytes, where the stated size gave a blank window and
+// a read error at the first page down. A file that holds its size keeps it,
+// so a file that shrinks later while it is viewed still gives the read error
+// and no shrink goes unnoticed; one that holds nothing is an empty file.
+//
 // The cursor keeps the file positions [low, end) that base holds; loops scan
 // the page bytes directly and only reload at the page ends.
 #include "browser/file_window.h"
@@ -128,7 +135,7 @@ std::int32_t FileWindow::OpenFile(const std::string& name) {
   DosResult result = file_.OpenRead(name);
   std::int64_t size = 0;
   if (result == DosOk) {
-    result = file_.Size(size);
+    result = file_.HeldSize(size);
     if (result != DosOk) file_.Close();
   }
   if (result != DosOk) return result;

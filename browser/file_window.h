@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/hex_layout.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/host/dos_result.h"
@@ -162,6 +163,8 @@ class FileWindow {
   void NextLine();
   void PrevLine();
   int RowBytes() const;
+  // The columns of a hex row for this file and window width.
+  HexLayout HexRowLayout() const { return MakeHexLayout(RowBytes(), lastPos_, width_); }
   std::int64_t RowOf(std::int64_t pos) const { return pos / RowBytes() + 1; }
   std::int64_t RowStart(std::int64_t pos) const {
     return pos & -static_cast<std::int64_t>(RowBytes());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/file_window_testing.h"
+#include "toolkit/host/kernel_file_testing.h"
 #include "toolkit/host/temp_dir.h"
 
 namespace {
@@ -625,6 +626,21 @@ TEST(FileWindowErrors, UnarmedReadErrorGoesOnWithZeros) {
   std::vector<std::uint8_t> buf(100, 0xEE);
   EXPECT_EQ(w->CopyRange(3 * PageSize, 3 * PageSize + 100, buf.data(), buf.size()), 100u);
   EXPECT_EQ(buf[50], 0);
+}
+
+TEST(FileWindowOpen, AKernelFileShowsTheBytesItHolds) {
+  const KernelFile k = ShortKernelFile();
+  if (k.path.empty()) GTEST_SKIP() << "no file of /sys that says more than it holds";
+  auto w = OpenWindow(k.path);
+  ASSERT_TRUE(w);
+  std::vector<DosResult> codes;
+  w->SetReadErrorHandler([&](DosResult code) { codes.push_back(code); });
+  EXPECT_EQ(w->LastPos(), static_cast<std::int64_t>(k.content.size()) - 1);
+  std::vector<std::uint8_t> buf(PageSize, 0xEE);
+  EXPECT_EQ(w->CopyRange(0, PageSize, buf.data(), buf.size()), k.content.size());
+  EXPECT_EQ(std::string(buf.begin(), buf.begin() + k.content.size()), k.content);
+  w->CountLines();
+  EXPECT_TRUE(codes.empty());
 }
 
 TEST(FileWindowErrors, GrownFileShowsItsOldEnd) {

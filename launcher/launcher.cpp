@@ -10,9 +10,15 @@
 //   A taller terminal shows the menu at the same rows (the desktop fills the
 //   rest); more than 15 display lines put the top frame line above the
 //   screen, so the window cannot be created and the "Fatal Error" box ends
-//   the run; so does a terminal too short for the window. The arithmetic is
-//   signed: a table of up to 100 display lines gives a top far above the
-//   screen, never a wrapped-around row.
+//   the run. The arithmetic is signed: a table of up to 100 display lines
+//   gives a top far above the screen, never a wrapped-around row.
+// - The last row is the status line's, and the window stays off it. Where
+//   the bottom frame line would fall on it (15 display lines on an 80x24
+//   terminal, the common default), the menu gives up the spare blank row
+//   above its buttons; where even that is not enough the terminal is too
+//   short and the "Fatal Error" box ends the run. The move limits end above
+//   the status line too (as VIEW's end above its key bar), so the window is
+//   never dragged onto it and its shadow never darkens it.
 // - Start on a menu without entries gives 0: nothing was chosen (the choice
 //   group has no button, so the chosen value stays 0).
 // - The second lines are display-only entry fields; their texts live in an
@@ -123,11 +129,29 @@ PString MenuStatusLine() {
   return s;
 }
 
+// The window's inner rows on the screen and the buttons' row inside it.
+struct MenuRows {
+  int top = 0, bottom = 0, buttonRow = 0;
+  // The bottom frame line stays above the status line.
+  bool Fit() const { return bottom + 1 <= ScreenRows - 1; }
+};
+
+MenuRows PlaceMenu(int lines) {
+  MenuRows rows;
+  rows.top = 12 - (lines + 6) / 2;
+  rows.buttonRow = lines + 6;
+  rows.bottom = rows.top + rows.buttonRow;
+  if (!rows.Fit()) {  // one of the two blank rows above the buttons goes
+    --rows.buttonRow;
+    --rows.bottom;
+  }
+  return rows;
+}
+
 // The fields in their order: the choice group with one button per entry,
 // the second lines (display only), Start and Quit/back.
-void AddMenuFields(Dialog& dialog, std::uint8_t& chosen,
+void AddMenuFields(Dialog& dialog, int buttonRow, std::uint8_t& chosen,
                    std::array<PString, MaxMenuEntries>& secondTexts) {
-  const int lines = Menu.DisplayLines;
   dialog.AddChoiceGroup("&Please choose:", PromptRow, PromptColumn, FirstChoiceRow, ChoiceColumn,
                         27, 2, 0, 0, chosen);
   int groupRow = 1;
@@ -150,20 +174,20 @@ void AddMenuFields(Dialog& dialog, std::uint8_t& chosen,
     groupRow += entry.SecondLine.empty() ? 1 : 2;
   }
   dialog.FieldDefaultsOff(FieldOption::DisplayOnly);
-  dialog.AddCommandButton("   &Start   ", lines + 6, StartColumn, StartWidth, 0, CmdStartEntry,
+  dialog.AddCommandButton("   &Start   ", buttonRow, StartColumn, StartWidth, 0, CmdStartEntry,
                           true);
-  dialog.AddCommandButton(BackMode ? "&back" : "&Quit", lines + 6, QuitColumn, QuitWidth, 0,
+  dialog.AddCommandButton(BackMode ? "&back" : "&Quit", buttonRow, QuitColumn, QuitWidth, 0,
                           CmdQuitMenu, false);
 }
 
-// Why the window of this many display lines from top to bottom cannot open.
-std::string WindowFailure(int lines, int top, int bottom) {
+// Why the menu's window cannot open.
+std::string WindowFailure(int lines, const MenuRows& rows) {
   if (lines > MaxMenuRows)
     return std::to_string(lines) + " rows of entries, at most " + std::to_string(MaxMenuRows) +
            " fit";
-  if (top < 2 || bottom + 1 > ScreenRows)
+  if (!rows.Fit())  // the bottom frame line, then the status line
     return "the terminal has " + std::to_string(ScreenRows) + " rows, the menu needs " +
-           std::to_string(bottom + 1);
+           std::to_string(rows.bottom + 2);
   return "its window cannot be opened";
 }
 
@@ -199,21 +223,20 @@ std::uint8_t RunMenu(std::string& failure) {
   colors.Byte(ChoiceColourByte) = ChoiceColour;
   DrawDesktop(desktop);
 
-  const int lines = Menu.DisplayLines;
-  const int top = 12 - (lines + 6) / 2;
-  const int bottom = top + lines + 6;
+  const MenuRows rows = PlaceMenu(Menu.DisplayLines);
   std::array<PString, MaxMenuEntries> secondTexts;
   CommandSet commands;
   Dialog dialog;
-  if (!OpenRawDialog(WindowLeft, top, WindowRight, bottom, " " + Menu.Title + " ", dialog, commands,
-                     colors, buttons)) {
+  if (!rows.Fit() || !OpenRawDialog(WindowLeft, rows.top, WindowRight, rows.bottom,
+                                    " " + Menu.Title + " ", dialog, commands, colors, buttons)) {
     MessageBox("Fatal Error initialising Dialog-Box!", " ", "Possible: no Memory!",
                "Terminating Program!", ColorKindRed);
     failure =
-        "cannot show the menu of " + MenuConfigName + ": " + WindowFailure(lines, top, bottom);
+        "cannot show the menu of " + MenuConfigName + ": " + WindowFailure(Menu.DisplayLines, rows);
     return 0;
   }
-  AddMenuFields(dialog, chosen, secondTexts);
+  SetMoveLimits(dialog, 1, 2, 80, ScreenRows - 1);
+  AddMenuFields(dialog, rows.buttonRow, chosen, secondTexts);
 
   SetMouseCursorColors(commands, colors);
   ThrowAwayTypedAhead();

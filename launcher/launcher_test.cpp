@@ -406,6 +406,48 @@ TEST_F(LauncherTest, ATallerTerminalKeepsTheRowsOfTheLayout) {
   EXPECT_EQ(Launch({Config(Example)}), 2);
 }
 
+// An 80x24 terminal: 15 display lines give up the blank row above the
+// buttons, so the bottom frame line (row 23) stays off the status line.
+TEST_F(LauncherTest, FifteenDisplayLinesFitAboveTheStatusLineOf24Rows) {
+  struct Case {
+    std::string content, last;  // the last entry stands on row 19
+  };
+  const Case cases[] = {{Entries(15), "Entry 15"},
+                        {Entries(7, true) + "\"8\",\"Entry 8\"\r\n", "Entry 8 "}};
+  const std::string status = " ESC Quit    Cursor Selection    TAB next Button/Field";
+  for (const Case& c : cases) {
+    VirtualScreen vs(24);
+    vs.Call([&] {
+      EXPECT_EQ(vs.Char(1, 14), 0xD5);
+      EXPECT_EQ(vs.Char(23, 14), 0xD4);
+      EXPECT_EQ(vs.Char(23, 67), 0xBE);
+      EXPECT_EQ(vs.Row(19).substr(20, c.last.size()), c.last);
+      EXPECT_EQ(vs.Row(20).substr(14, 52), std::string(52, ' '));  // one blank row
+      EXPECT_NE(vs.Row(21).find("Start"), std::string::npos);
+      EXPECT_EQ(vs.Row(24), status + std::string(80 - status.size(), ' '));
+      for (int col = 1; col <= 80; ++col) EXPECT_NE(vs.Attr(24, col), 0x08) << "shadow " << col;
+    });
+    vs.Drag(1, 40, 12, 40);  // too tall to move down
+    vs.Call([&] { EXPECT_EQ(vs.Char(23, 14), 0xD4); });
+    vs.Keys({KeyUp, KeyEnter});
+    EXPECT_EQ(Launch({Config(c.content)}), Menu.EntryCount);
+  }
+}
+
+// Dragged down as far as it goes, the menu still ends above the status line.
+TEST_F(LauncherTest, TheMenuIsNeverDraggedOntoTheStatusLine) {
+  VirtualScreen vs;
+  vs.Drag(6, 40, 25, 40);
+  vs.Call([&] {
+    EXPECT_EQ(vs.Char(12, 14), 0xD5);  // moved by six rows, not seven
+    EXPECT_EQ(vs.Char(24, 14), 0xD4);
+    EXPECT_EQ(vs.Row(25).substr(0, 9), " ESC Quit");
+    EXPECT_EQ(vs.Attr(25, 20), 0x30);  // no shadow on it
+  });
+  vs.Keys({KeyDown, KeyEnter});
+  EXPECT_EQ(Launch({Config(Example)}), 2);
+}
+
 TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheFatalBox) {
   VirtualScreen vs(16);  // the example's bottom frame line is row 18
   vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Fatal Error initialising Dialog-Box!")); });

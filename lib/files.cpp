@@ -4,9 +4,11 @@
 // another, existing file. A name longer than the host allows is simply not
 // found. ResetDisk, which DOS needed before looking at a diskette, does
 // nothing on the host, so FileExists needs no drive test.
+//
+// A name is looked up exactly, never as a wildcard mask: "q?.txt" is a file
+// of its own on the host, and the size of another file that the mask matched
+// would be a wrong answer (an 8-byte file called empty).
 #include "lib/files.h"
-
-#include <vector>
 
 #include "toolkit/host/dos_dir.h"
 #include "toolkit/host/dos_file.h"
@@ -19,9 +21,9 @@ bool FileExists(const PString& name) {
 }
 
 std::int64_t FileSizeOf(const PString& name) {
-  std::vector<SearchRec> found;
-  if (FindFiles(name, 0x3F, found) != DosOk || found.empty()) return 0;
-  return found.front().size;
+  SearchRec entry;
+  if (FindEntry(name, 0x3F, entry) != DosOk) return 0;
+  return entry.size;
 }
 
 bool CopyFile(const PString& source, const PString& target) {

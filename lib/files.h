@@ -8,8 +8,9 @@
 
 // True when name is an existing file (not a directory).
 bool FileExists(const PString& name);
-// The size of the first directory entry that matches name (wildcards
-// allowed, any attribute); 0 when there is none. 64-bit: host files pass 2 GB.
+// The size of the entry named exactly name (any attribute; "*" and "?" are
+// characters of the name, not wildcards); 0 when there is none or it is no
+// regular file. 64-bit: host files pass 2 GB.
 std::int64_t FileSizeOf(const PString& name);
 // Copies source to target (which may be a printer such as "LPT1").
 bool CopyFile(const PString& source, const PString& target);

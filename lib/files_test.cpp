@@ -32,12 +32,27 @@ TEST_F(FilesTest, FileSizeOf) {
   dir.Write("b.txt", "1");
   ::mkdir((dir / "sub").c_str(), 0755);
   EXPECT_EQ(FileSizeOf(dir / "a.txt"), 5);
-  EXPECT_EQ(FileSizeOf(dir / "*.txt"), 5);  // the first match
-  EXPECT_EQ(FileSizeOf(dir / "b.*"), 1);
+  // Names are looked up exactly: a mask names no file here.
+  EXPECT_EQ(FileSizeOf(dir / "*.txt"), 0);
+  EXPECT_EQ(FileSizeOf(dir / "b.*"), 0);
   EXPECT_EQ(FileSizeOf(dir / "sub"), 0);
   EXPECT_EQ(FileSizeOf(dir / "missing"), 0);
   EXPECT_EQ(FileSizeOf(""), 0);
   EXPECT_EQ(FileSizeOf(std::string(255, 'x')), 0);
+}
+
+TEST_F(FilesTest, WildcardCharactersAreOrdinaryCharactersOfAName) {
+  // "q!.txt" sorts before "q?.txt" and matches it as a mask.
+  dir.Write("q!.txt", "");
+  dir.Write("q?.txt", "8 bytes.");
+  dir.Write("q*", "star");
+  const struct {
+    const char* name;
+    std::int64_t size;
+  } cases[] = {{"q?.txt", 8}, {"q!.txt", 0}, {"q*", 4}, {"q?", 0}, {"*.*", 0}};
+  for (const auto& c : cases) EXPECT_EQ(FileSizeOf(dir / c.name), c.size) << c.name;
+  EXPECT_TRUE(FileExists(dir / "q?.txt"));
+  EXPECT_FALSE(FileExists(dir / "q??txt"));
 }
 
 TEST_F(FilesTest, CopyFile) {

@@ -2,6 +2,7 @@
 #include "toolkit/choice_group.h"
 
 #include "toolkit/dialog.h"
+#include "toolkit/screen.h"
 #include "toolkit/text.h"
 
 ChoiceGroup::ChoiceGroup(int row, int column, int width, int height, int itemWidth,
@@ -31,7 +32,6 @@ void ChoiceGroup::Draw(Dialog& dlg, bool focused) {
   Mark(&dlg, Marked());  // a byte matching no choice takes the first one's value
   DrawPrompt(dlg, focused);
   const int marked = Marked();
-  const std::uint8_t hotFg = dlg.Attr(DialogColor::HotLetter) & 0x0F;
   for (std::size_t i = 0; i < choices_.size(); ++i) {
     const Choice& c = choices_[i];
     const int row = Row() + c.row - 1, col = Column() + c.column - 1;
@@ -41,7 +41,9 @@ void ChoiceGroup::Draw(Dialog& dlg, bool focused) {
                           : DialogColor::Items);
     const int w = ItemWidth(c);
     dlg.PutInner(RepeatChar(' ', w), row, col, attr);
-    const std::uint8_t hot = isMarked ? attr : static_cast<std::uint8_t>((attr & 0xF0) | hotFg);
+    // Monochrome marks the hot letter of the marked choice too: its look
+    // comes from the choice's own attribute, never from the marked colour.
+    const std::uint8_t hot = isMarked && IsColorScreen() ? attr : HotLetterAttr(dlg, attr);
     PutHotText(dlg, c.text, row, col, attr, hot, w);
   }
 }

@@ -13,7 +13,8 @@
 // the group's height.
 //
 // Look: choices in ColorSet pair 11, the marked one in pair 1 while the group
-// has the focus and in pair 22 otherwise, hot letters in pair 17; each
+// has the focus and in pair 22 otherwise, hot letters in pair 17 (on a
+// monochrome screen derived from the choice's own look, field.h); each
 // choice is drawn over the group's item width (its text length when the item
 // width is 0). The cursor stands on the marked choice.
 #pragma once

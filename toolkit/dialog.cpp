@@ -130,7 +130,7 @@ DialogField* Dialog::Field(int n) const {
 void Dialog::SetCurrentField(int n) {
   DialogField* f = Field(n);
   if (f == nullptr || !f->CanFocus()) return;
-  const int old = current_;
+  const int old = FocusedField();
   if (old == n && entered_) return;
   if (entered_ && Field(old) != nullptr) Field(old)->Leave(*this);
   current_ = n;
@@ -148,13 +148,32 @@ int Dialog::DefaultButton() const {
   return -1;
 }
 
+int Dialog::StartField() const {
+  int start = current_;
+  if (Field(start) == nullptr || !Field(start)->CanFocus()) {
+    start = -1;
+    for (int i = 0; i < FieldCount() && start < 0; ++i)
+      if (Field(i)->CanFocus()) start = i;
+  }
+  // A dialog that opens on its buttons (message boxes, questions) starts on
+  // the default one, so Enter at once does what the dialog proposes.
+  if (dynamic_cast<const PushButton*>(Field(start)) != nullptr && DefaultButton() >= 0)
+    start = DefaultButton();
+  return start;
+}
+
+int Dialog::FocusedField() const {
+  return entered_ ? current_ : StartField();
+}
+
 void Dialog::DrawField(int n) {
   DialogField* f = Field(n);
-  if (f != nullptr && IsShown()) f->Draw(*this, n == current_);
+  if (f != nullptr && IsShown()) f->Draw(*this, n == FocusedField());
 }
 
 void Dialog::UpdateContents() {
-  for (int i = 0; i < FieldCount(); ++i) Field(i)->Draw(*this, i == current_);
+  const int focused = FocusedField();
+  for (int i = 0; i < FieldCount(); ++i) Field(i)->Draw(*this, i == focused);
   if (drawHook_) drawHook_(*this);
 }
 
@@ -256,16 +275,13 @@ void Dialog::Process() {
     ~Running() { flag = false; }
   } running{running_};
   running_ = true;
+  if (!entered_) current_ = StartField();
   if (!IsShown()) DrawWindow();
   if (Field(current_) == nullptr || !Field(current_)->CanFocus()) {
     current_ = -1;
     MoveFocus(1);
   }
   if (current_ >= 0 && !entered_) {
-    // A dialog that opens on its buttons (message boxes, questions) starts on
-    // the default one, so Enter at once does what the dialog proposes.
-    if (dynamic_cast<const PushButton*>(Field(current_)) != nullptr && DefaultButton() >= 0)
-      current_ = DefaultButton();
     Field(current_)->Enter(*this);
     entered_ = true;
     DrawField(current_);

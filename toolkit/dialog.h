@@ -21,8 +21,10 @@
 // toggle or place the cursor); clicks on the inner area elsewhere are
 // ignored. The focus starts on the first field that takes it, or on the
 // default button when that first field is a button (so Enter at once answers
-// a question with its proposed answer). RunWindow reads keys as they come: throwing away keys typed
-// ahead is left to the dialog loops of the programs.
+// a question with its proposed answer); a dialog drawn before its first run
+// already shows the focus there, and on that field alone. RunWindow reads
+// keys as they come: throwing away keys typed ahead is left to the dialog
+// loops of the programs.
 //
 // Colours (the dialog's ColorSet, pairs):
 //   0 text, display-only fields      1 marked choice / current flag, focused
@@ -30,6 +32,8 @@
 //   9 entry field with the focus     10 entry field
 //   11 choices and flags             17 hot letters of prompts and items
 //   22 marked choice, group not focused
+// (a monochrome screen derives the hot letters from their text's own look
+// instead, so they stay visible: HotLetterAttr in field.h)
 // and the ButtonColorSet pairs: 1 button, 2 default button, 3 focused button,
 // 4 a button's hot letter, 5 display-only button, 6 button shadow. With the
 // library's defaults a grey dialog shows its text black on grey (0x70),
@@ -134,6 +138,12 @@ class Dialog : public CommandWindow {
   bool IsRunning() const { return running_; }
 
  private:
+  // The field that gets the focus when the first run starts; until then it
+  // is drawn as the focused one, so a dialog drawn before its run shows the
+  // focus where the run puts it.
+  int StartField() const;
+  // The field drawn focused: the current one once entered, else StartField.
+  int FocusedField() const;
   void MoveFocus(int step);
   bool HandleHotKey(std::uint8_t letter, bool alt, bool& ended);
   bool HandleMouse(CommandCode command, bool& ended);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/presenter.h"
 #include "toolkit/virtual_screen.h"
 
 namespace {
@@ -100,6 +101,41 @@ TEST_F(DialogTest, AQuestionOfButtonsStartsOnItsDefaultButton) {
   vs_.Keys({KeyShiftTab, KeyEnter});  // the focus stays where the user leaves it
   dlg_.RunWindow();
   EXPECT_EQ(dlg_.LastCommand(), 201);
+}
+
+// Only the default button shows the focus, from the first draw on: also when
+// the dialog is drawn before its run (as the text dialogs are) and when the
+// program focuses the first button before the run.
+TEST_F(DialogTest, AQuestionOfButtonsIsDrawnFocusedOnlyOnItsDefaultButton) {
+  enum class Start { Run, DrawThenRun, DrawThenFocusFirst };
+  for (Start start : {Start::Run, Start::DrawThenRun, Start::DrawThenFocusFirst}) {
+    SCOPED_TRACE(static_cast<int>(start));
+    ASSERT_TRUE(CreateDialog(dlg_, Rect{17, 9, 65, 16}, Colours(), 0x000B, Buttons()));
+    dlg_.AddCommandButton(" &Overwrite ", 5, 3, 11, 0, 201, false);
+    dlg_.AddCommandButton(" Over&lay ", 5, 17, 9, 0, 203, true);
+    dlg_.AddCommandButton(" &Cancel ", 5, 29, 8, 0, 202, false);
+    const std::uint8_t focused = Buttons()[3].colour;
+    auto faces = [&] {
+      return std::vector<std::uint8_t>{vs_.Attr(R(5), C(3)), vs_.Attr(R(5), C(17)),
+                                       vs_.Attr(R(5), C(29))};
+    };
+    std::vector<std::uint8_t> drawn, run;
+    if (start != Start::Run) {
+      dlg_.DrawWindow();
+      drawn = faces();
+    }
+    if (start == Start::DrawThenFocusFirst) dlg_.SetCurrentField(0);
+    vs_.Call([&] { run = faces(); });
+    vs_.Key(KeyEsc);
+    dlg_.RunWindow();
+    const std::vector<std::uint8_t> onDefault{Buttons()[1].colour, focused, Buttons()[1].colour};
+    const std::vector<std::uint8_t> onFirst{focused, Buttons()[2].colour, Buttons()[1].colour};
+    if (start != Start::Run) {
+      EXPECT_EQ(drawn, onDefault);
+    }
+    EXPECT_EQ(run, start == Start::DrawThenFocusFirst ? onFirst : onDefault);
+    dlg_.DisposeWindow();
+  }
 }
 
 TEST_F(DialogTest, WithoutADefaultButtonEnterEndsWithAccept) {
@@ -291,6 +327,15 @@ TEST_F(DialogTest, ALongTextScrollsInItsField) {
   dlg_.RunWindow();
 }
 
+TEST_F(DialogTest, AFieldTakesTheLengthItIsGivenPastTwoHundredFiftyFive) {
+  dlg_.AddEntryField("", 1, 1, "X", 1, 1, 20, 300, 0, text_);
+  dlg_.AddCommandButton("&Ok", 3, 1, 8, 0, 201, true);
+  vs_.Type(std::string(310, 'n'));
+  vs_.Key(KeyEnter);
+  dlg_.RunWindow();
+  EXPECT_EQ(text_, std::string(300, 'n'));  // full at its length: the rest is refused
+}
+
 TEST_F(DialogTest, ReplaceOnTypeAndTrimTrailing) {
   PString a = "old", b = "keep ";
   dlg_.FieldDefaultsOn(FieldOption::ReplaceOnType | FieldOption::TrimTrailing);
@@ -330,6 +375,73 @@ TEST_F(DialogTest, FieldsAndButtonsAreDrawnInTheirColours) {
   EXPECT_EQ(vs_.Attr(R(7), C(26)), 0x28);  // C&ancel: a normal button
   dlg_.SetCurrentField(4);
   EXPECT_EQ(vs_.Attr(R(7), C(26)), 0x2F);  // focused
+}
+
+// On a monochrome screen every hot letter is visible and stands out from
+// its text: prompts, flags and choices, focused or not, marked or not.
+TEST(MonoDialog, HotLettersAreVisibleInEveryState) {
+  VirtualScreen vs(25, false);
+  ResetDialogKeyTable();
+  ColorSet c = Colours();
+  c[8] = {0x70, 0x07};  // prompt: normal, as the library's dialogs have it
+  Dialog dlg;
+  ASSERT_TRUE(CreateDialog(dlg, Rect{17, 9, 65, 16}, c, 0x000B, Buttons()));
+  PString name;
+  bool ignoreCase = true, backwards = false;
+  std::uint8_t colour = 0;
+  dlg.AddEntryField("&Name", 1, 2, "X", 1, 12, 20, 20, 0, name);
+  dlg.AddFlagGroup("O&ptions", 2, 2, 2, 12, 20, 2, 16, 0);
+  dlg.AddFlag("&ignore case", 1, 1, ignoreCase);
+  dlg.AddFlag("&backwards", 2, 1, backwards);
+  dlg.AddChoiceGroup("Co&lour", 4, 2, 4, 12, 20, 2, 10, 0, colour);
+  dlg.AddChoice("&Red", 1, 1, 1);
+  dlg.AddChoice("&Green", 2, 1, 2);
+  auto at = [&](int row, int col) { return vs.Attr(8 + row, 16 + col); };
+  const struct {
+    const char* what;
+    int row, column;  // the hot letter's cell in the dialog
+    std::uint8_t text, hot;
+  } firstDraw[] = {
+      {"focused prompt", 1, 2, 0x70, 0x0F},
+      {"prompt", 2, 3, 0x07, 0x01},
+      {"flag", 2, 16, 0x07, 0x01},
+      {"marked choice", 4, 12, 0x0F, 0x09},
+      {"unmarked choice", 5, 12, 0x07, 0x01},
+  };
+  vs.Call([&] {
+    for (const auto& f : firstDraw) {
+      SCOPED_TRACE(f.what);
+      EXPECT_EQ(at(f.row, f.column), f.hot);
+      EXPECT_EQ(at(f.row, f.column + 1), f.text);
+    }
+  });
+  vs.Key(KeyTab);  // the flags: the current one is bold
+  vs.Call([&] {
+    EXPECT_EQ(at(2, 16), 0x09);
+    EXPECT_EQ(at(2, 17), 0x0F);
+    EXPECT_EQ(at(2, 3), 0x0F);  // its prompt, now focused (reverse)
+  });
+  vs.Key(KeyEsc);
+  dlg.RunWindow();
+}
+
+TEST(MonoDialog, AHotLetterAlwaysShowsAndDiffersFromItsText) {
+  const struct {
+    std::uint8_t text, hot;
+  } looks[] = {{0x07, 0x01}, {0x0F, 0x09}, {0x01, 0x09}, {0x09, 0x01},
+               {0x70, 0x0F}, {0x7F, 0x09}, {0xF0, 0x0F}, {0x00, 0x0F}};
+  for (const auto& l : looks) EXPECT_EQ(MonoHotAttribute(l.text), l.hot) << int{l.text};
+  auto invisible = [](std::uint8_t a) { return (a & 0x07) == 0 && (a & 0x70) == 0; };
+  for (int m = 0; m < 256; ++m) {
+    const auto text = static_cast<std::uint8_t>(m);
+    const std::uint8_t hot = MonoHotAttribute(text);
+    EXPECT_FALSE(invisible(hot)) << m;
+    if (!invisible(text)) {
+      EXPECT_NE(AttributeSgr(hot, ColorDepth::Mono, false),
+                AttributeSgr(text, ColorDepth::Mono, false))
+          << m;
+    }
+  }
 }
 
 TEST_F(DialogTest, MouseOnButtonsFieldsAndTheFrame) {

@@ -27,7 +27,7 @@ EntryField::EntryField(std::string_view mask, int row, int column, int width, in
                        PString& value)
     : DialogField(row, column, width, 1),
       mask_(Cut(mask, 255)),
-      length_(std::clamp(length, 1, 255)),
+      length_(std::max(length, 1)),
       value_(&value) {}
 
 void EntryField::KeepInView() {

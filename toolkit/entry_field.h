@@ -3,8 +3,9 @@
 //
 // - The mask "X" takes any character; every mask is taken as "X".
 // - width: columns on the screen; length: the most characters the text may
-//   have. A text longer than the field scrolls horizontally so that the
-//   cursor stays in view.
+//   have, which may pass a PString's 255 (a field for a host path holds the
+//   host's path limit). A text longer than the field scrolls horizontally so
+//   that the cursor stays in view.
 // - Editing commands: CmdLeft/CmdRight a character, CmdLeftEdge/CmdRightEdge
 //   to the start/end, CmdLeft10/CmdRight10 a word left/right, CmdDeleteLeft
 //   (BkSp), CmdDeleteChar (Del), CmdDeleteLine (^Y: the whole text),

@@ -2,6 +2,7 @@
 #include "toolkit/field.h"
 
 #include "toolkit/dialog.h"
+#include "toolkit/screen.h"
 #include "toolkit/text.h"
 
 std::uint8_t HotLetterOf(std::string_view text) {
@@ -15,6 +16,19 @@ PString WithoutAmpersand(std::string_view text) {
   const std::size_t at = out.find('&');
   if (at != PString::npos) out.erase(at, 1);
   return out;
+}
+
+std::uint8_t MonoHotAttribute(std::uint8_t mono) {
+  constexpr std::uint8_t Bold = 0x08, Underlined = 0x01, BoldNormal = 0x0F;
+  const int fg = mono & 0x07, bg = (mono >> 4) & 0x07;
+  if (fg == 0) return BoldNormal;  // reverse or invisible text
+  if (fg == Underlined && bg == 0) return mono ^ Bold;
+  return static_cast<std::uint8_t>((mono & Bold) | Underlined);
+}
+
+std::uint8_t HotLetterAttr(const Dialog& dlg, std::uint8_t attr) {
+  if (!IsColorScreen()) return MonoHotAttribute(attr);
+  return static_cast<std::uint8_t>((attr & 0xF0) | (dlg.Attr(DialogColor::HotLetter) & 0x0F));
 }
 
 int PutHotText(const Dialog& dlg, std::string_view text, int row, int column, std::uint8_t attr,
@@ -89,7 +103,5 @@ FieldResult DialogField::HotKey(Dialog&, std::uint8_t) {
 void DialogField::DrawPrompt(const Dialog& dlg, bool focused) const {
   if (prompt_.text.empty()) return;
   const std::uint8_t attr = dlg.Attr(focused ? DialogColor::PromptFocused : DialogColor::Prompt);
-  const std::uint8_t hot =
-      static_cast<std::uint8_t>((attr & 0xF0) | (dlg.Attr(DialogColor::HotLetter) & 0x0F));
-  PutHotText(dlg, prompt_.text, prompt_.row, prompt_.column, attr, hot);
+  PutHotText(dlg, prompt_.text, prompt_.row, prompt_.column, attr, HotLetterAttr(dlg, attr));
 }

@@ -56,6 +56,16 @@ struct Prompt {
 std::uint8_t HotLetterOf(std::string_view text);
 // The text without its "&" (the column count on the screen).
 PString WithoutAmpersand(std::string_view text);
+// The attribute of the hot letter of a text drawn in attr. On a colour
+// screen: the foreground of the dialog's hot-letter pair (17) on the text's
+// background. On a monochrome screen that pair's foreground says nothing
+// (its mono attribute is a whole look), so the look is derived from the
+// text's own attribute: MonoHotAttribute.
+std::uint8_t HotLetterAttr(const Dialog& dlg, std::uint8_t attr);
+// A monochrome hot letter that stands out from its text and is always
+// visible: underlined in normal text (bold underlined in bold text, the
+// brightness flipped in underlined text), bold in reverse or invisible text.
+std::uint8_t MonoHotAttribute(std::uint8_t mono);
 // Writes a text with its hot letter in another attribute (the "&" takes no
 // column); cut to `width` columns when width >= 0. Returns the columns used.
 int PutHotText(const Dialog& dlg, std::string_view text, int row, int column, std::uint8_t attr,

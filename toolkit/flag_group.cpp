@@ -2,6 +2,7 @@
 #include "toolkit/flag_group.h"
 
 #include "toolkit/dialog.h"
+#include "toolkit/screen.h"
 #include "toolkit/text.h"
 
 FlagGroup::FlagGroup(int row, int column, int width, int height, int itemWidth)
@@ -24,7 +25,6 @@ int FlagGroup::ItemWidth(const Flag& f) const {
 
 void FlagGroup::Draw(Dialog& dlg, bool focused) {
   DrawPrompt(dlg, focused);
-  const std::uint8_t hotFg = dlg.Attr(DialogColor::HotLetter) & 0x0F;
   for (std::size_t i = 0; i < flags_.size(); ++i) {
     const Flag& f = flags_[i];
     const int row = Row() + f.row - 1, col = Column() + f.column - 1;
@@ -33,7 +33,7 @@ void FlagGroup::Draw(Dialog& dlg, bool focused) {
     const int w = ItemWidth(f);
     dlg.PutInner(RepeatChar(' ', w), row, col, attr);
     dlg.PutInner(*f.value ? "[X]" : "[ ]", row, col, attr);
-    const std::uint8_t hot = cur ? attr : static_cast<std::uint8_t>((attr & 0xF0) | hotFg);
+    const std::uint8_t hot = cur && IsColorScreen() ? attr : HotLetterAttr(dlg, attr);
     PutHotText(dlg, f.text, row, col + 4, attr, hot, w - 4);
   }
 }

@@ -5,7 +5,8 @@
 // click or the flag's "&" letter toggle a flag.
 //
 // Look: flags in ColorSet pair 11, the current flag of the focused group in
-// pair 1, hot letters in pair 17. The cursor stands in the current box.
+// pair 1, hot letters in pair 17 (on a monochrome screen derived from the
+// flag's own look, field.h). The cursor stands in the current box.
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,8 @@
 // keeps its colour; the text window scrolls in TextAttribute.
 // A monochrome pair derived from a colour attribute (mono 255) is 0x70 when
 // the background is lighter than the foreground, else 0x07 (0x0F for a
-// bright foreground, 0x00 for black on black).
+// bright foreground, 0x00 for black on black, which no colour screen shows
+// either).
 #include "toolkit/screen.h"
 
 #include <algorithm>
@@ -162,9 +163,11 @@ void SetColorPair(std::uint8_t colour, std::uint8_t mono, ColorPair& pair) {
     pair.mono = mono;
     return;
   }
+  // With blinking off the top bit is part of the background (8..15 bright),
+  // so black on dark grey is visible and must stay so.
   int fg = 0, bg = 0;
   Brightness(colour & 0x0F, fg);
-  Brightness((colour >> 4) & 0x07, bg);
+  Brightness((colour >> 4) & (S().blinking ? 0x07 : 0x0F), bg);
   if (bg > fg) {
     pair.mono = 0x70;
   } else if ((colour & 0x0F) == 0) {

@@ -91,6 +91,29 @@ TEST(Screen, ColorPairsFollowTheScreenKind) {
   EXPECT_EQ(p.mono, 0x07);
 }
 
+// A derived monochrome attribute is invisible only where the colour one is.
+TEST(Screen, DerivedMonoPairsFollowTheBrightBackgrounds) {
+  VirtualScreen vs(25, false);
+  const struct {
+    bool blinking;
+    std::uint8_t colour, mono;
+  } cases[] = {
+      {false, 0x80, 0x70},  // black on dark grey
+      {false, 0x87, 0x07},  // grey on dark grey
+      {false, 0xF0, 0x70},  // black on white
+      {false, 0x00, 0x00},  // black on black
+      {true, 0x80, 0x00},   // blinking black on black
+      {true, 0xF0, 0x70},   // blinking black on grey
+  };
+  for (const auto& c : cases) {
+    SetBlinking(c.blinking);
+    ColorPair p;
+    SetColorPair(c.colour, 255, p);
+    EXPECT_EQ(p.mono, c.mono) << std::hex << int{c.colour} << " blinking " << c.blinking;
+  }
+  SetBlinking(false);
+}
+
 TEST(Screen, RowsFollowTheTerminal) {
   VirtualScreen vs(43);
   EXPECT_EQ(ScreenRows, 43);

@@ -231,6 +231,9 @@ bool Window::Covers(int row, int column) const {
   const Rect o = Outer();
   if (o.Contains(row, column)) return true;
   if (!shadow_) return false;
+  // The shadow stays inside the move limits: what lies beyond them (VIEW's
+  // key bar) is not the window's to darken.
+  if (!moveLimits_.Contains(row, column)) return false;
   if (column > o.right && column <= o.right + 2 && row > o.top && row <= o.bottom + 1) return true;
   return row == o.bottom + 1 && column >= o.left + 2 && column <= o.right + 2;
 }
@@ -513,12 +516,15 @@ bool Window::MoveTo(int left, int top) {
   if (!init_) return false;
   const int f = IsFramed() ? 1 : 0;
   const Rect lim = Intersect(moveLimits_, ScreenRect());
-  const int ow = Width() + 2 * f, oh = Height() + 2 * f;
-  // The frame stays inside the limits where it fits, and on the screen always.
-  int ol = std::clamp(left - f, lim.left, std::max(lim.left, lim.right - ow + 1));
-  int ot = std::clamp(top - f, lim.top, std::max(lim.top, lim.bottom - oh + 1));
-  ol = std::clamp(ol, 1, std::max(1, ScreenColumns - ow + 1));
-  ot = std::clamp(ot, 1, std::max(1, ScreenRows - oh + 1));
+  const Rect o = Outer();
+  // The frame stays inside the limits (which lie on the screen). A window
+  // wider or taller than its limits cannot move that way at all: pushed to
+  // one edge it would only stick out further at the other.
+  auto place = [](int wanted, int now, int size, int low, int high) {
+    return size > high - low + 1 ? now : std::clamp(wanted, low, high - size + 1);
+  };
+  const int ol = place(left - f, o.left, o.Width(), lim.left, lim.right);
+  const int ot = place(top - f, o.top, o.Height(), lim.top, lim.bottom);
   const Rect inner{ol + f, ot + f, ol + f + Width() - 1, ot + f + Height() - 1};
   if (inner == inner_) return false;
   Reshape(inner);

@@ -225,11 +225,13 @@ class Window {
   int ExplodeDelay() const { return explodeDelay_; }
 
   // The area the frame must stay in when the window moves (screen
-  // coordinates; cut to the screen).
+  // coordinates; cut to the screen). The shadow is cut at the limits as at
+  // the screen's edges.
   void SetMoveLimits(const Rect& area);
   const Rect& MoveLimits() const { return moveLimits_; }
   // Moves the inner top-left corner there, as near as the limits allow;
-  // a shown window is redrawn at the new place. True when it moved.
+  // a window wider (taller) than its limits keeps its columns (rows). A
+  // shown window is redrawn at the new place. True when it moved.
   bool MoveTo(int left, int top);
   bool MoveBy(int columns, int rows) { return MoveTo(inner_.left + columns, inner_.top + rows); }
   // Changes the size (bottom-right corner), within the limits, at least

@@ -195,6 +195,40 @@ TEST_F(WindowTest, MovingStaysWithinTheLimitsAndOnTheScreen) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// A window as tall as the screen but its last row, limited to rows 2..24
+// (VIEW's browser window above its key bar): it cannot move, and neither its
+// frame nor its shadow reaches row 25.
+TEST_F(WindowTest, AWindowTallerThanItsLimitsStaysAndKeepsItsShadowInside) {
+  auto lastRowUntouched = [&] {
+    for (int c = 1; c <= 80; ++c)
+      if (vs_.Char(25, c) != 'x' || vs_.Attr(25, c) != 0x1E) return false;
+    return true;
+  };
+  Window w;
+  ASSERT_TRUE(w.Init(Rect{2, 2, 79, 23}, TestColours(), 0x0103));
+  w.AddShadow();
+  w.SetMoveLimits(Rect{1, 2, 80, 24});
+  w.DrawWindow();
+  for (const auto& [left, top] : {std::pair{2, 7}, {2, 30}, {12, 2}, {-3, 1}, {12, 12}}) {
+    EXPECT_FALSE(w.MoveTo(left, top)) << left << "," << top;
+    EXPECT_EQ(w.Outer(), (Rect{1, 1, 80, 24}));
+  }
+  EXPECT_TRUE(lastRowUntouched());
+
+  // Narrower, it still moves sideways within the limits, never down.
+  ASSERT_TRUE(w.Init(Rect{2, 2, 39, 23}, TestColours(), 0x0103));
+  w.AddShadow();
+  w.SetMoveLimits(Rect{1, 2, 80, 24});
+  w.DrawWindow();
+  EXPECT_TRUE(w.MoveTo(12, 6));
+  EXPECT_EQ(w.Outer(), (Rect{11, 1, 50, 24}));
+  EXPECT_TRUE(w.MoveTo(70, 6));
+  EXPECT_EQ(w.Outer(), (Rect{41, 1, 80, 24}));
+  EXPECT_EQ(vs_.Attr(24, 10), 0x1E);  // the old place is given back
+  EXPECT_TRUE(lastRowUntouched());
+  w.DisposeWindow();
+}
+
 TEST_F(WindowTest, ScrollBarsShowTheirValues) {
   Window w;
   ASSERT_TRUE(w.Init(inner_, TestColours(), 0x000B));

@@ -3,8 +3,11 @@
 // Design notes:
 // - The window covers the whole screen width and every row but the last,
 //   which carries the key bar; its frame is dressed like the library's
-//   dialog windows (growing effect, shadow, close box, move handle), but it
-//   may move only above the key bar.
+//   dialog windows (growing effect, shadow, close box, move handle), with
+//   move limits that end above the key bar. Filling every row above it and
+//   the whole width, the window is taller than those limits and as wide, so
+//   dragging it moves nothing, and its shadow, cut at the limits, never
+//   darkens the key bar.
 // - Headers: the close box's two parts are headers 0 and 1, the centred title
 //   header 2 and the line number at the bottom left header 3. The status
 //   hook rewrites headers 2 and 3 and the key bar at every command cycle.
@@ -12,6 +15,11 @@
 //   characters: the name is never cut for use (a cut name could be another
 //   file). Only the title shows a shortened path, so that it leaves the
 //   close box free and keeps the file's own name readable.
+// - The key bar: the file's name is written as text, so no byte of a host
+//   name (which may hold any byte but "/" and NUL) switches its colours; only
+//   the fixed key hints go through the switched writer. A name that would
+//   push a hint off the 80 columns is cut there with a final "~", as the
+//   file list cuts its names: every key hint stays visible.
 // - The key bindings go into the engine's key table, which lives for the
 //   whole run; binding a key again replaces its command, so the table does
 //   not grow after the first file.
@@ -20,6 +28,7 @@
 //   it then.
 #include "view/browse_file.h"
 
+#include <algorithm>
 #include <string>
 
 #include "browser/browse_commands.h"
@@ -49,7 +58,7 @@ namespace {
 constexpr std::uint32_t BrowserWindowOptions = 0x0103;
 constexpr int TitleHeader = 2;
 constexpr int LineHeader = 3;
-constexpr int KeyBarPadding = 23;
+constexpr int KeyBarLead = 1;  // the blank before the name
 constexpr char Switch = '\x01';
 // The longest path shown in the title: " File: " + path + " " stays clear of
 // the close box in the centre of the 78 columns of the top frame line.
@@ -62,6 +71,14 @@ PString TitleText(const PString& name) {
 
 PString Highlighted(std::string_view part) {
   return Switch + PString(part) + Switch;
+}
+
+// The columns a switched text takes: its switch characters take none.
+int TextColumns(const PString& switched) {
+  return static_cast<int>(std::count_if(switched.begin(), switched.end(), [](char ch) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    return b < 1 || b > 3;
+  }));
 }
 
 PString LineText(std::int64_t line) {
@@ -98,19 +115,34 @@ void BindViewKeys() {
 
 }  // namespace
 
-PString KeyBarText(const PString& fileName) {
-  return " " + Highlighted(FormatFileName(fileName, 0)) + Cp437(" │ ") + Highlighted("F1") +
-         " Help   " + Highlighted("F3") + " new File   " + Highlighted("S") + " Search   " +
-         Highlighted("R") + " repeat Search   " + Highlighted("ESC") + " Quit";
+PString KeyBarHints() {
+  return Cp437(" │ ") + Highlighted("F1") + " Help   " + Highlighted("F3") + " new File   " +
+         Highlighted("S") + " Search   " + Highlighted("R") + " repeat Search   " +
+         Highlighted("ESC") + " Quit";
 }
 
-void WriteKeyBar(const PString& text) {
-  PString bar = text + PString(KeyBarPadding, ' ');
-  if (bar.size() < static_cast<std::size_t>(ScreenColumns))
-    bar.append(static_cast<std::size_t>(ScreenColumns) - bar.size(), ' ');
+PString KeyBarName(const PString& fileName) {
+  const PString name = FormatFileName(fileName, 0);
+  const auto room = static_cast<std::size_t>(
+      std::max(ScreenColumns - KeyBarLead - TextColumns(KeyBarHints()), 1));
+  if (name.size() <= room) return name;
+  return name.substr(0, room - 1) + "~";
+}
+
+void WriteKeyBar(const PString& fileName) {
   const std::uint8_t attrs[4] = {BrowserColors.Attr(0), BrowserColors.Attr(25),
                                  BrowserColors.Attr(26), BrowserColors.Attr(27)};
-  PutSwitchedText(bar, ScreenRows, 1, attrs);
+  const PString name = KeyBarName(fileName);
+  const PString hints = KeyBarHints();
+  int column = 1;
+  PutChars(' ', KeyBarLead, ScreenRows, column, attrs[0]);
+  column += KeyBarLead;
+  PutText(name, ScreenRows, column, attrs[1]);
+  column += static_cast<int>(name.size());
+  PutSwitchedText(hints, ScreenRows, column, attrs);
+  column += TextColumns(hints);
+  if (column <= ScreenColumns)
+    PutChars(' ', ScreenColumns - column + 1, ScreenRows, column, attrs[0]);
 }
 
 void ShowViewStatus(Browser& b) {
@@ -123,7 +155,7 @@ void ShowViewStatus(Browser& b) {
     b.SetHeaderText(TitleHeader, TitleText(b.FileName()));
   }
   b.SetHeaderText(LineHeader, LineText(b.TopLine()));
-  WriteKeyBar(KeyBarText(b.FileName()));
+  WriteKeyBar(b.FileName());
   // The long work that follows waits for nothing, so nothing else would
   // bring the notice to the terminal before it is over.
   if (busy) PresentScreen();
@@ -220,7 +252,7 @@ void BrowseLoop(Browser& b, const PString& fileName) {
 }
 
 void BrowseFile(const PString& fileName) {
-  const PString name = Cut(fileName, HostPathMax);
+  const PString& name = fileName;
   GetColorSet(BrowserColors);
   BrowserColors[ColorIndex::Block].mono = 0xF0;
   if (name.empty()) return;

@@ -48,11 +48,16 @@ bool AnswerFileNamePrompt(Browser& browser, std::uint16_t helpCode, const PStrin
 // The window's error procedure: one box for every error the engine reports.
 void ReportBrowseError(int sourceCode, int& code, const PString& message);
 
-// The key bar's text for a browsed file, with the switch characters 1 round
-// the highlighted parts.
-PString KeyBarText(const PString& fileName);
-// Writes the key bar into the last screen row.
-void WriteKeyBar(const PString& text);
+// The key hints of the key bar, with the switch characters 1 round the key
+// names.
+PString KeyBarHints();
+// The browsed file's name and extension as the key bar shows them: cut with a
+// final "~" where they would push a key hint off the screen.
+PString KeyBarName(const PString& fileName);
+// Writes the key bar into the last screen row: a blank, the name in the
+// highlight attribute as plain text (no byte of it switches colours), then
+// the hints, then blanks.
+void WriteKeyBar(const PString& fileName);
 
 // The file dialog wants this much free memory.
 inline constexpr std::int32_t FileDialogMemory = 70000;

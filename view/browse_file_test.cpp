@@ -13,6 +13,7 @@
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_memory.h"
+#include "toolkit/host/kernel_file_testing.h"
 #include "toolkit/host/temp_dir.h"
 #include "toolkit/key_table.h"
 #include "toolkit/keyboard.h"
@@ -161,6 +162,74 @@ TEST_F(BrowseFileTest, ALongPathIsShortenedInTheTitleOnly) {
   });
   vs_.Key(KeyEsc);
   BrowseFile(name);
+}
+
+// The key bar for odd names: every byte of the name is text (the switch
+// characters 1 to 3 show as their glyphs), and a long name is cut with "~"
+// so that every key hint stays on the screen.
+TEST_F(BrowseFileTest, TheKeyBarShowsAnyNameAsTextAndKeepsEveryHint) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"a\x01"
+       "b.txt",
+       "a\x01"
+       "b.txt"},
+      {"\x02x\x03y\x01", "\x02x\x03y\x01"},
+      {"abcdefghijk.txt", "abcdefghijk.txt"},  // just fits
+      {"abcdefghijkl.txt", "abcdefghijkl.t~"},
+      {"a-rather-long-name-\x01-for-the-bar.txt", "a-rather-long-~"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_.Write(c.name, "x\r\n");
+    const struct {
+      std::string text;
+      bool high;
+    } parts[] = {
+        {" ", false},          {c.shown, true}, {Cp437(" │ "), false},        {"F1", true},
+        {" Help   ", false},   {"F3", true},    {" new File   ", false},      {"S", true},
+        {" Search   ", false}, {"R", true},     {" repeat Search   ", false}, {"ESC", true},
+        {" Quit", false}};
+    Check([this, &parts, &c] {
+      const std::uint8_t plain = BrowserColors.Attr(0), high = BrowserColors.Attr(25);
+      std::string bar;
+      std::vector<std::uint8_t> attrs;
+      for (const auto& part : parts) {
+        bar += part.text;
+        attrs.resize(bar.size(), part.high ? high : plain);
+      }
+      ASSERT_LE(bar.size(), 80u) << c.shown;
+      bar.resize(80, ' ');
+      attrs.resize(80, plain);
+      EXPECT_EQ(vs_.Row(25), bar) << Screen();
+      for (int col = 1; col <= 80; ++col)
+        EXPECT_EQ(vs_.Attr(25, col), attrs[static_cast<std::size_t>(col - 1)])
+            << c.shown << " column " << col;
+    });
+    vs_.Key(KeyEsc);
+    BrowseFile(path);
+  }
+}
+
+// The window fills every row above the key bar: dragging its top frame line
+// moves it neither down onto the key bar nor sideways.
+TEST_F(BrowseFileTest, DraggingTheWindowLeavesItAboveTheKeyBar) {
+  std::string bar;
+  Check([&] { bar = vs_.Row(25); });
+  const struct { int toRow, toColumn; } drags[] = {{8, 40}, {25, 40}, {1, 70}, {12, 10}};
+  for (const auto& d : drags) {
+    vs_.Drag(1, 40, d.toRow, d.toColumn);
+    Check([&] {
+      SCOPED_TRACE(d.toRow * 100 + d.toColumn);
+      EXPECT_EQ(vs_.Char(1, 1), 0xD5);
+      EXPECT_EQ(vs_.Char(24, 1), 0xD4);
+      EXPECT_EQ(vs_.Char(24, 80), 0xBE);
+      EXPECT_EQ(vs_.Char(23, 80), 0x1F);  // the scroll bar's lower arrow
+      EXPECT_EQ(vs_.Row(25), bar) << Screen();
+    });
+  }
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
 }
 
 TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
@@ -363,6 +432,38 @@ TEST_F(WriteBlockTest, OntoAnExistingFileOverwriteOverlayOrCancel) {
   }
 }
 
+TEST_F(WriteBlockTest, NamesLongerThanDosAllowedAreUsedWhole) {
+  // 100 characters, and another file named by its first 79.
+  std::string name = dir_ / "report-";
+  name += std::string(100 - name.size() - 4, 'x') + ".txt";
+  const std::string cut = name.substr(0, 79);
+  ASSERT_GT(cut.size(), dir_.Path().size() + 1);
+  dir_.Write(name.substr(dir_.Path().size() + 1), "long|");
+  dir_.Write(cut.substr(dir_.Path().size() + 1), "other|");
+  MarkAndWrite();
+  Name(name);
+  Pause();
+  Check([this] {
+    EXPECT_TRUE(Shows(" Caution! ")) << Screen();
+    EXPECT_TRUE(Shows("xxx.txt exist!")) << Screen();
+  });
+  vs_.Key(KeyEnter);  // " Over&lay "
+
+  // 310 characters, past a PString's 255.
+  std::string deep = dir_ / (std::string(100, 'a') + "/" + std::string(100, 'b'));
+  ASSERT_EQ(::mkdir(deep.substr(0, deep.rfind('/')).c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  deep += "/" + std::string(310 - deep.size() - 5, 'c') + ".txt";
+  ASSERT_EQ(deep.size(), 310u);
+  MarkAndWrite();
+  Name(deep);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(name), "long|" + block_);
+  EXPECT_EQ(TempDir::Read(cut), "other|");
+  EXPECT_EQ(TempDir::Read(deep), block_);
+}
+
 TEST_F(WriteBlockTest, TheBrowsedFileIsNeverWritten) {
   MarkAndWrite();
   Name(file_);
@@ -423,6 +524,19 @@ TEST_F(NewFileTest, TooLittleMemoryForTheFileDialog) {
   ExpectBox({"Sorry, less Memory for File-Dialog!", "Free Memory: 69999 Bytes"});
   vs_.Key(KeyEsc);
   BrowseFile(file_);
+}
+
+TEST_F(BrowseFileTest, AKernelFileShowsWhatItHoldsAndPagesWithoutAnError) {
+  const KernelFile k = ShortKernelFile();
+  if (k.path.empty()) GTEST_SKIP() << "no file of /sys that says more than it holds";
+  const std::string firstLine = k.content.substr(0, k.content.find('\n'));
+  Check([&] { EXPECT_EQ(Text(1).substr(0, firstLine.size()), firstLine) << Screen(); });
+  vs_.Keys({KeyPgDn, KeyCtrlPgDn});
+  Pause();
+  Check([this] { EXPECT_FALSE(Shows("An Error occured")) << Screen(); });
+  vs_.Key(KeyEsc);
+  BrowseFile(k.path);
+  EXPECT_TRUE(vs_.ScriptEmpty());
 }
 
 TEST_F(BrowseFileTest, FailuresBeforeBrowsing) {

@@ -9,12 +9,24 @@
 // - The file-name field shows a path shortened to 47 columns. In save mode a
 //   name taken over from the lists and left as it is stands for the full
 //   path behind it: Ok gives that path, not the shortened text with its
-//   "···" marker, which names no file.
+//   "···" marker, which names no file. Where the user edited only the name
+//   after a shortened directory, that directory stands for the real one too.
+//   A text that still holds the marker names no file the user could mean: it
+//   is refused as an illegal name.
+// - Save mode takes a typed name as the user means it: a relative name lies
+//   in the directory the dialog shows (not in the program's working
+//   directory), and a leading "~/" is the home directory, as "~" is offered
+//   among the drives.
+// - No name is cut. The field holds one character more than the host's path
+//   limit, so that a name too long for the host (typed or pasted) is not cut
+//   silently to a name that fits: Ok refuses a name past the limit with the
+//   box "Filename too long!" / "Please reenter!".
+// - Sizes past what a column holds (host files pass 2 GB) are shown in a
+//   larger unit, never cut (file_sizes.h); sizes that fit keep their form.
 // - The dialog and its lists live only while FileDialog runs; UpdateFileInfo
 //   reaches them through the running call's state.
 #include "view/file_dialog.h"
 
-#include <climits>
 #include <memory>
 
 #include "lib/colors.h"
@@ -27,11 +39,13 @@
 #include "toolkit/dialog.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
+#include "toolkit/host/home_dir.h"
 #include "toolkit/key_table.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
+#include "view/file_sizes.h"
 
 PString LastDirectory;
 
@@ -66,22 +80,20 @@ void ThrowAwayTypedAhead() {
   while (KeyReady()) LastKey = NextKey();
 }
 
-// Digits with "." between groups of three, for sizes past the 32-bit range
-// too (host files pass 2 GB).
-PString Dotted(std::int64_t n) {
-  if (n < 0) n = 0;
-  if (n <= INT32_MAX) return FormatNumber(static_cast<std::int32_t>(n), true, 0);
-  PString low = FormatNumber(static_cast<std::int32_t>(n % 1000), false, 0);
-  low.insert(0, 3 - low.size(), '0');
-  return Dotted(n / 1000) + "." + low;
-}
-
 PString RightAligned(const PString& s, std::size_t width) {
   return s.size() >= width ? s : PString(width - s.size(), ' ') + s;
 }
 
+// The files list's rows have 26 columns for an item (29 less the scroll bar,
+// the blank and the mark column): the name's 12, " │ " and 11 for the size,
+// which stands right-aligned in 10 and may take the last column too.
+constexpr std::size_t ItemSizeColumns = 11;
+// The summary's size stands in 10 columns.
+constexpr std::size_t SummarySizeColumns = 10;
+
 PString FileItem(const DirEntry& e) {
-  return FormatFileName(e.name, 1) + Cp437(" │ ") + RightAligned(Dotted(e.size), 10);
+  return FormatFileName(e.name, 1) + Cp437(" │ ") +
+         RightAligned(SizeInColumn(e.size, ItemSizeColumns), 10);
 }
 
 PString DirectoryPart(const PString& path) {
@@ -105,20 +117,40 @@ bool LegalSaveName(const PString& text) {
   return ext != "." && ext != "..";
 }
 
+// The name Ok gives in save mode for the text of the file-name field (see
+// the design notes): the full path behind a shortened text, a relative name
+// in the directory shown, "~/" in the home directory.
+PString OutputName(const FileDialogState& st) {
+  const PString& text = st.fileName;
+  PString name = text;
+  const PString shownDir = DirectoryPart(st.shownName);
+  if (text == st.shownName)
+    name = st.shownPath;
+  else if (shownDir.find(ShortenMarker) != PString::npos && text.rfind(shownDir, 0) == 0)
+    name = DirectoryPart(st.shownPath) + text.substr(shownDir.size());
+  if (name.rfind("~/", 0) == 0) {
+    const PString home = HomeDirectory();
+    if (!home.empty()) name = (home == "/" ? PString() : home) + name.substr(1);
+  }
+  if (!name.empty() && name.front() != '/') name = st.files->Path() + name;
+  return name;
+}
+
 PString Summary(const DirList& files) {
   const int marked = files.MarkedCount();
   if (marked > 0) {
     const std::int64_t s = files.MarkedSize();
     const PString head = " " + LongToText(marked) + (marked == 1 ? " File = " : " Files = ");
-    PString text = head + Cut(Dotted(s), 10) + " Bytes";
-    if (text.size() > 29) text = head + Cut(Dotted(s / 1024), 10) + " KByte";
-    return text;
+    const PString digits = DottedSize(s);
+    const PString text = head + digits + " Bytes";
+    if (digits.size() <= SummarySizeColumns && text.size() <= 29) return text;
+    return head + SizeInBytesUnits(s, SummarySizeColumns);
   }
   const int n = files.Count();
   const PString count = RightAligned(LongToText(n), 5);
   const PString head =
       n == 1 ? "   " + count + Cp437("  File │") : " " + count + Cp437("   Files │ ");
-  return head + Cut(RightAligned(Dotted(files.TotalSize()), 10), 10);
+  return head + RightAligned(SizeInColumn(files.TotalSize(), SummarySizeColumns), 10);
 }
 
 void ShowHelp() {
@@ -252,7 +284,7 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   st.files->SetAfterCommandHook([](Dialog&, CommandCode) { UpdateFileInfo(); });
 
   dlg.FieldDefaultsOn(saveMode ? 0x71E0 : 0x31E1);
-  dlg.AddEntryField("File&name", 1, 3, "X", 2, 3, 47, static_cast<int>(HostPathMax), 0,
+  dlg.AddEntryField("File&name", 1, 3, "X", 2, 3, 47, static_cast<int>(HostPathMax) + 1, 0,
                     st.fileName);
   dlg.FieldDefaultsOff(FieldOption::DisplayOnly);
   dlg.SetOptions(0x04000000);
@@ -300,13 +332,16 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
         break;
       case CmdOk:
         if (saveMode) {
+          const PString name = OutputName(st);
           if (st.fileName.empty()) {
             MessageBox("Please enter Filename, choose File", "or Exit Program with <ESC>!", "", "",
                        ColorKindRed);
-          } else if (!LegalSaveName(st.fileName)) {
+          } else if (!LegalSaveName(st.fileName) || name.find(ShortenMarker) != PString::npos) {
             MessageBox("Illegal Filename!", "Please reenter!", "", "", ColorKindRed);
+          } else if (name.size() > HostPathMax) {
+            MessageBox("Filename too long!", "Please reenter!", "", "", ColorKindRed);
           } else {
-            result = st.fileName == st.shownName ? st.shownPath : st.fileName;
+            result = name;
             done = true;
           }
         } else {
@@ -348,7 +383,7 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
 
   running = outer;
   DisposeWindow(dlg);
-  return Cut(result, HostPathMax);
+  return result;
 }
 
 bool SortOrderDialog(DirOrder& order) {

@@ -4,8 +4,11 @@
 // file-name field, the date and time of the file under the cursor and a
 // summary of the files listed, with the buttons Ok, Cancel, Sort and Help.
 // Open mode chooses an existing file (the full host path from the lists);
-// save mode takes a typed name or one taken over from the lists. The empty
-// string means the user quit.
+// save mode takes a typed name or one taken over from the lists and gives it
+// as a path the host can use whole: a name taken over as its full path, a
+// relative name in the directory the dialog shows, "~/" in the home
+// directory; a name past the host's path limit is refused in the dialog. The
+// empty string means the user quit.
 #pragma once
 
 #include "toolkit/dir_list.h"

@@ -5,11 +5,14 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lib/colors.h"
+#include "lib/text_utils.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/temp_dir.h"
 #include "toolkit/key_table.h"
@@ -136,7 +139,8 @@ TEST_F(FileDialogTest, SaveModeChecksTheNameAndTakesItAsTyped) {
   vs_.Key(CtrlKey('Y'));
   for (KeyCode k : TypeKeys("ABC")) vs_.Key(k);
   vs_.Key(KeyEnter);
-  EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), "ABC");
+  // A relative name lies in the directory the dialog shows.
+  EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), dir_ / "ABC");
 
   for (KeyCode k : TypeKeys("/out/ABC.TXT")) vs_.Key(k);  // typing replaces the shown name
   vs_.Key(KeyEnter);
@@ -162,6 +166,115 @@ TEST_F(FileDialogTest, MovingInTheFilesListReplacesTheTypedName) {
   // The shortened text stands for the full path behind it.
   EXPECT_EQ(FileDialog(dir_ / (deep + "/*.*"), true, " Write Block to "),
             dir_ / (deep + "/two.txt"));
+}
+
+// Sets HOME for one test and puts the old value back.
+class ScopedHome {
+ public:
+  explicit ScopedHome(const std::string& value) {
+    if (const char* old = std::getenv("HOME")) saved_ = old;
+    ::setenv("HOME", value.c_str(), 1);
+  }
+  ~ScopedHome() {
+    if (saved_)
+      ::setenv("HOME", saved_->c_str(), 1);
+    else
+      ::unsetenv("HOME");
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(FileDialogTest, SaveModeTakesRelativeNamesInTheDirectoryShown) {
+  MakeDir("sub");
+  MakeDir("home");
+  ScopedHome home(dir_ / "home");
+  const struct {
+    std::string typed, want;
+  } cases[] = {
+      {"out.txt", dir_ / "out.txt"},
+      {"sub/out.txt", dir_ / "sub/out.txt"},
+      {"~/out.txt", dir_ / "home/out.txt"},
+      {"/abs/out.txt", "/abs/out.txt"},
+  };
+  for (const auto& c : cases) {
+    vs_.Call([] {});
+    vs_.Key(CtrlKey('Y'));
+    for (KeyCode k : TypeKeys(c.typed)) vs_.Key(k);
+    vs_.Key(KeyEnter);
+    EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), c.want) << c.typed;
+  }
+  // After Enter on "sub" in the directories list, the dialog shows sub.
+  vs_.Call([] {});
+  vs_.Keys({AltKey('P'), KeyDown, KeyDown, KeyEnter, AltKey('N'), CtrlKey('Y')});
+  for (KeyCode k : TypeKeys("there.txt")) vs_.Key(k);
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), dir_ / "sub/there.txt");
+}
+
+class LongDirectoryTest : public FileDialogTest {
+ protected:
+  void SetUp() override {
+    FileDialogTest::SetUp();
+    ::mkdir((dir_ / "a-rather-long-directory-name").c_str(), 0755);
+    MakeDir(deep_);
+    dir_.Write(deep_ + "/one.txt", "1");
+  }
+  const std::string deep_ = "a-rather-long-directory-name/and-another-long-level";
+};
+
+TEST_F(LongDirectoryTest, ThePrefilledNameStandsForItsFullPath) {
+  vs_.Call([this] {
+    EXPECT_NE(NameField(vs_).find("\xFA\xFA\xFA"), std::string::npos) << NameField(vs_);
+  });
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / (deep_ + "/*.*"), true, " Write Block to "),
+            dir_ / (deep_ + "/one.txt"));
+}
+
+TEST_F(LongDirectoryTest, AnEditedNameAfterTheShortenedDirectoryLiesInTheRealOne) {
+  // BkSp over "one.txt", then a new name after the shown directory.
+  vs_.Call([] {});
+  for (int i = 0; i < 7; ++i) vs_.Key(KeyBackspace);
+  for (KeyCode k : TypeKeys("new.txt")) vs_.Key(k);
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / (deep_ + "/*.*"), true, " Write Block to "),
+            dir_ / (deep_ + "/new.txt"));
+}
+
+TEST_F(LongDirectoryTest, AShortenedTextThatNamesNoDirectoryIsRefused) {
+  // Home, then Del over the first level: the text keeps the marker but no
+  // longer begins with the shown directory.
+  vs_.Call([] {});
+  vs_.Keys({KeyHome, KeyDel});
+  vs_.Key(KeyEnter);
+  ExpectBox({"Illegal Filename!", "Please reenter!"});
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / (deep_ + "/*.*"), true, " Write Block to "), "");
+}
+
+TEST_F(FileDialogTest, ANameIsTakenWholeUpToTheHostsPathLimit) {
+  // 310 characters: levels below the host's name limit.
+  const std::string a(100, 'a'), b(100, 'b');
+  std::string name = dir_ / (a + "/" + b + "/");
+  name += std::string(310 - name.size() - 4, 'c') + ".txt";
+  ASSERT_EQ(name.size(), 310u);
+  vs_.Call([] {});
+  vs_.Key(CtrlKey('Y'));
+  vs_.Type(name);
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), name);
+
+  // Past the limit: refused, never cut to a name that fits.
+  const std::string tooLong = "/" + std::string(HostPathMax, 'x');
+  vs_.Call([] {});
+  vs_.Key(CtrlKey('Y'));
+  vs_.Type(tooLong);
+  vs_.Key(KeyEnter);
+  ExpectBox({"Filename too long!", "Please reenter!"});
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), "");
 }
 
 TEST_F(FileDialogTest, TheListsMoveAfterATextDialogTookTheirKeys) {
@@ -259,6 +372,44 @@ TEST_F(FileDialogTest, SummaryDateAndTimeOfTheFiles) {
   });
   vs_.Key(KeyEsc);
   EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
+}
+
+// Sizes past 2 GB (sparse files): a size that no longer fits its column is
+// shown in a larger unit, never cut.
+TEST_F(FileDialogTest, SizesThatNoLongerFitTheirColumnsShowInLargerUnits) {
+  constexpr std::int64_t GiB = std::int64_t{1} << 30;
+  const struct {
+    const char* name;
+    std::int64_t size;
+  } files[] = {{"a.dat", 5 * GiB}, {"b.dat", 3 * GiB + 12345}, {"c.dat", 999999999}};
+  for (const auto& f : files)
+    ASSERT_EQ(::truncate(dir_.Write(f.name, "").c_str(), f.size), 0) << f.name;
+  const int summaryRow = kRow0 + 18, summaryCol = kCol0 + 25;
+  auto files26 = [this](int i) { return vs_.Row(kRow0 + 5 + i).substr(kCol0 + 26, 26); };
+  vs_.Call([&] {
+    EXPECT_EQ(files26(0), "a       .dat \xB3   5.120 MB ");
+    EXPECT_EQ(files26(1), "b       .dat \xB3   3.072 MB ");
+    EXPECT_EQ(files26(2), "c       .dat \xB3 999.999.999");  // fits: as ever
+    EXPECT_EQ(vs_.Row(summaryRow).substr(summaryCol - 1, 28),
+              " " + std::string("    3") + "   Files \xB3 " + "  9.145 MB ");
+  });
+  vs_.Keys({KeySpace, KeySpace});  // a and b marked
+  vs_.Call([&] {
+    EXPECT_EQ(vs_.Row(summaryRow).substr(summaryCol - 1, 30),
+              " 2 Files = 8.388.620 KByte" + std::string(4, ' '));
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
+
+  // A directory holding one file of 5 GiB.
+  ASSERT_EQ(::mkdir((dir_ / "one").c_str(), 0755), 0);
+  ASSERT_EQ(::truncate(dir_.Write("one/big.iso", "").c_str(), 5 * GiB), 0);
+  vs_.Call([&] {
+    EXPECT_EQ(vs_.Row(summaryRow).substr(summaryCol - 1, 26),
+              "   " + std::string("    1") + "  File \xB3" + "  5.120 MB");
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(FileDialog(dir_ / "one/*.*", false, " View File "), "");
 }
 
 TEST_F(FileDialogTest, ADirectoryThatCannotBeReadBeepsAndListsNothing) {

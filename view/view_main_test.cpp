@@ -86,6 +86,18 @@ TEST_F(ViewMainTest, AnEmptyFileGivesTheBoxThenViewEnds) {
   EXPECT_TRUE(Closed());
 }
 
+TEST_F(ViewMainTest, ANameWithWildcardCharactersIsThatFile) {
+  // "q!.txt" is empty and would match "q?.txt" as a mask.
+  dir_.Write("q!.txt", "");
+  const std::string name = dir_.Write("q?.txt", "8 bytes\n");
+  ExpectBrowsing(name);
+  Check([this] { EXPECT_EQ(vs_.Row(2).substr(1, 7), "8 bytes"); });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(Run({name}), 0);
+  EXPECT_EQ(vs_.Output().find("Selected Filesize is 0 Bytes!"), std::string::npos);
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
 TEST_F(ViewMainTest, AMissingNameOpensTheFileDialogAndViewEndsAfterTheOneFile) {
   for (const std::string& name : {dir_ / "missing.txt", dir_.Path()}) {
     Choose("b");

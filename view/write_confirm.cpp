@@ -7,6 +7,11 @@
 // for writing (a sharing violation, as DOS's deny-write share mode made it),
 // which gives the same box as any other failure: the file being browsed is
 // never changed.
+//
+// Both take the name whole, as the engine writes it: a name cut to DOS's 79
+// characters could be another file, asked about or appended to in place of
+// the one the user named (or missed, so that the block replaced the file
+// without a question).
 #include "view/write_confirm.h"
 
 #include <algorithm>
@@ -27,7 +32,6 @@ namespace {
 constexpr std::uint8_t CmdOverwrite = 201;
 constexpr std::uint8_t CmdCancel = 202;
 constexpr std::uint8_t CmdOverlay = 203;
-constexpr std::size_t MaxFileName = 79;
 
 void AddingFailed() {
   MessageBox("An Error occured by adding Data!", " ", "Please Check Drive!", "", ColorKindRed);
@@ -36,15 +40,14 @@ void AddingFailed() {
 }  // namespace
 
 std::uint8_t WriteConfirmDialog(const PString& fileName) {
-  const PString name = Cut(fileName, MaxFileName);
-  if (!FileExists(name)) return WriteOverwrite;
+  if (!FileExists(fileName)) return WriteOverwrite;
 
   TextDialog dlg;
   InitTextDialog(0, 0, 0, " Caution! ", 0, dlg);
   EnableTextDialogF1(dlg);
   SetTextDialogKind(ColorKindRed, dlg);
   AddTextLine(" ", dlg);
-  AddCentredLine("File " + ShortenPath(name, 25) + " exist!", dlg);
+  AddCentredLine("File " + ShortenPath(fileName, 25) + " exist!", dlg);
   AddTextLine(" ", dlg);
   AddCentredLine("Text append or overwrite Textfile?", dlg);
   AddTextDialogButton(" &Overwrite ", false, CmdOverwrite, dlg);
@@ -67,7 +70,7 @@ std::uint8_t WriteConfirmDialog(const PString& fileName) {
 
 void AppendBlockToFile(const PString& fileName, Browser& browser) {
   DosFile out;
-  if (out.OpenReadWrite(Cut(fileName, MaxFileName)) != DosOk) {
+  if (out.OpenReadWrite(fileName) != DosOk) {
     out.Close();
     AddingFailed();
     return;

@@ -14,8 +14,8 @@ inline constexpr std::uint8_t WriteCancel = 0;
 inline constexpr std::uint8_t WriteOverwrite = 1;
 inline constexpr std::uint8_t WriteAppend = 2;  // " Over&lay "
 
-// Asks what to do with the existing file fileName (at most 79 characters
-// shown, shortened); WriteOverwrite at once, without asking, when it does not
+// Asks what to do with the existing file fileName (taken whole, shown
+// shortened); WriteOverwrite at once, without asking, when it does not
 // exist.
 std::uint8_t WriteConfirmDialog(const PString& fileName);
 
@@ -23,7 +23,8 @@ std::uint8_t WriteConfirmDialog(const PString& fileName);
 inline constexpr std::size_t AppendChunk = 25600;
 
 // Appends the browser's block (from the position of BlockBegin up to, not
-// including, that of BlockEnd) to the end of the existing file. Every failure
+// including, that of BlockEnd) to the end of the existing file fileName,
+// taken whole. Every failure
 // (open, write, close) gives the one box "An Error occured by adding Data!";
 // a failed write stops the copy. The file being browsed is refused (the
 // browser holds it open denying others write access).

@@ -1,6 +1,8 @@
 #include "view/write_confirm.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -71,6 +73,30 @@ TEST_F(WriteConfirmTest, TheQuestionAndItsAnswers) {
   EXPECT_EQ(WriteConfirmDialog(existing_), WriteCancel);
 }
 
+// At its first draw only " Over&lay ", the default button, shows the focus.
+TEST_F(WriteConfirmTest, OnlyTheDefaultButtonShowsTheFocusAtFirst) {
+  constexpr std::uint8_t FocusColour = 0x8E;
+  bool seen = false;
+  vs_.Call([&] {
+    for (int r = 1; r <= ScreenRows; ++r) {
+      const std::string row = vs_.Row(r);
+      const std::size_t overwrite = row.find("Overwrite"), overlay = row.find("Overlay"),
+                        cancel = row.find("Cancel");
+      if (overwrite == std::string::npos) continue;
+      seen = true;
+      ASSERT_NE(overlay, std::string::npos);
+      ASSERT_NE(cancel, std::string::npos);
+      // A letter of each caption that is not its hot letter (columns from 1).
+      EXPECT_NE(vs_.Attr(r, static_cast<int>(overwrite) + 2), FocusColour);
+      EXPECT_EQ(vs_.Attr(r, static_cast<int>(overlay) + 2), FocusColour);
+      EXPECT_NE(vs_.Attr(r, static_cast<int>(cancel) + 2), FocusColour);
+    }
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(WriteConfirmDialog(existing_), WriteCancel);
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(WriteConfirmTest, ALongNameIsShortened) {
   const std::string deep = "a-long-directory-name-for-the-question";
   ASSERT_EQ(::mkdir((dir_ / deep).c_str(), 0755), 0);
@@ -82,6 +108,38 @@ TEST_F(WriteConfirmTest, ALongNameIsShortened) {
   });
   vs_.Key(KeyEsc);
   EXPECT_EQ(WriteConfirmDialog(name), WriteCancel);
+}
+
+// A name longer than DOS's 79 characters, and the other file that its first
+// 79 characters name.
+class LongNameTest : public WriteConfirmTest {
+ protected:
+  void SetUp() override {
+    WriteConfirmTest::SetUp();
+    ASSERT_LT(dir_.Path().size() + 1, 70u);
+    long_ = dir_ / "report-";
+    long_ += std::string(100 - long_.size() - 4, 'x') + ".txt";
+    prefix_ = long_.substr(0, 79);
+  }
+  std::string long_, prefix_;
+};
+
+TEST_F(LongNameTest, TheQuestionIsAskedForTheNameGivenWhole) {
+  dir_.Write(long_.substr(dir_.Path().size() + 1), "long");
+  vs_.Call([&] {
+    const std::string s = ScreenText(vs_);
+    EXPECT_NE(s.find(" Caution! "), std::string::npos) << s;
+    EXPECT_NE(s.find("xxx.txt exist!"), std::string::npos) << s;
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(WriteConfirmDialog(long_), WriteCancel);
+
+  // Only the file of the cut name exists: the long one is new, nothing is
+  // asked about the other.
+  ::unlink(long_.c_str());
+  dir_.Write(prefix_.substr(dir_.Path().size() + 1), "other");
+  EXPECT_EQ(WriteConfirmDialog(long_), WriteOverwrite);
+  EXPECT_TRUE(vs_.ScriptEmpty());
 }
 
 // Lines of 100 bytes: "nnnn" and 94 dots, CR LF.
@@ -126,6 +184,19 @@ TEST_F(AppendBlockTest, ABlockLargerThanTwoCopiesIsAppendedWhole) {
   AppendBlockToFile(target, w_.B());
   EXPECT_EQ(TempDir::Read(target), "head|" + data_.substr(0, 60000) + data_.substr(200, 100));
   EXPECT_TRUE(w_.Screen().ScriptEmpty());
+}
+
+TEST_F(AppendBlockTest, TheAppendGoesToTheNameGivenWhole) {
+  std::string name = dir_ / "report-";
+  name += std::string(100 - name.size() - 4, 'x') + ".txt";
+  const std::string cut = name.substr(0, 79);
+  ASSERT_GT(cut.size(), dir_.Path().size() + 1);
+  dir_.Write(name.substr(dir_.Path().size() + 1), "long|");
+  dir_.Write(cut.substr(dir_.Path().size() + 1), "other|");
+  Mark(2, 2);
+  AppendBlockToFile(name, w_.B());
+  EXPECT_EQ(TempDir::Read(name), "long|" + data_.substr(100, 100));
+  EXPECT_EQ(TempDir::Read(cut), "other|");
 }
 
 TEST_F(AppendBlockTest, FailuresGiveTheOneBoxAndChangeNothing) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "sgr_cells.h"
 #include "tmux_session.h"
 
 namespace {
@@ -125,6 +126,59 @@ TEST_F(LauncherE2e, BackModeShowsBack) {
       << screen;
   s.Keys({"Down", "Enter"});
   EXPECT_EQ(ExitCode(s), 2);
+}
+
+// A monochrome terminal: every entry shows its hot letter, marked by an
+// underline, in the marked entry (bold) as in the others.
+TEST_F(LauncherE2e, MonochromeHotLettersShow) {
+  const std::string sample = std::string(SUITE_SOURCE_DIR) + "/launcher/sample/LAUNCHER.CFG";
+  TmuxSession s(Launcher(ShellQuote(sample)), 80, 25, "NO_COLOR=1");
+  ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+  const std::vector<SgrRow> rows = SgrRows(s.ScreenWithAttributes());
+  const struct {
+    const char* label;  // as shown
+    int hot;            // the hot letter's place in it
+    bool marked;
+  } entries[] = {{"Browse the README", 0, true},
+                 {"Make a directory", 0, false},
+                 {"Show the date and time", 9, false},
+                 {"Sub-menu", 0, false}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.label);
+    int row = 0, col = -1;
+    while (row < static_cast<int>(rows.size()) && (col = FindText(rows[row], e.label)) < 0) ++row;
+    ASSERT_GE(col, 0) << s.Screen();
+    const SgrCell& hot = rows[row][col + e.hot];
+    const SgrCell& next = rows[row][col + e.hot + 1];
+    EXPECT_TRUE(hot.underline);
+    EXPECT_FALSE(next.underline);
+    EXPECT_EQ(hot.bold, e.marked);
+    EXPECT_EQ(next.bold, e.marked);
+  }
+  s.Keys({"Escape"});
+  EXPECT_EQ(ExitCode(s), 0);
+}
+
+// An 80x24 terminal and 15 display lines: the bottom frame line ends above
+// the status line, which stays whole.
+TEST_F(LauncherE2e, FifteenDisplayLinesOn80x24KeepTheStatusLine) {
+  std::string fifteen = "Fifteen\r\n";
+  for (int i = 1; i <= 15; ++i)
+    fifteen += "\"" + std::to_string(i % 10) + "\",\"Entry " + std::to_string(i) + "\"\r\n";
+  TmuxSession s(Launcher(ShellQuote(Write("FIFTEEN.CFG", fifteen))), 80, 24);
+  ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+  std::istringstream screen(s.Screen());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(screen, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 24u) << s.Screen();
+  EXPECT_NE(lines[0].find("╒═[■]"), std::string::npos) << s.Screen();
+  EXPECT_NE(lines[18].find("│      Entry 15"), std::string::npos) << s.Screen();
+  EXPECT_NE(lines[20].find("Start"), std::string::npos) << s.Screen();
+  EXPECT_NE(lines[22].find("╘════"), std::string::npos) << s.Screen();
+  EXPECT_EQ(lines[23], " ESC Quit    Cursor Selection    TAB next Button/Field") << s.Screen();
+  s.Keys({"Up", "Enter"});
+  EXPECT_EQ(ExitCode(s), 15);
+  ExpectTerminalGivenBack(s);
 }
 
 TEST_F(LauncherE2e, ANameWithoutCfgShowsTheNotice) {

@@ -17,7 +17,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "sgr_cells.h"
 #include "tmux_session.h"
 
 namespace {
@@ -161,6 +163,83 @@ TEST_F(ViewE2e, ColoursOfTheWindowAndTheKeyBar) {
   ExpectEndedWell(s);
 }
 
+// Writing a block onto an existing file asks " Caution! ": only its default
+// button, " Over&lay ", shows the focus colour (yellow on dark grey), and
+// Enter appends.
+TEST_F(ViewE2e, TheCautionQuestionShowsTheFocusOnItsDefaultButtonOnly) {
+  const std::string file = Path("c.txt"), out = Path("out.txt");
+  WriteFile(file, Lines(5));
+  WriteFile(out, "kept\r\n");
+  TmuxSession s(View(ShellQuote(file)), 80, 25, "COLORTERM=truecolor");
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  s.Keys({"F7", "F8", "C-k", "C-w"});
+  ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei:")) << s.Screen();
+  s.Keys({"C-y"});
+  s.Text(out);
+  s.Keys({"Enter"});
+  ASSERT_TRUE(WaitScreen(s, " Caution! ")) << s.Screen();
+  const std::string yellow = "38;2;255;255;85";
+  bool seen = false;
+  for (const SgrRow& row : SgrRows(s.ScreenWithAttributes())) {
+    const int overwrite = FindText(row, "Overwrite"), overlay = FindText(row, "Overlay"),
+              cancel = FindText(row, "Cancel");
+    if (overwrite < 0) continue;
+    seen = true;
+    ASSERT_GE(overlay, 0);
+    ASSERT_GE(cancel, 0);
+    // A letter of each caption that is not its hot letter.
+    EXPECT_NE(row[overwrite + 1].fg, yellow) << CellText(row);
+    EXPECT_EQ(row[overlay + 1].fg, yellow) << CellText(row);
+    EXPECT_NE(row[cancel + 1].fg, yellow) << CellText(row);
+  }
+  EXPECT_TRUE(seen) << s.Screen();
+  s.Keys({"Enter"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((ReadFile(out) == "kept\r\n" || s.Screen().find(" Caution! ") != std::string::npos) &&
+         std::chrono::steady_clock::now() < deadline) {
+  }
+  EXPECT_EQ(ReadFile(out), "kept\r\nline 1 of the e2e text\r\n");
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+}
+
+// The window fills every row above the key bar: dragging its top frame line
+// down or sideways moves nothing, and the key bar stays whole.
+TEST_F(ViewE2e, DraggingTheWindowNeverCoversTheKeyBar) {
+  const std::string file = Path("d.txt");
+  WriteFile(file, Lines(50));
+  TmuxSession s(View(ShellQuote(file)));
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  const std::string before = s.Screen();
+  auto row = [](const std::string& screen, int n) {
+    std::istringstream in(screen);
+    std::string line;
+    for (int i = 0; i < n && std::getline(in, line);) ++i;
+    return line;
+  };
+  const std::string keyBar = row(before, 25);
+  ASSERT_NE(keyBar.find("d.txt │ F1 Help"), std::string::npos) << before;
+  for (const auto& [toRow, toColumn] : {std::pair{9, 40}, {25, 40}, {4, 60}}) {
+    s.Press(1, 40);
+    for (int r = 1, c = 40; r != toRow || c != toColumn;) {
+      r += r < toRow ? 1 : r > toRow ? -1 : 0;
+      c += c < toColumn ? 1 : c > toColumn ? -1 : 0;
+      s.Bytes("\x1b[<32;" + std::to_string(c) + ";" + std::to_string(r) + "M");
+    }
+    s.Release(toRow, toColumn);
+    s.Keys({"Down"});  // a command cycle after the drag redraws the status
+    ASSERT_TRUE(WaitScreen(s, "Line:    2 ")) << s.Screen();
+    const std::string after = s.Screen();
+    EXPECT_EQ(row(after, 1).rfind("╒═[■]", 0), 0u) << after;
+    EXPECT_EQ(row(after, 24).rfind("╘═ Line:    2 ", 0), 0u) << after;
+    EXPECT_EQ(row(after, 25), keyBar) << after;
+    s.Keys({"Up"});
+    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  }
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+}
+
 TEST_F(ViewE2e, WithoutAFileTheDialogOpensAndEscEnds) {
   WriteFile(Path("one.txt"), "one\r\n");
   TmuxSession s(InDir(View()));
@@ -190,6 +269,21 @@ TEST_F(ViewE2e, NamesOfAnyLengthOrContentOnTheCommandLine) {
     s.Keys({"Escape"});
     ExpectEndedWell(s);
   }
+}
+
+TEST_F(ViewE2e, TheKeyBarShowsAnOddLongNameAsTextAndKeepsEveryHint) {
+  const std::string file = Path("an odd \x01 name for the key bar.txt");
+  WriteFile(file, "odd\r\n");
+  TmuxSession s(View(ShellQuote(file)), 80, 25, "COLORTERM=truecolor");
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  const std::string bar =
+      " an odd ☺ name ~ │ F1 Help   F3 new File   S Search   R repeat Search   ESC Quit";
+  EXPECT_NE(s.Screen().find(bar), std::string::npos) << s.Screen();
+  // One colour for the whole name: no attribute change inside it.
+  EXPECT_NE(s.ScreenWithAttributes().find("an odd ☺ name ~"), std::string::npos)
+      << s.ScreenWithAttributes();
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
 }
 
 TEST_F(ViewE2e, EmptyAndUnreadableFiles) {
@@ -282,6 +376,37 @@ TEST_F(ViewE2e, TheTerminalIsGivenBackOnATermSignal) {
   ASSERT_TRUE(s.WaitExit(code));
   EXPECT_NE(code, 0);
   ExpectTerminalGivenBack(s);
+}
+
+TEST_F(ViewE2e, ABlockGoesToTheLongNamePickedInTheSaveDialog) {
+  // A name of 100 characters, shown shortened in the dialog, and the other
+  // file that its first 79 characters name.
+  const std::string deep = Path("deep-directory-for-a-long-name");
+  ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  std::string target = deep + "/report-";
+  target += std::string(100 - target.size() - 4, 'x') + ".txt";
+  const std::string cut = target.substr(0, 79);
+  ASSERT_GT(cut.size(), deep.size() + 1);
+  WriteFile(target, "old|");
+  WriteFile(cut, "other|");
+  const std::string file = Path("src.txt");
+  WriteFile(file, Lines(3));
+  TmuxSession s("sh -c " +
+                ShellQuote("cd " + ShellQuote(deep) + " && exec " + View(ShellQuote(file))));
+  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  s.Keys({"F7", "F8", "C-k", "C-w"});
+  ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei")) << s.Screen();
+  s.Keys({"M-f", "Down"});  // the cut name sorts first, the long one next
+  ASSERT_TRUE(WaitScreen(s, "xxx.txt ")) << s.Screen();
+  s.Keys({"Enter"});
+  ASSERT_TRUE(WaitScreen(s, " Caution! ")) << s.Screen();
+  EXPECT_NE(s.Screen().find("xxx.txt exist!"), std::string::npos) << s.Screen();
+  s.Keys({"Enter"});  // " Over&lay "
+  ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+  EXPECT_EQ(ReadFile(target), "old|line 1 of the e2e text\r\n");
+  EXPECT_EQ(ReadFile(cut), "other|");
 }
 
 TEST(ViewWithoutTerminal, SaysSoOnStandardErrorAndEndsWithOne) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "sgr_cells.h"
 #include "tmux_session.h"
 
 namespace {
@@ -60,6 +62,36 @@ TEST_F(DialogDemoE2e, HelpWindowAndEsc) {
   int code = -1;
   ASSERT_TRUE(s.WaitExit(code));
   EXPECT_EQ(code, 0);
+}
+
+// A monochrome terminal: every prompt, check box and choice shows its hot
+// letter, underlined in normal text and bold in the reverse prompt of the
+// focused field.
+TEST_F(DialogDemoE2e, MonochromeHotLettersShow) {
+  TmuxSession s(Demo(), 80, 25, "NO_COLOR=1");
+  ASSERT_TRUE(s.WaitFor("Dialog demo"));
+  const std::vector<SgrRow> rows = SgrRows(s.ScreenWithAttributes());
+  const struct {
+    const char* text;  // as shown
+    int hot;           // the hot letter's place in it
+    bool underline, bold;
+  } looks[] = {{"Name", 0, false, true},        {"Options", 1, true, false},
+               {"ignore case", 0, true, false}, {"backwards", 0, true, false},
+               {"Colour", 2, true, false},      {"Green", 0, true, false},
+               {"Blue", 2, true, false}};
+  for (const auto& l : looks) {
+    SCOPED_TRACE(l.text);
+    int row = 0, col = -1;
+    while (row < static_cast<int>(rows.size()) && (col = FindText(rows[row], l.text)) < 0) ++row;
+    ASSERT_GE(col, 0) << s.Screen();
+    const SgrCell& hot = rows[row][col + l.hot];
+    EXPECT_EQ(hot.underline, l.underline);
+    EXPECT_EQ(hot.bold, l.bold);
+    EXPECT_FALSE(hot.reverse);
+  }
+  s.Keys({"Escape"});
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code));
 }
 
 }  // namespace

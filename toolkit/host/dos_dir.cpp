@@ -11,7 +11,9 @@
 //   extension ("*.*" matches every name, "README.*" matches README), and one
 //   ending in "." matches names that have no dot.
 // - A last level without wildcards is looked up as it is: case matters for a
-//   plain host name, as everywhere else.
+//   plain host name, as everywhere else. FindEntry looks a given name up
+//   exactly, wildcards or not: "?" and "*" are ordinary characters of a host
+//   name, so a name given to open, size or write is never a pattern.
 // - Attributes the DOS way: plain and read-only files are always found;
 //   hidden entries (names beginning with "."), system entries (devices, FIFOs,
 //   sockets) and directories only when their bit is in the mask. Links are
@@ -105,6 +107,22 @@ bool FitsMask(std::uint8_t attr, std::uint8_t mask) {
   return (attr & special & ~mask) == 0;
 }
 
+// The directory part and the last level of a name or pattern.
+void SplitLastLevel(const std::string& path, std::string& dir, std::string& last) {
+  const auto slash = path.rfind('/');
+  dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  last = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+DosResult LookUp(const std::string& name, const std::string& dir, const std::string& last,
+                 std::uint8_t attrMask, SearchRec& rec) {
+  if (last.empty() || last == ".") return DosFileNotFound;
+  if (last == ".." && IsRootDir(dir)) return DosFileNotFound;
+  if (!MakeEntry(dir, last, rec)) return NameFailure(name, errno);
+  if (!FitsMask(rec.attr, attrMask)) return DosFileNotFound;
+  return DosOk;
+}
+
 }  // namespace
 
 bool WildcardMatch(const std::string& mask, const std::string& name) {
@@ -117,26 +135,29 @@ bool WildcardMatch(const std::string& mask, const std::string& name) {
   return GlobMatch(mask, name);
 }
 
+DosResult FindEntry(const std::string& name, std::uint8_t attrMask, SearchRec& rec) {
+  rec = SearchRec{};
+  if (!IsHostName(name)) return DosFileNotFound;
+  std::string dir, last;
+  SplitLastLevel(name, dir, last);
+  return LookUp(name, dir, last, attrMask, rec);
+}
+
 DosResult FindFiles(const std::string& pattern, std::uint8_t attrMask,
                     std::vector<SearchRec>& found) {
   found.clear();
   if (!IsHostName(pattern)) return DosFileNotFound;
-  const auto slash = pattern.rfind('/');
-  const std::string dir = slash == std::string::npos ? "."
-                          : slash == 0               ? "/"
-                                                     : pattern.substr(0, slash);
-  const std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  std::string dir, mask;
+  SplitLastLevel(pattern, dir, mask);
   if (mask.empty() || mask == ".") return DosFileNotFound;
-  const bool atRoot = IsRootDir(dir);
 
   if (!HasWildcard(mask)) {
     SearchRec rec;
-    if (mask == ".." && atRoot) return DosFileNotFound;
-    if (!MakeEntry(dir, mask, rec)) return NameFailure(pattern, errno);
-    if (!FitsMask(rec.attr, attrMask)) return DosFileNotFound;
-    found.push_back(std::move(rec));
-    return DosOk;
+    const DosResult r = LookUp(pattern, dir, mask, attrMask, rec);
+    if (r == DosOk) found.push_back(std::move(rec));
+    return r;
   }
+  const bool atRoot = IsRootDir(dir);
 
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) {

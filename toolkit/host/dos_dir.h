@@ -27,10 +27,13 @@ bool WildcardMatch(const std::string& mask, const std::string& name);
 // DosOk with at least one entry, else DosFileNotFound / DosPathNotFound / ...
 DosResult FindFiles(const std::string& pattern, std::uint8_t attrMask,
                     std::vector<SearchRec>& found);
+// The entry named exactly name ("*" and "?" are ordinary characters of a
+// host name), with the same attribute rule; DosOk or the failure.
+DosResult FindEntry(const std::string& name, std::uint8_t attrMask, SearchRec& rec);
 
 DosResult MakeDirectory(const std::string& path);
 DosResult ChangeDirectory(const std::string& path);  // empty path: nothing, DosOk
-DosResult CurrentDirectory(std::string& path);        // absolute, no trailing "/"
+DosResult CurrentDirectory(std::string& path);       // absolute, no trailing "/"
 
 // Full path of the running program (/proc/self/exe).
 std::string ProgramPath();

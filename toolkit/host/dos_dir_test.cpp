@@ -121,6 +121,29 @@ TEST_F(FindFilesTest, PlainNamesAreExactAndFailuresAreDosCodes) {
   EXPECT_EQ(FindFiles(std::string(10000, 'x'), 0x3F, found), DosPathNotFound);
 }
 
+TEST_F(FindFilesTest, FindEntryTakesTheNameExactly) {
+  dir.Write("q?.txt", "8 bytes.");
+  dir.Write("q!.txt", "");
+  SearchRec rec;
+  EXPECT_EQ(FindEntry(dir / "q?.txt", 0, rec), DosOk);
+  EXPECT_EQ(rec.name, "q?.txt");
+  EXPECT_EQ(rec.size, 8);
+  const struct {
+    std::string name;
+    std::uint8_t attr;
+    DosResult want;
+  } cases[] = {
+      {dir / "*.txt", 0x3F, DosFileNotFound},        {dir / "b.*", 0x3F, DosFileNotFound},
+      {dir / "B.TXT", 0x3F, DosFileNotFound},        {dir / "sub", 0, DosFileNotFound},
+      {dir / "sub", AttrDirectory, DosOk},           {dir / ".hidden", 0, DosFileNotFound},
+      {dir / ".hidden", AttrHidden, DosOk},          {dir / "link.txt", 0, DosOk},
+      {dir / "dangling.txt", 0x3F, DosFileNotFound}, {dir / "missing/x", 0x3F, DosPathNotFound},
+      {dir.Path() + "/", 0x3F, DosFileNotFound},     {"", 0x3F, DosFileNotFound},
+      {"/..", AttrDirectory, DosFileNotFound},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindEntry(c.name, c.attr, rec), c.want) << c.name;
+}
+
 TEST_F(FindFilesTest, UnreadableDirectory) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   ::chmod((dir / "sub").c_str(), 0);

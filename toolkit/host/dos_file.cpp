@@ -26,6 +26,10 @@
 //   not keep. An operation on a handle that is not open is DosFileNotOpen.
 // - ENOENT becomes "path not found" when a directory on the way is missing,
 //   as DOS told the two apart.
+// - HeldSize: the files of the kernel's pseudo file systems (/sys) give a
+//   size of 4096 and hold a few bytes. One read of the last byte the size
+//   promises tells them from a file that holds its size; only then are the
+//   bytes counted by reading them.
 #include "toolkit/host/dos_file.h"
 
 #include <fcntl.h>
@@ -36,6 +40,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -360,6 +366,26 @@ DosResult DosFile::Size(std::int64_t& size) const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return DosResultFromErrno(errno);
   if (S_ISREG(st.st_mode)) size = st.st_size;
+  return DosOk;
+}
+
+DosResult DosFile::HeldSize(std::int64_t& size) {
+  DosResult r = Size(size);
+  if (r != DosOk || size == 0) return r;
+  std::uint8_t last = 0;
+  std::size_t got = 0;
+  r = ReadAt(size - 1, &last, 1, got);
+  if (r != DosOk || got == 1) return r;
+  std::array<std::uint8_t, 4096> buffer;
+  std::int64_t held = 0;
+  while (held < size) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(size - held, buffer.size()));
+    r = ReadAt(held, buffer.data(), want, got);
+    if (r != DosOk) return r;
+    held += static_cast<std::int64_t>(got);
+    if (got < want) break;
+  }
+  size = held;
   return DosOk;
 }
 

@@ -43,6 +43,10 @@ class DosFile {
   DosResult Seek(std::int64_t pos);
   DosResult SeekEnd(std::int64_t& newPos);
   DosResult Size(std::int64_t& size) const;
+  // The bytes the file holds: its size, or where a read of the last byte
+  // that the size promises finds nothing (the kernel's attribute files say
+  // 4096 and hold a few bytes), the number of bytes that can be read.
+  DosResult HeldSize(std::int64_t& size);
 
   int Handle() const { return fd_; }
   const std::string& Name() const { return name_; }

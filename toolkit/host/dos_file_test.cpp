@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/host/kernel_file_testing.h"
 #include "toolkit/host/temp_dir.h"
 
 namespace {
@@ -88,6 +89,40 @@ TEST_F(DosFileTest, ReadingPositionalAndSequential) {
   EXPECT_EQ(f.Size(size), DosOk);
   EXPECT_EQ(size, 10);
   EXPECT_EQ(f.Seek(-1), DosAccessDenied);
+}
+
+TEST_F(DosFileTest, HeldSizeOfFilesThatHoldTheirSize) {
+  const std::string sparse = dir / "sparse";
+  const int fd = ::open(sparse.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 3 * 4096 + 1), 0);  // holes read as zeros: held
+  ::close(fd);
+  const struct {
+    std::string path;
+    std::int64_t size;
+  } cases[] = {{dir.Write("ten", "0123456789"), 10}, {dir.Write("empty", ""), 0}, {sparse, 12289}};
+  for (const auto& c : cases) {
+    DosFile f;
+    ASSERT_EQ(f.OpenRead(c.path), DosOk) << c.path;
+    std::int64_t size = -1;
+    EXPECT_EQ(f.HeldSize(size), DosOk) << c.path;
+    EXPECT_EQ(size, c.size) << c.path;
+  }
+  DosFile closed;
+  std::int64_t size = -1;
+  EXPECT_EQ(closed.HeldSize(size), DosFileNotOpen);
+}
+
+TEST_F(DosFileTest, HeldSizeOfAKernelFileIsWhatItHolds) {
+  const KernelFile k = ShortKernelFile();
+  if (k.path.empty()) GTEST_SKIP() << "no file of /sys that says more than it holds";
+  DosFile f;
+  ASSERT_EQ(f.OpenRead(k.path), DosOk);
+  std::int64_t stated = 0, held = 0;
+  ASSERT_EQ(f.Size(stated), DosOk);
+  EXPECT_GT(stated, static_cast<std::int64_t>(k.content.size()));
+  EXPECT_EQ(f.HeldSize(held), DosOk);
+  EXPECT_EQ(held, static_cast<std::int64_t>(k.content.size()));
 }
 
 TEST_F(DosFileTest, ClosedHandleSaysFileNotOpen) {
