@@ -1,6 +1,7 @@
 # Each layer folder is one static library of its *.cpp files (tests and
 # main.cpp excluded) and one test executable of its *_test.cpp files, so a new
-# file joins the build without editing any CMakeLists.
+# file joins the build without editing any CMakeLists. Without GoogleTest
+# (SUITE_TESTS off) the test executables are left out.
 include(GoogleTest)
 
 function(suite_module target)
@@ -29,7 +30,7 @@ function(suite_module target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${M_DEPS})
   endif()
-  if(test_src)
+  if(test_src AND SUITE_TESTS)
     add_executable(${target}_tests ${test_src})
     target_link_libraries(${target}_tests PRIVATE ${target} ${M_TEST_DEPS} GTest::gtest
                           GTest::gtest_main GTest::gmock)
@@ -43,5 +44,5 @@ endfunction()
 function(suite_program exe target)
   add_executable(${exe} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   target_link_libraries(${exe} PRIVATE ${target})
-  install(TARGETS ${exe} RUNTIME DESTINATION bin)
+  install(TARGETS ${exe} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

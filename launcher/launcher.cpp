@@ -24,9 +24,18 @@
 // - The second lines are display-only entry fields; their texts live in an
 //   array declared before the dialog, so they outlive every field bound to
 //   them.
+// - Every box that ends the run (the notice, the read error, the window that
+//   cannot be opened, the failed dialog) leaves a reason with the file's
+//   name, which the program writes on standard error after the terminal is
+//   given back: the exit code 0 alone cannot tell a broken configuration
+//   from Quit. The read error's reason is the system's ("No such file or
+//   directory"); a file that opens but fails while it is read is an
+//   input/output error.
 #include "launcher/launcher.h"
 
 #include <array>
+#include <cerrno>
+#include <string>
 #include <string_view>
 
 #include "launcher/menu_config.h"
@@ -38,10 +47,28 @@
 #include "toolkit/command_set.h"
 #include "toolkit/dialog.h"
 #include "toolkit/field.h"
+#include "toolkit/host/read_failure.h"
+#include "toolkit/host/standard_streams.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
+
+const ProgramAbout LauncherAbout{
+    "launcher",
+    "Usage: launcher [--] [FILE.CFG [back]]\n"
+    "       launcher --help | --version\n"
+    "Shows the menu that FILE.CFG describes (without it /SERVICE/LAUNCHER.CFG)\n"
+    "and ends with the number of the chosen entry as its exit code: 1 for the\n"
+    "first entry, 0 for Quit, Back and every error, whose reason then goes to\n"
+    "standard error. The name must contain \".CFG\" (in any case); any second\n"
+    "argument makes the menu a sub-menu, with Back instead of Quit.\n"
+    "\n"
+    "  --help     show this text and end\n"
+    "  --version  show the version and end\n"
+    "  --         end the options: the next argument is the configuration\n"
+    "\n"
+    "The configuration's format and the keys are in launcher(1).\n"};
 
 PString MenuConfigName;
 bool BackMode = false;
@@ -61,6 +88,8 @@ constexpr int StartWidth = 15;
 constexpr int QuitColumn = 36;
 constexpr int QuitWidth = 8;
 constexpr std::string_view SecondLineIndent = "     ";
+// Display lines that fit between the desktop's rows 2 and 23.
+constexpr int MaxMenuRows = 15;
 
 // The status line's attribute switch: the text between two of them shows in
 // the highlight attribute.
@@ -151,6 +180,23 @@ void AddMenuFields(Dialog& dialog, int buttonRow, std::uint8_t& chosen,
                           CmdQuitMenu, false);
 }
 
+// Why the menu's window cannot open.
+std::string WindowFailure(int lines, const MenuRows& rows) {
+  if (lines > MaxMenuRows)
+    return std::to_string(lines) + " rows of entries, at most " + std::to_string(MaxMenuRows) +
+           " fit";
+  if (!rows.Fit())  // the bottom frame line, then the status line
+    return "the terminal has " + std::to_string(ScreenRows) + " rows, the menu needs " +
+           std::to_string(rows.bottom + 2);
+  return "its window cannot be opened";
+}
+
+std::string ReadFailure(const PString& name) {
+  std::string why = ReadFailureText(name);
+  if (why.empty()) why = ErrnoText(EIO);  // it opens, so reading it failed
+  return "cannot read " + name + ": " + why;
+}
+
 }  // namespace
 
 bool NamesMenuConfig(const PString& name) {
@@ -158,6 +204,12 @@ bool NamesMenuConfig(const PString& name) {
 }
 
 std::uint8_t RunMenu() {
+  std::string failure;
+  return RunMenu(failure);
+}
+
+std::uint8_t RunMenu(std::string& failure) {
+  failure.clear();
   Desktop desktop;
   InitDesktop(1, 1, 80, ScreenRows, desktop);
   std::uint8_t chosen = 0;
@@ -179,6 +231,8 @@ std::uint8_t RunMenu() {
                                     " " + Menu.Title + " ", dialog, commands, colors, buttons)) {
     MessageBox("Fatal Error initialising Dialog-Box!", " ", "Possible: no Memory!",
                "Terminating Program!", ColorKindRed);
+    failure =
+        "cannot show the menu of " + MenuConfigName + ": " + WindowFailure(Menu.DisplayLines, rows);
     return 0;
   }
   SetMoveLimits(dialog, 1, 2, 80, ScreenRows - 1);
@@ -212,6 +266,7 @@ std::uint8_t RunMenu() {
         chosen = 0;
         MessageBox("Error while activation Dialog-Box!", "Possible: No Memory!",
                    "Terminating Function!", "", ColorKindRed);
+        failure = "the menu of " + MenuConfigName + " failed";
         done = true;
         break;
       default:
@@ -224,6 +279,12 @@ std::uint8_t RunMenu() {
 }
 
 int LauncherMain(int argc, char** argv) {
+  std::string failure;
+  return LauncherMain(argc, argv, failure);
+}
+
+int LauncherMain(int argc, char** argv, std::string& failure) {
+  failure.clear();
   InitSharedSettings();
   BackMode = false;
   if (argc >= 2 && argv[1] != nullptr) {
@@ -237,9 +298,11 @@ int LauncherMain(int argc, char** argv) {
                "Shows a menu from a configuration file (*.CFG) and",
                "ends with the chosen entry's number as exit code.",
                "Usage: launcher [file.cfg [back]]", ColorKindRed);
+    failure = "not a menu configuration (the name has no \".CFG\"): " + MenuConfigName;
     return 0;
   }
-  if (ReadMenuConfig(MenuConfigName)) return RunMenu();
+  if (ReadMenuConfig(MenuConfigName)) return RunMenu(failure);
   MessageBox("Error reading Menue-CFG File!", "Terminating Menue!", "", "", ColorKindRed);
+  failure = ReadFailure(MenuConfigName);
   return 0;
 }

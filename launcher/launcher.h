@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "lib/command_line.h"
 #include "toolkit/commands.h"
 #include "toolkit/host/pstring.h"
 
@@ -19,6 +21,9 @@ inline constexpr std::size_t MenuConfigNameLength = 4096;
 inline constexpr CommandCode CmdStartEntry = 201;  // Start, or Enter
 inline constexpr CommandCode CmdQuitMenu = 202;    // Quit or back
 
+// The name, the usage (--help) and so the version line of LAUNCHER.
+extern const ProgramAbout LauncherAbout;
+
 // Path of the configuration file, as given (names are not upper-cased).
 extern PString MenuConfigName;
 // A sub-menu: the second button reads "&back" instead of "&Quit".
@@ -30,8 +35,14 @@ bool NamesMenuConfig(const PString& name);
 
 // Shows the menu read into Menu over the desktop and returns the number of
 // the chosen entry, 0 when the user quit or went back or the dialog failed.
+// failure: why the menu could not be shown or failed; empty otherwise.
+std::uint8_t RunMenu(std::string& failure);
 std::uint8_t RunMenu();
 
 // The whole program on the toolkit's current screen: start-up, the notice
-// or error box, or the menu; returns the exit code.
+// or error box, or the menu; returns the exit code. failure: the reason
+// behind a box that ended the run, with the file's name (for the line on
+// standard error once the terminal is given back); empty after a choice,
+// Quit or Back.
+int LauncherMain(int argc, char** argv, std::string& failure);
 int LauncherMain(int argc, char** argv);

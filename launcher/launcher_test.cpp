@@ -1,6 +1,7 @@
 #include "launcher/launcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -55,11 +56,15 @@ class LauncherTest : public ::testing::Test {
     return dir_.Write(name, content);
   }
   static int Launch(std::vector<std::string> args) {
+    std::string failure;
+    return Launch(std::move(args), failure);
+  }
+  static int Launch(std::vector<std::string> args, std::string& failure) {
     args.insert(args.begin(), "launcher");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return LauncherMain(static_cast<int>(args.size()), argv.data());
+    return LauncherMain(static_cast<int>(args.size()), argv.data(), failure);
   }
 
   TempDir dir_;
@@ -448,6 +453,103 @@ TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheFatalBox) {
   vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Fatal Error initialising Dialog-Box!")); });
   vs.Key(KeyEnter);
   EXPECT_EQ(Launch({Config(Example)}), 0);
+}
+
+// The line on standard error: each box that ends the run leaves its reason
+// and the file; a choice, Quit and Back leave none.
+TEST_F(LauncherTest, EveryBoxThatEndsTheRunLeavesItsReason) {
+  constexpr KeyCode F10 = 0x4400;  // stands in for a fatal dialog error
+  const std::string menu = Config(Example);
+  const std::string sixteen = Config(Entries(16), "SIXTEEN.CFG");
+  const std::string text = Config(Example, "menu.txt");
+  const std::string directory = dir_ / "DIR.CFG";
+  std::filesystem::create_directory(directory);
+  const std::string fifo = dir_ / "PIPE.CFG";
+  ::mkfifo(fifo.c_str(), 0600);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int rows;
+    std::vector<KeyCode> keys;
+    int code;
+    std::string failure;
+  } cases[] = {
+      {"chosen", {menu}, 25, {KeyDown, KeyEnter}, 2, ""},
+      {"quit", {menu}, 25, {KeyEsc}, 0, ""},
+      {"back", {menu, "back"}, 25, {KeyEsc}, 0, ""},
+      {"missing",
+       {dir_ / "NONE.CFG"},
+       25,
+       {KeyEnter},
+       0,
+       "cannot read " + (dir_ / "NONE.CFG") + ": No such file or directory"},
+      {"no such directory",
+       {dir_ / "none/MENU.CFG"},
+       25,
+       {KeyEnter},
+       0,
+       "cannot read " + (dir_ / "none/MENU.CFG") + ": No such file or directory"},
+      {"a directory",
+       {directory},
+       25,
+       {KeyEnter},
+       0,
+       "cannot read " + directory + ": Is a directory"},
+      {"a FIFO", {fifo}, 25, {KeyEnter}, 0, "cannot read " + fifo + ": Not a regular file"},
+      {"no .CFG",
+       {text},
+       25,
+       {KeyEnter},
+       0,
+       "not a menu configuration (the name has no \".CFG\"): " + text},
+      {"too many entries",
+       {sixteen},
+       25,
+       {KeyEnter},
+       0,
+       "cannot show the menu of " + sixteen + ": 16 rows of entries, at most 15 fit"},
+      {"a short terminal",
+       {menu},
+       16,
+       {KeyEnter},
+       0,
+       "cannot show the menu of " + menu + ": the terminal has 16 rows, the menu needs 18"},
+      {"a failed dialog",
+       {menu},
+       25,
+       {KeyDown, F10, KeyEnter},
+       0,
+       "the menu of " + menu + " failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetDialogKeyTable();
+    DialogKeyTable().Bind(CmdError, 1, F10);
+    VirtualScreen vs(c.rows);
+    for (KeyCode k : c.keys) vs.Key(k);
+    std::string failure = "left over";
+    EXPECT_EQ(Launch(c.args, failure), c.code);
+    EXPECT_EQ(failure, c.failure);
+  }
+}
+
+// Over a slow link ESC and the rest of a Down arrow come 40 ms apart: the
+// menu takes Down, not Esc; a lone Esc still quits.
+TEST_F(LauncherTest, AnArrowSplitByASlowLinkStaysAnArrow) {
+  const std::string config = Config(Example);
+  {
+    VirtualScreen vs;
+    vs.Bytes("\x1b");
+    vs.Hold(40);
+    vs.Bytes("[B");
+    vs.Key(KeyEnter);
+    EXPECT_EQ(Launch({config}), 2);
+  }
+  {
+    VirtualScreen vs;
+    vs.Bytes("\x1b");
+    EXPECT_EQ(Launch({config}), 0);
+  }
 }
 
 }  // namespace

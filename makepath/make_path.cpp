@@ -22,6 +22,21 @@
 #include "lib/text_utils.h"
 #include "toolkit/host/dos_dir.h"
 
+const ProgramAbout MakePathAbout{
+    "makepath",
+    "Usage: makepath [--] PATH\n"
+    "       makepath --help | --version\n"
+    "Creates every missing directory level of PATH, from the top down, and\n"
+    "leaves the existing ones alone. It writes nothing and ends with 0,\n"
+    "whether or not every level could be created; with no argument or with\n"
+    "two or more it does nothing.\n"
+    "\n"
+    "  --help     show this text and end\n"
+    "  --version  show the version and end\n"
+    "  --         end the options: the next argument is the path\n"
+    "\n"
+    "More in makepath(1).\n"};
+
 bool CreatePathLevels(const PString& path) {
   std::string saved;
   const bool haveSaved = CurrentDirectory(saved) == DosOk;

@@ -1,7 +1,11 @@
 // MAKEPATH: creates a directory path level by level, silently.
 #pragma once
 
+#include "lib/command_line.h"
 #include "toolkit/host/pstring.h"
+
+// The name, the usage (--help) and so the version line of MAKEPATH.
+extern const ProgramAbout MakePathAbout;
 
 // Creates the missing levels of path, from the top down, and leaves the
 // existing ones alone; the current directory is the same afterwards. True

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "toolkit/device_wait.h"
+#include "toolkit/host/esc_delay.h"
 #include "toolkit/host/terminal.h"
 #include "toolkit/input.h"
 #include "toolkit/mouse.h"
@@ -30,6 +31,7 @@ bool StartConsole(std::string& message) {
   InstallTerminal(terminal.get());
   input::SetScript(nullptr);
   input::Reset();
+  if (const auto delay = EscDelayFromEnvironment()) input::SetEscDelay(*delay);
   StartScreen();
   MousePresent = true;
   InstallDeviceWaitKeys();

@@ -1,6 +1,7 @@
 // The session of a program on its terminal: StartConsole takes the terminal
 // (raw mode, alternate screen, mouse reporting) and sets up the screen and
-// input; EndConsole gives everything back. Ending twice is harmless, and the
+// input, with the Esc delay that ESCDELAY gives; EndConsole gives everything
+// back. Ending twice is harmless, and the
 // terminal is also given back if the program ends some other way.
 #pragma once
 

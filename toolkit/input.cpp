@@ -17,7 +17,7 @@
 // the grid is ignored, a release or motion outside it is held to its edge.
 //
 // Waiting: NextKey waits on the terminal with a timeout until the next
-// deadline (a lone ESC settles after EscDelayMs, a repeat falls due), using
+// deadline (a lone ESC settles after the Esc delay, a repeat falls due), using
 // ClockMs. With the virtual screen's script, the script delivers its next
 // item whenever the program waits; KeyReady and MouseButtonDown poll, and
 // deliver the next item only on the second poll in a row that finds nothing,
@@ -68,6 +68,7 @@ struct State {
   std::deque<Item> stream;
   KeyDecoder decoder;
   std::int64_t escDeadline = -1;
+  int escDelayMs = DefaultEscDelayMs;
   std::uint8_t held = 0;
   int row = 1, column = 1;
   std::int64_t repeatDeadline = -1;
@@ -261,6 +262,14 @@ void SetScript(Script* script) {
   St().script = script;
 }
 
+void SetEscDelay(int ms) {
+  St().escDelayMs = std::max(0, ms);
+}
+
+int EscDelay() {
+  return St().escDelayMs;
+}
+
 void PushKey(KeyCode key) {
   if (St().decoder.Pending()) Settle();
   PushPlainKey(key);
@@ -270,7 +279,7 @@ void FeedBytes(std::string_view bytes) {
   State& s = St();
   std::vector<DecodedInput> out;
   s.decoder.Feed(bytes, out);
-  s.escDeadline = s.decoder.Pending() ? ClockMs() + EscDelayMs : -1;
+  s.escDeadline = s.decoder.Pending() ? ClockMs() + s.escDelayMs : -1;
   for (const auto& d : out) {
     if (d.isMouse) {
       Mouse(d.mouse);

@@ -37,7 +37,13 @@ void Mouse(const MouseReport& report);
 // A mouse report in screen coordinates (row 1..ScreenRows, column 1..80).
 void MouseOnScreen(const MouseReport& report);
 
-// Throws away everything: queues, decoder, buttons (start, end, tests).
+// How long a lone ESC waits for the rest of a sequence, in milliseconds
+// (DefaultEscDelayMs until set; Reset sets it back).
+void SetEscDelay(int ms);
+int EscDelay();
+
+// Throws away everything: queues, decoder, buttons, the Esc delay (start,
+// end, tests).
 void Reset();
 // Drops keys typed ahead (the terminal's and the stream's).
 void DropTypeAhead();

@@ -3,7 +3,7 @@
 // Design note. The decoder is a pure function of the bytes it was fed: each
 // call to Feed appends to what is still pending and takes off every complete
 // unit from the front; an incomplete one waits for the next Feed, or is
-// settled by Expire when EscDelayMs passed without a byte. A sequence the
+// settled by Expire when the Esc delay passed without a byte. A sequence the
 // tables do not know is dropped whole, never delivered as loose characters.
 //
 // Modifier parameter m (xterm, VTE, tmux): m - 1 is a bit set of 1 Shift,
@@ -23,7 +23,7 @@
 //   UTF-8 beyond ASCII: its CP437 byte with scan code 0 (U+00E4 -> 0084);
 //                 characters CP437 lacks and invalid UTF-8 are dropped
 // ESC prefixes:
-//   ESC alone (nothing within EscDelayMs)   Esc 011B; ESC ESC: two Escs
+//   ESC alone (nothing within the delay)    Esc 011B; ESC ESC: two Escs
 //   ESC + letter/digit/punctuation          Alt with the key's scan code
 //                 (Alt-H 2300, Alt-1..Alt-0 7800..8100, Alt-- 8200, Alt-= 8300)
 //   ESC DEL/BS 0E00, ESC CR 1C00, ESC Tab A500, ESC space 3920

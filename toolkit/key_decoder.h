@@ -1,6 +1,6 @@
 // Terminal bytes to PC key codes and mouse reports: a pure state machine.
 // Bytes may come in any pieces; Feed keeps an incomplete sequence until the
-// next piece, and Expire (called when no byte followed within EscDelayMs)
+// next piece, and Expire (called when no byte followed within the Esc delay)
 // settles what is left: a lone ESC is the Esc key. See key_decoder.cpp for
 // the table of sequences.
 #pragma once
@@ -12,8 +12,10 @@
 
 #include "toolkit/keyboard.h"
 
-// How long a lone ESC waits for the rest of a sequence.
-inline constexpr int EscDelayMs = 30;
+// How long a lone ESC waits for the rest of a sequence unless ESCDELAY says
+// otherwise: the figure terminal editors use, long enough that an arrow key
+// split by a slow link (ESC, a pause, "[B") stays an arrow.
+inline constexpr int DefaultEscDelayMs = 100;
 
 // A mouse report in terminal coordinates (1-based).
 struct MouseReport {

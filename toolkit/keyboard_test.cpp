@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "toolkit/host/dos_clock.h"
+#include "toolkit/input.h"
 #include "toolkit/screen.h"
 #include "toolkit/virtual_screen.h"
 
@@ -41,6 +44,50 @@ TEST(Keyboard, LoneEscSettlesAndSplitSequencesJoin) {
   std::int64_t before = ClockMs();
   EXPECT_EQ(NextKey(), KeyEsc);
   EXPECT_GE(ClockMs() - before, 30);
+}
+
+// A slow link splits an arrow key: ESC, a pause, then "[B". Within the Esc
+// delay (100 ms unless set) the pieces join; after it ESC is the Esc key and
+// the rest is typed characters.
+TEST(Keyboard, TheEscDelayDecidesWhetherASplitSequenceJoins) {
+  const struct {
+    const char* what;
+    int delay;  // < 0: the default
+    int pause;
+    std::vector<KeyCode> keys;
+  } cases[] = {
+      {"default, 40 ms", -1, 40, {KeyDown}},
+      {"default, 99 ms", -1, 99, {KeyDown}},
+      {"default, 100 ms", -1, 100, {KeyEsc, CharKey('['), CharKey('B')}},
+      {"25 ms, 40 ms", 25, 40, {KeyEsc, CharKey('['), CharKey('B')}},
+      {"500 ms, 300 ms", 500, 300, {KeyDown}},
+      {"0 ms, 1 ms", 0, 1, {KeyEsc, CharKey('['), CharKey('B')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualScreen vs;
+    if (c.delay >= 0) input::SetEscDelay(c.delay);
+    vs.Bytes("\x1b");
+    vs.Hold(c.pause);
+    vs.Bytes("[B");
+    for (KeyCode k : c.keys) EXPECT_EQ(NextKey(), k);
+    EXPECT_THROW(NextKey(), VirtualInputExhausted);
+  }
+}
+
+TEST(Keyboard, ALoneEscSettlesAfterTheDelay) {
+  for (int delay : {DefaultEscDelayMs, 10, 2000}) {
+    SCOPED_TRACE(delay);
+    VirtualScreen vs;
+    if (delay != DefaultEscDelayMs) input::SetEscDelay(delay);
+    EXPECT_EQ(input::EscDelay(), delay);
+    vs.Bytes("\x1b");
+    const std::int64_t before = ClockMs();
+    EXPECT_EQ(NextKey(), KeyEsc);
+    EXPECT_EQ(ClockMs() - before, delay);
+  }
+  VirtualScreen vs;  // a new screen starts from the default again
+  EXPECT_EQ(input::EscDelay(), 100);
 }
 
 TEST(Keyboard, IdleHookCanFeedTheProgram) {

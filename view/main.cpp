@@ -1,25 +1,28 @@
-// VIEW on the terminal: takes the console, runs VIEW and gives the terminal
-// back. Without a terminal on standard input and output it says so on
-// standard error and ends with exit code 1.
-#include <cstdio>
+// VIEW on the terminal: answers --help and --version, takes the console,
+// runs VIEW and gives the terminal back. Without a terminal on standard
+// input and output it says so on standard error and ends with exit code 1.
 #include <exception>
 #include <string>
 
+#include "lib/command_line.h"
 #include "toolkit/console.h"
+#include "toolkit/host/standard_streams.h"
 #include "view/view_main.h"
 
 int main(int argc, char** argv) {
+  CommandLine args(argc, argv);
+  if (args.Option() != StandardOption::None) return AnswerStandardOption(ViewAbout, args.Option());
   std::string message;
   if (!StartConsole(message)) {
-    std::fprintf(stderr, "view: %s\n", message.c_str());
+    WriteErrorLine(ViewAbout.name, message);
     return 1;
   }
   int code = 1;
   try {
-    code = ViewMain(argc, argv);
+    code = ViewMain(args.Count(), args.Arguments());
   } catch (const std::exception& e) {
     EndConsole();
-    std::fprintf(stderr, "view: %s\n", e.what());
+    WriteErrorLine(ViewAbout.name, e.what());
     return 1;
   }
   EndConsole();

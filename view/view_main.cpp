@@ -27,6 +27,24 @@
 
 const char* const VersionText = "Ver 1.00 for Linux terminals";
 
+const ProgramAbout ViewAbout{
+    "view",
+    "Usage: view [--] [FILE]\n"
+    "       view --help | --version\n"
+    "Shows FILE read-only in a window over the whole terminal, as text or as a\n"
+    "hex dump. Without FILE, or when it names no existing file, a file dialog\n"
+    "chooses the file, and comes back after each file until it is quit with\n"
+    "Esc. F1 in the window lists the keys.\n"
+    "\n"
+    "  --help     show this text and end\n"
+    "  --version  show the version and end\n"
+    "  --         end the options: the next argument is the file, even one\n"
+    "             named like an option (so is ./--help)\n"
+    "\n"
+    "Exit status: 0; 1 when standard input and output are not a terminal.\n"
+    "ESCDELAY (milliseconds, 100 by default) is how long a lone Esc waits for\n"
+    "the rest of a key. More in view(1).\n"};
+
 namespace {
 
 constexpr const char* Credit = "free software of the text-mode suite";

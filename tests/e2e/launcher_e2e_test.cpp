@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -276,8 +277,44 @@ TEST_F(LauncherE2e, WithoutATerminalItSaysSoAndEndsWithZero) {
   std::ifstream in(err);
   std::string line, rest;
   std::getline(in, line);
+  EXPECT_EQ(line.rfind("launcher: ", 0), 0u) << line;
   EXPECT_NE(line.find("terminal"), std::string::npos) << line;
   EXPECT_FALSE(std::getline(in, rest));
+}
+
+// A script loop tells a broken configuration from Quit by the line on
+// standard error, written once the box is dismissed and the terminal given
+// back; a choice and Quit write nothing.
+TEST_F(LauncherE2e, ABoxThatEndsTheRunLeavesItsReasonOnStandardError) {
+  const std::string menu = Write("MENU.CFG", Example);
+  const struct {
+    const char* what;
+    std::string config;
+    const char* shown;
+    const char* key;
+    int code;
+    std::string line;
+  } cases[] = {
+      {"missing", dir_ + "/x/MENU.CFG", "Error reading Menue-CFG File!", "Enter", 0,
+       "launcher: cannot read " + dir_ + "/x/MENU.CFG: No such file or directory\n"},
+      {"no .CFG", Write("menu.txt", Example), "Usage: launcher", "Enter", 0,
+       "launcher: not a menu configuration (the name has no \".CFG\"): " + dir_ + "/menu.txt\n"},
+      {"chosen", menu, "Please choose:", "Enter", 1, ""},
+      {"quit", menu, "Please choose:", "Escape", 0, ""},
+  };
+  const std::string err = dir_ + "/err";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession s(Launcher(ShellQuote(c.config)) + " 2>" + ShellQuote(err));
+    ASSERT_TRUE(s.WaitFor(c.shown)) << s.Screen();
+    std::ifstream before(err);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "");
+    s.Keys({c.key});
+    EXPECT_EQ(ExitCode(s), c.code);
+    std::ifstream after(err);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), c.line);
+    ExpectTerminalGivenBack(s);
+  }
 }
 
 TEST_F(LauncherE2e, TheSampleScriptBranchesOnTheExitCode) {
@@ -298,6 +335,37 @@ TEST_F(LauncherE2e, TheSampleScriptBranchesOnTheExitCode) {
   const std::string shell = s.AllText();
   EXPECT_NE(shell.find("the sub-menu gave 2"), std::string::npos) << shell;
   EXPECT_NE(shell.find("Quit."), std::string::npos) << shell;
+}
+
+// A Down arrow split by a slow link (ESC, a pause, "[B") stays Down: the
+// menu waits 100 ms for the rest of a sequence, or as long as ESCDELAY says;
+// a lone Esc still ends the menu.
+TEST_F(LauncherE2e, AnArrowSplitByASlowLinkStaysAnArrow) {
+  const struct {
+    const char* what;
+    const char* env;
+    int pause;  // < 0: a lone Esc
+    int code;
+  } cases[] = {
+      {"the default wait, 40 ms apart", "", 40, 2},
+      {"a lone Esc", "", -1, 0},
+      {"ESCDELAY=2000, 300 ms apart", "ESCDELAY=2000", 300, 2},
+      {"ESCDELAY=10, 300 ms apart: Esc", "ESCDELAY=10", 300, 0},
+  };
+  const std::string config = Write("MENU.CFG", Example);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession s(Launcher(ShellQuote(config)), 80, 25, c.env);
+    ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+    if (c.pause < 0) {
+      s.Bytes("\x1b");
+    } else {
+      s.SplitBytes("\x1b", c.pause, "[B");
+      if (c.code != 0) s.Keys({"Enter"});
+    }
+    EXPECT_EQ(ExitCode(s), c.code);
+    ExpectTerminalGivenBack(s);
+  }
 }
 
 }  // namespace

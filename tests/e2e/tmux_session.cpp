@@ -136,6 +136,13 @@ void TmuxSession::Bytes(std::string_view raw) {
   Tmux("send-keys -t main -H " + Hex(raw));
 }
 
+void TmuxSession::SplitBytes(std::string_view first, int pauseMs, std::string_view second) {
+  char delay[32];
+  std::snprintf(delay, sizeof delay, "%d.%03d", pauseMs / 1000, pauseMs % 1000);
+  Tmux("send-keys -t main -H " + Hex(first) + " \\; run-shell " +
+       ShellQuote(std::string("sleep ") + delay) + " \\; send-keys -t main -H " + Hex(second));
+}
+
 void TmuxSession::Click(int row, int column, int button) {
   Bytes(Sgr(row, column, button, 'M') + Sgr(row, column, button, 'm'));
 }

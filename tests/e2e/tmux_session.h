@@ -35,6 +35,10 @@ class TmuxSession {
   void Keys(std::initializer_list<std::string_view> names);
   void Text(std::string_view literal);  // send-keys -l
   void Bytes(std::string_view raw);     // send-keys -H, byte for byte
+  // first, then pauseMs of nothing, then second, as a slow link delivers a
+  // split key; one tmux command whose run-shell holds the queue for the
+  // pause, so it is not stretched by starting a second client.
+  void SplitBytes(std::string_view first, int pauseMs, std::string_view second);
   // Mouse reports (SGR) at terminal coordinates, 1-based; button 0 left,
   // 1 middle, 2 right.
   void Click(int row, int column, int button = 0);

@@ -1,0 +1,164 @@
+// The built programs' standard options, as a shell sees them: --help and
+// --version answer on standard output with exit code 0 and no terminal, and
+// create nothing; "--" ends the options, so a file named like an option is
+// reached; every other argument keeps its meaning.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class ProgramOptions : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/options-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    fs::create_directory(dir_ / "cwd");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  struct Result {
+    int code = -1;
+    std::string out, err;
+  };
+  // Runs a built program in the empty directory cwd, with no terminal.
+  Result Run(const std::string& program, const std::string& args,
+             const std::string& out = "") const {
+    const std::string outPath = out.empty() ? (dir_ / "out").string() : out;
+    const std::string cmd = "cd " + ShellQuote((dir_ / "cwd").string()) + " && " +
+                            ShellQuote(ProgramPath(program)) + " " + args + " </dev/null >" +
+                            ShellQuote(outPath) + " 2>" + ShellQuote((dir_ / "err").string());
+    Result r;
+    const int status = std::system(cmd.c_str());
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (out.empty()) r.out = ReadFile(dir_ / "out");
+    r.err = ReadFile(dir_ / "err");
+    return r;
+  }
+  bool CwdEmpty() const { return fs::is_empty(dir_ / "cwd"); }
+
+  fs::path dir_;
+};
+
+TEST_F(ProgramOptions, HelpAndVersionAnswerWithoutATerminalAndCreateNothing) {
+  const struct {
+    const char* program;
+    const char* args;
+    const char* starts;
+  } cases[] = {
+      {"view/view", "--help", "Usage: view [--] [FILE]\n"},
+      {"view/view", "--version", "view 1.00\n"},
+      {"view/view", "--help more words", "Usage: view"},
+      {"launcher/launcher", "--help", "Usage: launcher [--] [FILE.CFG [back]]\n"},
+      {"launcher/launcher", "--version", "launcher 1.00\n"},
+      {"launcher/launcher", "--version x.cfg back", "launcher 1.00\n"},
+      {"makepath/makepath", "--help", "Usage: makepath [--] PATH\n"},
+      {"makepath/makepath", "--version", "makepath 1.00\n"},
+      {"makepath/makepath", "--help --version", "Usage: makepath"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    const Result r = Run(c.program, c.args);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(CwdEmpty());
+  }
+  // The version is one line.
+  EXPECT_EQ(Run("view/view", "--version").out, "view 1.00\n");
+}
+
+TEST_F(ProgramOptions, AFullStandardOutputFailsWithItsReason) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  for (const char* program : {"view", "launcher", "makepath"}) {
+    SCOPED_TRACE(program);
+    const Result r = Run(std::string(program) + "/" + program, "--help", "/dev/full");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string(program) +
+                         ": cannot write to standard output: No space left on device\n");
+  }
+}
+
+TEST_F(ProgramOptions, OtherArgumentsKeepTheirMeaning) {
+  const struct {
+    const char* program;
+    const char* args;
+    int code;
+    const char* err;      // the start of standard error
+    const char* created;  // in cwd afterwards, or ""
+  } cases[] = {
+      // Not options: file names, so the programs want their terminal.
+      {"view/view", "-h", 1, "view: This program needs a terminal", ""},
+      {"view/view", "--helpx", 1, "view: This program needs a terminal", ""},
+      {"view/view", "-- --help", 1, "view: This program needs a terminal", ""},
+      {"view/view", "file --help", 1, "view: This program needs a terminal", ""},
+      {"launcher/launcher", "-- --help", 0, "launcher: This program needs a terminal", ""},
+      {"launcher/launcher", "-V", 0, "launcher: This program needs a terminal", ""},
+      // MAKEPATH: "--" lets a path look like an option.
+      {"makepath/makepath", "-- --help", 0, "", "--help"},
+      {"makepath/makepath", "./--version", 0, "", "--version"},
+      {"makepath/makepath", "-h", 0, "", "-h"},
+      {"makepath/makepath", "--", 0, "", ""},
+      {"makepath/makepath", "-- a b", 0, "", ""},
+      {"makepath/makepath", "a --help", 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    const Result r = Run(c.program, c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    if (*c.err != '\0') {
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
+    }
+    if (*c.created != '\0') {
+      EXPECT_TRUE(fs::is_directory(dir_ / "cwd" / c.created));
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "cwd"), fs::directory_iterator()), 1);
+    } else {
+      EXPECT_TRUE(CwdEmpty());
+    }
+    fs::remove_all(dir_ / "cwd");
+    fs::create_directory(dir_ / "cwd");
+  }
+}
+
+// VIEW in a terminal: a file named like an option is shown after "--" or
+// with a path in front of it.
+TEST_F(ProgramOptions, ViewShowsAFileNamedLikeAnOption) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  std::ofstream(dir_ / "cwd" / "--help") << "the file named --help\r\n";
+  for (const char* args : {"-- --help", "./--help"}) {
+    SCOPED_TRACE(args);
+    TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote((dir_ / "cwd").string()) + " && exec " +
+                                        ShellQuote(ProgramPath("view/view")) + " " + args));
+    ASSERT_TRUE(s.WaitFor("the file named --help")) << s.Screen();
+    EXPECT_NE(s.Screen().find("--help"), std::string::npos);
+    s.Keys({"Escape"});
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+    EXPECT_EQ(code, 0);
+  }
+}
+
+}  // namespace

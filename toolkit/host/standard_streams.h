@@ -1,0 +1,20 @@
+// The program's standard output and standard error: the plain lines it
+// writes besides its screen (the usage, the version, the reason it ended).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes text to standard output and flushes it. 0, or the errno of the
+// failed write (a full disk, a closed pipe).
+int WriteStandardOutput(std::string_view text);
+
+// The line "program: message\n". Control bytes of the message (also those
+// of a file name in it) are shown as backslash and three octal digits, so
+// that no byte reaches the terminal raw.
+std::string ErrorLineText(std::string_view program, std::string_view message);
+// Writes ErrorLineText to standard error in one piece.
+void WriteErrorLine(std::string_view program, std::string_view message);
+
+// The system's text for an errno value ("No such file or directory").
+std::string ErrnoText(int err);

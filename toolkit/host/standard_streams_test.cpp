@@ -1,0 +1,56 @@
+#include "toolkit/host/standard_streams.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "toolkit/host/captured_stream.h"
+
+namespace {
+
+TEST(ErrorLineText, StartsWithTheProgramAndShowsNoControlByteRaw) {
+  const struct {
+    const char* message;
+    const char* line;
+  } cases[] = {
+      {"cannot read /x/MENU.CFG: No such file or directory",
+       "launcher: cannot read /x/MENU.CFG: No such file or directory\n"},
+      {"", "launcher: \n"},
+      {"a\x1b]0;title\x07z", "launcher: a\\033]0;title\\007z\n"},
+      {"two\nlines\r", "launcher: two\\012lines\\015\n"},
+      {"del \x7f", "launcher: del \\177\n"},
+      {"csi \xC2\x9B"
+       "2J",
+       "launcher: csi \\302\\2332J\n"},
+      {"B\xC3\xBCro \xC2\xA0 \xE2\x96\xA0", "launcher: B\xC3\xBCro \xC2\xA0 \xE2\x96\xA0\n"},
+      {"lone \xC2", "launcher: lone \xC2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ErrorLineText("launcher", c.message), c.line);
+  }
+}
+
+TEST(StandardStreams, WriteTheTextAndTheLineWhole) {
+  CapturedStream out(stdout);
+  CapturedStream err(stderr);
+  EXPECT_EQ(WriteStandardOutput("Usage: view [file]\n"), 0);
+  WriteErrorLine("view",
+                 "a\x1b"
+                 "b");
+  EXPECT_EQ(out.Text(), "Usage: view [file]\n");
+  EXPECT_EQ(err.Text(), "view: a\\033b\n");
+}
+
+TEST(StandardStreams, AFailedWriteGivesItsErrno) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::string text(10000, 'x');
+  CapturedStream out(stdout, "/dev/full");
+  EXPECT_EQ(WriteStandardOutput(text), ENOSPC);
+  EXPECT_EQ(ErrnoText(ENOSPC), "No space left on device");
+}
+
+}  // namespace
