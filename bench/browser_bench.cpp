@@ -14,10 +14,10 @@
 
 #include "browser/browse_commands.h"
 #include "browser/browser.h"
-#include "browser/file_window_testing.h"
+#include "browser/testing/file_window_testing.h"
 #include "lib/colors.h"
-#include "toolkit/host/temp_dir.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
 
 namespace {
 

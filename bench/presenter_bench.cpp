@@ -7,9 +7,9 @@
 #include <string>
 
 #include "toolkit/host/cp437.h"
-#include "toolkit/screen.h"
-#include "toolkit/screen_session.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/screen_session.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <span>
 
 #include "browser/command_codes.h"
-#include "toolkit/command_set.h"
-#include "toolkit/key_table.h"
+#include "toolkit/windows/command_set.h"
+#include "toolkit/windows/key_table.h"
 
 inline constexpr std::size_t BrowseKeyTableRoom = 260;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/mouse.h"
+#include "toolkit/terminal/mouse.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "browser/browser.h"
 
 #include "browser/browse_commands.h"
-#include "toolkit/default_extension.h"
-#include "toolkit/window.h"
+#include "toolkit/dialogs/default_extension.h"
+#include "toolkit/windows/window.h"
 
 Browser::Browser() = default;
 

@@ -37,10 +37,10 @@
 #include <string_view>
 
 #include "browser/file_window.h"
-#include "toolkit/color_set.h"
-#include "toolkit/command_window.h"
-#include "toolkit/commands.h"
 #include "toolkit/host/pstring.h"
+#include "toolkit/windows/color_set.h"
+#include "toolkit/windows/command_window.h"
+#include "toolkit/windows/commands.h"
 
 class Browser;
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "browser/browse_test_window.h"
+#include "browser/testing/browse_test_window.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/host/temp_dir.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 

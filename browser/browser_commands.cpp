@@ -21,9 +21,9 @@
 #include "browser/browser.h"
 #include "browser/command_codes.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
-#include "toolkit/text.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/text.h"
 
 namespace {
 constexpr std::uint8_t CR = 0x0D;

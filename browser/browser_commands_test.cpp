@@ -8,10 +8,10 @@
 #include <string>
 
 #include "browser/browse_commands.h"
-#include "browser/browse_test_window.h"
+#include "browser/testing/browse_test_window.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/host/temp_dir.h"
-#include "toolkit/mouse.h"
+#include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/terminal/mouse.h"
 
 namespace {
 

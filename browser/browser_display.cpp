@@ -17,8 +17,8 @@
 #include <algorithm>
 
 #include "browser/browser.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "browser/browse_test_window.h"
 #include "browser/command_codes.h"
-#include "browser/file_window_testing.h"
-#include "toolkit/host/temp_dir.h"
+#include "browser/testing/browse_test_window.h"
+#include "browser/testing/file_window_testing.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include "browser/browse_commands.h"
-#include "browser/browse_test_window.h"
+#include "browser/testing/browse_test_window.h"
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_memory.h"
-#include "toolkit/host/temp_dir.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
 
 namespace {
 

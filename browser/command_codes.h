@@ -5,7 +5,7 @@
 // up end Process and belong to the application.
 #pragma once
 
-#include "toolkit/commands.h"
+#include "toolkit/windows/commands.h"
 
 inline constexpr CommandCode CmdTopOfFile = 22;
 inline constexpr CommandCode CmdEndOfFile = 23;

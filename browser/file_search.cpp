@@ -22,7 +22,7 @@
 
 #include "browser/byte_scan.h"
 #include "browser/file_window.h"
-#include "toolkit/text.h"
+#include "toolkit/terminal/text.h"
 
 namespace {
 constexpr std::uint8_t CR = 0x0D;

@@ -5,9 +5,9 @@
 #include <random>
 
 #include "browser/file_window.h"
-#include "browser/file_window_testing.h"
-#include "toolkit/host/temp_dir.h"
-#include "toolkit/text.h"
+#include "browser/testing/file_window_testing.h"
+#include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/terminal/text.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "browser/file_window_testing.h"
-#include "toolkit/host/kernel_file_testing.h"
-#include "toolkit/host/temp_dir.h"
+#include "browser/testing/file_window_testing.h"
+#include "toolkit/host/testing/kernel_file_testing.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 

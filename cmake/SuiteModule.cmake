@@ -40,6 +40,23 @@ function(suite_module target)
   endif()
 endfunction()
 
+# A testing target: the helpers of one layer (a virtual terminal, temporary
+# directories, test windows) that only tests, benchmarks and demo programs
+# link; the programs carry none of it.
+function(suite_testing target)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(src)
+    add_library(${target} STATIC ${src})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${M_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
 # A program: main.cpp of the folder linked against the folder's library.
 function(suite_program exe target)
   add_executable(${exe} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)

@@ -44,15 +44,15 @@
 #include "lib/message_box.h"
 #include "lib/raw_window.h"
 #include "lib/status_line.h"
-#include "toolkit/command_set.h"
-#include "toolkit/dialog.h"
-#include "toolkit/field.h"
+#include "toolkit/dialogs/dialog.h"
+#include "toolkit/dialogs/field.h"
 #include "toolkit/host/read_failure.h"
 #include "toolkit/host/standard_streams.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
-#include "toolkit/text.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/text.h"
+#include "toolkit/windows/command_set.h"
 
 const ProgramAbout LauncherAbout{
     "launcher",

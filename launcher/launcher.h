@@ -9,8 +9,8 @@
 #include <string>
 
 #include "lib/command_line.h"
-#include "toolkit/commands.h"
 #include "toolkit/host/pstring.h"
+#include "toolkit/windows/commands.h"
 
 // The configuration read without arguments (a root-level path on the host).
 inline constexpr char DefaultMenuConfigName[] = "/SERVICE/LAUNCHER.CFG";

@@ -10,11 +10,11 @@
 
 #include "launcher/menu_config.h"
 #include "toolkit/host/dos_file.h"
-#include "toolkit/host/temp_dir.h"
-#include "toolkit/key_table.h"
-#include "toolkit/screen.h"
-#include "toolkit/screen_session.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/screen_session.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
+#include "toolkit/windows/key_table.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "launcher/launcher.h"
 #include "lib/command_line.h"
-#include "toolkit/console.h"
 #include "toolkit/host/standard_streams.h"
+#include "toolkit/terminal/console.h"
 
 int main(int argc, char** argv) {
   CommandLine args(argc, argv);

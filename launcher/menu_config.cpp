@@ -19,7 +19,7 @@
 #include "lib/files.h"
 #include "lib/text_utils.h"
 #include "toolkit/host/dos_file.h"
-#include "toolkit/text.h"
+#include "toolkit/terminal/text.h"
 
 MenuTable Menu;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/host/temp_dir.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 

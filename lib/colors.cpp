@@ -12,8 +12,8 @@
 #include <span>
 #include <utility>
 
-#include "toolkit/mouse.h"
-#include "toolkit/scroll_bar.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/windows/scroll_bar.h"
 
 KeyCode LastKey = 0;
 int ExplodeDelay = 5;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "toolkit/color_set.h"
-#include "toolkit/keyboard.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/windows/color_set.h"
 
 // Colour kinds.
 inline constexpr std::uint8_t ColorKindGrey = 0;

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "toolkit/mouse.h"
-#include "toolkit/scroll_bar.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/windows/scroll_bar.h"
 
 namespace {
 

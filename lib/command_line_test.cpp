@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/host/captured_stream.h"
+#include "toolkit/host/testing/captured_stream.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "lib/text_utils.h"
 #include "toolkit/host/dos_clock.h"
-#include "toolkit/text.h"
+#include "toolkit/terminal/text.h"
 
 namespace {
 

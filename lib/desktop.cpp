@@ -11,11 +11,11 @@
 
 #include "lib/colors.h"
 #include "lib/dates.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
-#include "toolkit/text.h"
-#include "toolkit/timer.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/text.h"
+#include "toolkit/terminal/timer.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "lib/colors.h"
 #include "toolkit/host/dos_clock.h"
-#include "toolkit/input.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/terminal/input.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
 
 namespace {
 

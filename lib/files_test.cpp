@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "toolkit/host/dos_memory.h"
-#include "toolkit/host/temp_dir.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 

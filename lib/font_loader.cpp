@@ -30,8 +30,8 @@
 #include "lib/text_utils.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/video.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
 
 std::uint8_t FontMode = 0;
 std::uint8_t SavedMouseChar = 4;

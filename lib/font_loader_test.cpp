@@ -11,11 +11,11 @@
 
 #include "lib/colors.h"
 #include "lib/paths.h"
-#include "toolkit/host/temp_dir.h"
+#include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/host/video.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "lib/font_loader.h"
 #include "lib/message_box.h"
 #include "lib/raw_window.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
 
 void InitInfoBox(const PString& line1, const PString& line2, const PString& line3,
                  const PString& line4, std::uint8_t kind, InfoBox& box) {

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "toolkit/color_set.h"
 #include "toolkit/host/pstring.h"
-#include "toolkit/window.h"
+#include "toolkit/windows/color_set.h"
+#include "toolkit/windows/window.h"
 
 struct InfoBox {
   ColorSet colors;

@@ -5,9 +5,9 @@
 #include "lib/colors.h"
 #include "lib/font_loader.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
 
 namespace {
 

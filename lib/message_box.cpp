@@ -15,12 +15,12 @@
 
 #include "lib/colors.h"
 #include "lib/raw_window.h"
-#include "toolkit/command_set.h"
-#include "toolkit/dialog.h"
-#include "toolkit/key_table.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
+#include "toolkit/dialogs/dialog.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/windows/command_set.h"
+#include "toolkit/windows/key_table.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/key_table.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
-#include "toolkit/timer.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/timer.h"
+#include "toolkit/windows/key_table.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "toolkit/color_set.h"
-#include "toolkit/command_set.h"
-#include "toolkit/dialog.h"
-#include "toolkit/window.h"
+#include "toolkit/dialogs/dialog.h"
+#include "toolkit/windows/color_set.h"
+#include "toolkit/windows/command_set.h"
+#include "toolkit/windows/window.h"
 
 // Window options of the two styles.
 inline constexpr std::uint32_t RawDialogOptions = 0x000B;

@@ -4,9 +4,9 @@
 
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/key_table.h"
-#include "toolkit/mouse.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
+#include "toolkit/windows/key_table.h"
 
 namespace {
 

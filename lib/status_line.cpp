@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "toolkit/screen.h"
+#include "toolkit/terminal/screen.h"
 
 PString CurrentStatusLine;
 PString PreviousStatusLine;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/virtual_screen.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
 
 namespace {
 

@@ -32,12 +32,12 @@
 #include "lib/font_loader.h"
 #include "lib/raw_window.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/key_table.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
-#include "toolkit/scroll_bar.h"
-#include "toolkit/text.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/text.h"
+#include "toolkit/windows/key_table.h"
+#include "toolkit/windows/scroll_bar.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <cstdint>
 
 #include "lib/opliste.h"
-#include "toolkit/color_set.h"
-#include "toolkit/command_set.h"
-#include "toolkit/commands.h"
-#include "toolkit/dialog.h"
+#include "toolkit/dialogs/dialog.h"
 #include "toolkit/host/pstring.h"
-#include "toolkit/window.h"
+#include "toolkit/windows/color_set.h"
+#include "toolkit/windows/command_set.h"
+#include "toolkit/windows/commands.h"
+#include "toolkit/windows/window.h"
 
 inline constexpr int TextMargin = 2;    // blank columns each side of the text in the text area
 inline constexpr int WindowMargin = 3;  // window edge to text area; beside a button column

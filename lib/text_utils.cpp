@@ -12,7 +12,7 @@
 // that dot begins the name (".profile" is a name, not an extension).
 #include "lib/text_utils.h"
 
-#include "toolkit/text.h"
+#include "toolkit/terminal/text.h"
 
 void TrimChar(PString& s, char ch, std::uint8_t mode) {
   if (s.empty()) return;

@@ -13,7 +13,7 @@
 
 #include "lib/paths.h"
 #include "toolkit/host/dos_dir.h"
-#include "toolkit/host/temp_dir.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 extern char** environ;
 

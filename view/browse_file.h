@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "toolkit/color_set.h"
 #include "toolkit/host/pstring.h"
+#include "toolkit/windows/color_set.h"
 
 class Browser;
 

@@ -11,7 +11,7 @@
 // empty string means the user quit.
 #pragma once
 
-#include "toolkit/dir_list.h"
+#include "toolkit/dialogs/dir_list.h"
 #include "toolkit/host/pstring.h"
 
 // The directory of the last file chosen in open mode, with one trailing "/";

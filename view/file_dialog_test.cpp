@@ -14,10 +14,10 @@
 #include "lib/colors.h"
 #include "lib/text_utils.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/host/temp_dir.h"
-#include "toolkit/key_table.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
+#include "toolkit/windows/key_table.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "lib/info_box.h"
 #include "lib/text_dialog.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/key_table.h"
-#include "toolkit/screen.h"
-#include "toolkit/text.h"
-#include "toolkit/timer.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/text.h"
+#include "toolkit/terminal/timer.h"
+#include "toolkit/windows/key_table.h"
 #include "view/browse_file.h"
 
 namespace {

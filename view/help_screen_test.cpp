@@ -14,12 +14,12 @@
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_clock.h"
-#include "toolkit/host/pty_console.h"
-#include "toolkit/host/temp_dir.h"
-#include "toolkit/key_table.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/screen.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/host/testing/pty_console.h"
+#include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
+#include "toolkit/windows/key_table.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lib/command_line.h"
-#include "toolkit/console.h"
 #include "toolkit/host/standard_streams.h"
+#include "toolkit/terminal/console.h"
 #include "view/view_main.h"
 
 int main(int argc, char** argv) {

@@ -11,12 +11,12 @@
 #include "lib/colors.h"
 #include "lib/message_box.h"
 #include "lib/raw_window.h"
-#include "toolkit/command_set.h"
-#include "toolkit/dialog.h"
+#include "toolkit/dialogs/dialog.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/key_table.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/mouse.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/windows/command_set.h"
+#include "toolkit/windows/key_table.h"
 
 bool SearchFromTop = true;
 bool SearchIgnoreCase = true;

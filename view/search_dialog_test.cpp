@@ -6,9 +6,9 @@
 
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/key_table.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
+#include "toolkit/windows/key_table.h"
 
 namespace {
 

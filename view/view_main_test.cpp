@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "toolkit/host/cp437.h"
-#include "toolkit/host/temp_dir.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/screen.h"
-#include "toolkit/virtual_screen.h"
+#include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
 #include "view/file_dialog.h"
 
 namespace {

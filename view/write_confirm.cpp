@@ -22,10 +22,10 @@
 #include "lib/message_box.h"
 #include "lib/paths.h"
 #include "lib/text_dialog.h"
-#include "toolkit/commands.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
-#include "toolkit/key_table.h"
+#include "toolkit/windows/commands.h"
+#include "toolkit/windows/key_table.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "lib/dialtext.h"
 #include "lib/font_loader.h"
 #include "lib/status_line.h"
-#include "toolkit/console.h"
-#include "toolkit/key_table.h"
-#include "toolkit/screen.h"
+#include "toolkit/terminal/console.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/windows/key_table.h"
 
 int main() {
   InitSharedSettings();

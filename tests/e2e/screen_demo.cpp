@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "toolkit/console.h"
 #include "toolkit/host/cp437.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screen.h"
+#include "toolkit/terminal/console.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The dialog demo (see dialog_demo.h).
 #include "tests/toolkit_demo/dialog_demo.h"
 
-#include "toolkit/dialog.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/screen.h"
-#include "toolkit/window.h"
+#include "toolkit/dialogs/dialog.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/windows/window.h"
 
 namespace {
 

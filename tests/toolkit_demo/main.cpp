@@ -2,8 +2,8 @@
 // gives the terminal back and writes what was chosen. Exit code: the colour
 // chosen with Ok (1..3), 0 when cancelled.
 #include "tests/toolkit_demo/dialog_demo.h"
-#include "toolkit/console.h"
-#include "toolkit/screen.h"
+#include "toolkit/terminal/console.h"
+#include "toolkit/terminal/screen.h"
 
 int main() {
   if (!StartConsole()) return 1;

@@ -6,7 +6,7 @@
 
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/host/dos_file.h"
-#include "toolkit/host/temp_dir.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 

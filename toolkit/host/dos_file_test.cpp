@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/host/kernel_file_testing.h"
 #include "toolkit/host/print_spooler.h"
-#include "toolkit/host/pty_console.h"
-#include "toolkit/host/temp_dir.h"
+#include "toolkit/host/testing/kernel_file_testing.h"
+#include "toolkit/host/testing/pty_console.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "toolkit/host/temp_dir.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 

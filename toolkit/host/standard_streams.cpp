@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -55,11 +56,20 @@ std::string ErrorLineText(std::string_view program, std::string_view message) {
 }
 
 void WriteErrorLine(std::string_view program, std::string_view message) {
-  const std::string line = ErrorLineText(program, message);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  WriteStandardError(ErrorLineText(program, message));
 }
 
 std::string ErrnoText(int err) {
   return std::strerror(err);
+}
+
+void WriteStandardError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void EndProgram(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(code);
 }

@@ -1,5 +1,7 @@
 // The program's standard output and standard error: the plain lines it
-// writes besides its screen (the usage, the version, the reason it ended).
+// writes besides its screen (the usage, the version, the reason it ended),
+// and the program's end. No code outside the host layer and the programs'
+// main files writes to a standard stream or ends the process.
 #pragma once
 
 #include <string>
@@ -18,3 +20,10 @@ void WriteErrorLine(std::string_view program, std::string_view message);
 
 // The system's text for an errno value ("No such file or directory").
 std::string ErrnoText(int err);
+
+// Writes text to standard error as it is (an internal module's own report).
+void WriteStandardError(std::string_view text);
+
+// Ends the program with the exit code, after the standard streams are
+// flushed.
+[[noreturn]] void EndProgram(int code);

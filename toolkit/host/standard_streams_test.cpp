@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "toolkit/host/captured_stream.h"
+#include "toolkit/host/testing/captured_stream.h"
 
 namespace {
 

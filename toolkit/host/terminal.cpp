@@ -50,6 +50,8 @@
 #include <cstring>
 #include <exception>
 
+#include "toolkit/host/standard_streams.h"
+
 namespace {
 
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h";
@@ -296,46 +298,9 @@ ColorDepth ColorDepthFromEnvironment() {
   return ColorDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM"), std::getenv("NO_COLOR"));
 }
 
-// ---- VirtualTerminal
-
-VirtualTerminal::VirtualTerminal(int rows, int columns, ColorDepth colors)
-    : size_{rows, columns}, colors_(colors) {}
-
-bool VirtualTerminal::Start() {
-  if (!started_) {
-    started_ = true;
-    ++starts_;
-    output_.append(kEnter);
-  }
-  return true;
-}
-
-void VirtualTerminal::Stop() {
-  if (started_) {
-    started_ = false;
-    ++stops_;
-    output_.append(kLeave);
-  }
-}
-
-int VirtualTerminal::Read(char* buffer, int capacity, int) {
-  if (input_.empty()) return kReadClosed;
-  int n =
-      static_cast<int>(std::min<std::size_t>(input_.size(), static_cast<std::size_t>(capacity)));
-  std::memcpy(buffer, input_.data(), static_cast<std::size_t>(n));
-  input_.erase(0, static_cast<std::size_t>(n));
-  return n;
-}
-
-bool VirtualTerminal::TakeResize() {
-  bool r = resized_;
-  resized_ = false;
-  return r;
-}
-
-void VirtualTerminal::Resize(int rows, int columns) {
-  size_ = {rows, columns};
-  resized_ = true;
+void Terminal::Closed() {
+  Stop();
+  EndProgram(1);
 }
 
 // ---- RealTerminal

@@ -8,7 +8,7 @@
 // takes it again once the program is in the foreground. The virtual one
 // records what is written, for tests.
 // When nothing is installed, a null terminal of 25 x 80 swallows output and
-// has no input.
+// has no input. Test terminals are in toolkit/host/testing.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,9 @@ class Terminal {
   // True once after the terminal's size changed.
   virtual bool TakeResize() = 0;
   virtual ColorDepth Colors() const = 0;
+  // The input has ended for good (the terminal went away without a hang-up
+  // signal): gives the terminal back and ends the program as a hang-up would.
+  [[noreturn]] virtual void Closed();
 };
 
 // The terminal in use (never null).
@@ -59,40 +62,6 @@ bool TerminalInstalled();
 // 16; monochrome when NO_COLOR is set and not empty or TERM is dumb.
 ColorDepth ColorDepthFrom(const char* colorTerm, const char* term, const char* noColor);
 ColorDepth ColorDepthFromEnvironment();
-
-// A terminal for tests: records output, has a settable size and colours, and
-// input bytes given to it beforehand.
-class VirtualTerminal : public Terminal {
- public:
-  VirtualTerminal(int rows, int columns, ColorDepth colors);
-  bool Start() override;
-  void Stop() override;
-  bool Started() const override { return started_; }
-  void Write(std::string_view bytes) override { output_.append(bytes); }
-  int Read(char* buffer, int capacity, int timeoutMs) override;
-  void DropInput() override { input_.clear(); }
-  TermSize Size() override { return size_; }
-  bool TakeResize() override;
-  ColorDepth Colors() const override { return colors_; }
-
-  // Tests: input for Read, a new size (flags a resize), the output so far.
-  void AddInput(std::string_view bytes) { input_.append(bytes); }
-  void Resize(int rows, int columns);
-  const std::string& Output() const { return output_; }
-  void ClearOutput() { output_.clear(); }
-  int StartCount() const { return starts_; }
-  int StopCount() const { return stops_; }
-
- private:
-  TermSize size_;
-  ColorDepth colors_;
-  bool started_ = false;
-  bool resized_ = false;
-  int starts_ = 0;
-  int stops_ = 0;
-  std::string input_;
-  std::string output_;
-};
 
 // The process's own terminal on standard input and output. After a stop,
 // Read takes the terminal back once the program is in the foreground (until

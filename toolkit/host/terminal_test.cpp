@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "toolkit/host/dos_file.h"
+#include "toolkit/host/testing/virtual_terminal.h"
 
 namespace {
 

@@ -1,0 +1,48 @@
+// Check-box groups: flags bound to Booleans of the program's. Each flag is
+// drawn "[X] text" or "[ ] text" at its row and column inside the group
+// (counted from 1 as in choice groups). Up/Left and Down/Right move between
+// the flags of the focused group (wrapping); Space or "+" (CmdToggle), a
+// click or the flag's "&" letter toggle a flag.
+//
+// Look: flags in ColorSet pair 11, the current flag of the focused group in
+// pair 1, hot letters in pair 17 (on a monochrome screen derived from the
+// flag's own look, field.h). The cursor stands in the current box.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/dialogs/field.h"
+
+class FlagGroup : public DialogField {
+ public:
+  struct Flag {
+    PString text;
+    int row = 1, column = 1;
+    bool* value = nullptr;
+  };
+
+  FlagGroup(int row, int column, int width, int height, int itemWidth);
+
+  void AddFlag(std::string_view text, int row, int column, bool& value);
+  const std::vector<Flag>& Flags() const { return flags_; }
+  int Current() const { return current_; }
+  void Toggle(Dialog* dlg, int index);
+
+  bool TakesLetters() const override { return true; }
+  void Draw(Dialog& dlg, bool focused) override;
+  bool CursorAt(int& row, int& column) const override;
+  FieldResult HandleCommand(Dialog& dlg, CommandCode command, KeyCode key) override;
+  bool Contains(int row, int column) const override;
+  FieldResult HandleClick(Dialog& dlg, CommandCode command, int row, int column) override;
+  bool HasHotKey(std::uint8_t letter) const override;
+  FieldResult HotKey(Dialog& dlg, std::uint8_t letter) override;
+
+ private:
+  int FlagAt(int row, int column) const;
+  int ItemWidth(const Flag& f) const;
+  int itemWidth_;
+  int current_ = 0;
+  std::vector<Flag> flags_;
+};

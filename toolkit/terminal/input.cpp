@@ -1,0 +1,459 @@
+// The input stream behind the keyboard and mouse services.
+//
+// Design note. Terminal bytes go through the key decoder; keys and mouse
+// reports become items of one ordered stream. A mouse press is its
+// pseudo-key ($EF00 left, $EE00 right, $EC00 middle; $ED00 when left and
+// right are held together), a motion with a button held is $E800 (at most
+// one pending: a newer motion replaces it), a held button repeats $E700 (at
+// most one pending) first after MouseFirstDelayTicks and then every
+// MouseRepeatTicks ticks of 55 ms, the wheel gives three Up or Down keys a
+// notch. A release and a motion without a button yield no key: they update
+// the position and the buttons when the reader reaches them. A release that
+// ends a drag (a $E800 was read since the press) lets a waiting NextKey
+// return one $E800, so a dragging loop that waits for the next motion learns
+// that the button is up. Presses and releases are also kept in the mouse
+// event queue for WaitMouseRelease. Positions are on the 80-column screen:
+// the terminal column minus the centring offset; a press or wheel outside
+// the grid is ignored, a release or motion outside it is held to its edge.
+//
+// Waiting: NextKey waits on the terminal with a timeout until the next
+// deadline (a lone ESC settles after the Esc delay, a repeat falls due), using
+// ClockMs. With the virtual screen's script, the script delivers its next
+// item whenever the program waits; KeyReady and MouseButtonDown poll, and
+// deliver the next item only on the second poll in a row that finds nothing,
+// so that a loop throwing away typed-ahead keys does not eat the script
+// while a polling loop still sees it. An empty script makes a wait end the
+// script (Exhausted: the virtual screen throws; a lone ESC is settled
+// first), and so does a polling loop that spins on an empty script. A wait for a device (the print
+// spooler) looks at the input now and then: with a script it takes the next
+// item each time, but an empty script does not end that wait.
+#include "toolkit/terminal/input.h"
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "toolkit/host/dos_clock.h"
+#include "toolkit/host/terminal.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/screen_session.h"
+
+// Ticks before a held button's first repeat (then every MouseRepeatTicks).
+inline constexpr int MouseFirstDelayTicks = 8;
+
+namespace input {
+namespace {
+
+constexpr std::uint8_t kLeftBit = 1, kRightBit = 2, kMiddleBit = 4;
+constexpr int kTickMs = 55;
+constexpr long kSpinLimit = 100000;
+
+struct Item {
+  enum class Kind : std::uint8_t { Key, MouseKey, MouseQuiet } kind = Kind::Key;
+  KeyCode key = 0;
+  int row = 1, column = 1;
+  std::uint8_t buttons = 0;  // held after this item
+  bool press = false, release = false;
+};
+
+struct MouseEvent {
+  bool press;
+  std::uint8_t button;  // bit
+  int row, column;
+};
+
+void (*resizeHook)() = nullptr;
+
+struct State {
+  std::deque<Item> stream;
+  KeyDecoder decoder;
+  std::int64_t escDeadline = -1;
+  int escDelayMs = DefaultEscDelayMs;
+  std::uint8_t held = 0;
+  int row = 1, column = 1;
+  std::int64_t repeatDeadline = -1;
+  std::deque<MouseEvent> events;
+  bool dragging = false, dragEnded = false;
+  Script* script = nullptr;
+  int emptyPolls = 0;
+  long spins = 0;
+};
+
+State& St() {
+  static State s;
+  return s;
+}
+
+void Push(const Item& item) {
+  St().stream.push_back(item);
+}
+
+void PushPlainKey(KeyCode key) {
+  Item it;
+  it.key = key;
+  Push(it);
+}
+
+void Settle() {
+  State& s = St();
+  std::vector<DecodedInput> out;
+  s.decoder.Expire(out);
+  s.escDeadline = -1;
+  for (const auto& d : out) {
+    if (d.isMouse) {
+      Mouse(d.mouse);
+    } else {
+      PushPlainKey(d.key);
+    }
+  }
+}
+
+// Removes a pending item of this key unless a press or release follows it.
+void Coalesce(KeyCode key) {
+  auto& st = St().stream;
+  for (auto it = st.rbegin(); it != st.rend(); ++it) {
+    if (it->press || it->release) return;
+    if (it->kind == Item::Kind::MouseKey && it->key == key) {
+      st.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
+bool PendingKey(KeyCode key) {
+  for (const auto& it : St().stream) {
+    if (it.kind == Item::Kind::MouseKey && it.key == key) return true;
+  }
+  return false;
+}
+
+std::int64_t RepeatInterval() {
+  return std::max(1, MouseRepeatTicks) * kTickMs;
+}
+
+void CheckTimers() {
+  State& s = St();
+  std::int64_t now = ClockMs();
+  if (s.decoder.Pending() && s.escDeadline >= 0 && now >= s.escDeadline) Settle();
+  if (s.held && s.repeatDeadline >= 0 && now >= s.repeatDeadline) {
+    if (!PendingKey(MouseRepeatKey)) {
+      Item it;
+      it.kind = Item::Kind::MouseKey;
+      it.key = MouseRepeatKey;
+      it.row = s.row;
+      it.column = s.column;
+      it.buttons = s.held;
+      Push(it);
+    }
+    s.repeatDeadline += RepeatInterval();
+    if (s.repeatDeadline <= now) s.repeatDeadline = now + RepeatInterval();
+  }
+}
+
+std::int64_t NextDeadline() {
+  State& s = St();
+  std::int64_t d = -1;
+  if (s.decoder.Pending() && s.escDeadline >= 0) d = s.escDeadline;
+  if (s.held && s.repeatDeadline >= 0 && (d < 0 || s.repeatDeadline < d)) d = s.repeatDeadline;
+  return d;
+}
+
+void Apply(const Item& it) {
+  State& s = St();
+  if (it.kind == Item::Kind::Key) return;
+  MouseRow = it.row;
+  MouseColumn = it.column;
+  if (it.press) s.dragging = false;
+  if (it.kind == Item::Kind::MouseKey && it.key == MouseEventKey) s.dragging = true;
+  if (it.release && it.buttons == 0 && s.dragging) {
+    s.dragging = false;
+    s.dragEnded = true;
+  }
+}
+
+// Applies the quiet items at the front; true when a key item is next.
+bool KeyAtFront() {
+  auto& st = St().stream;
+  while (!st.empty() && st.front().kind == Item::Kind::MouseQuiet) {
+    Apply(st.front());
+    st.pop_front();
+  }
+  return !st.empty();
+}
+
+bool TakeKey(KeyCode& key) {
+  if (!KeyAtFront()) return false;
+  Item it = St().stream.front();
+  St().stream.pop_front();
+  Apply(it);
+  St().dragEnded = false;
+  key = it.key;
+  return true;
+}
+
+void ReadTerminal(int timeoutMs) {
+  Terminal& t = CurrentTerminal();
+  char buffer[512];
+  int n = t.Read(buffer, sizeof buffer, timeoutMs);
+  if (t.TakeResize() && resizeHook) resizeHook();
+  if (n > 0) {
+    FeedBytes(std::string_view(buffer, static_cast<std::size_t>(n)));
+  } else if (n == kReadClosed) {
+    t.Closed();
+  }
+}
+
+// One blocking round: waits until input comes or the next deadline passes.
+void WaitRound() {
+  State& s = St();
+  std::int64_t deadline = NextDeadline();
+  if (s.script) {
+    if (s.script->Deliver(deadline)) return;
+    if (s.decoder.Pending()) {
+      if (ClockIsVirtual() && s.escDeadline > ClockMs()) AdvanceClock(s.escDeadline - ClockMs());
+      Settle();
+      return;
+    }
+    s.script->Exhausted();
+  }
+  int timeout = -1;
+  if (deadline >= 0) timeout = static_cast<int>(std::max<std::int64_t>(0, deadline - ClockMs()));
+  ReadTerminal(timeout);
+}
+
+// One round without waiting.
+void PollRound() {
+  State& s = St();
+  if (s.script) {
+    if (++s.emptyPolls < 2) return;
+    s.emptyPolls = 0;
+    if (s.script->Deliver(NextDeadline())) {
+      s.spins = 0;
+      return;
+    }
+    if (++s.spins > kSpinLimit) {
+      s.spins = 0;
+      s.script->Exhausted();
+    }
+    return;
+  }
+  ReadTerminal(0);
+}
+
+Item MouseItem(Item::Kind kind, KeyCode key) {
+  Item it;
+  it.kind = kind;
+  it.key = key;
+  it.row = St().row;
+  it.column = St().column;
+  it.buttons = St().held;
+  return it;
+}
+
+}  // namespace
+
+void SetScript(Script* script) {
+  St().script = script;
+}
+
+void SetEscDelay(int ms) {
+  St().escDelayMs = std::max(0, ms);
+}
+
+int EscDelay() {
+  return St().escDelayMs;
+}
+
+void PushKey(KeyCode key) {
+  if (St().decoder.Pending()) Settle();
+  PushPlainKey(key);
+}
+
+void FeedBytes(std::string_view bytes) {
+  State& s = St();
+  std::vector<DecodedInput> out;
+  s.decoder.Feed(bytes, out);
+  s.escDeadline = s.decoder.Pending() ? ClockMs() + s.escDelayMs : -1;
+  for (const auto& d : out) {
+    if (d.isMouse) {
+      Mouse(d.mouse);
+    } else {
+      PushPlainKey(d.key);
+    }
+  }
+}
+
+void Mouse(const MouseReport& report) {
+  MouseReport r = report;
+  r.column -= ScreenColumnOffset();
+  MouseOnScreen(r);
+}
+
+void MouseOnScreen(const MouseReport& r) {
+  State& s = St();
+  bool inside = r.row >= 1 && r.row <= ScreenRows && r.column >= 1 && r.column <= ScreenColumns;
+  auto clampPos = [&] {
+    s.row = std::clamp(r.row, 1, ScreenRows);
+    s.column = std::clamp(r.column, 1, ScreenColumns);
+  };
+  std::uint8_t bit = r.button == 0   ? kLeftBit
+                     : r.button == 1 ? kMiddleBit
+                     : r.button == 2 ? kRightBit
+                                     : 0;
+  using A = MouseReport::Action;
+  switch (r.action) {
+    case A::WheelUp:
+    case A::WheelDown:
+      if (!inside) return;
+      for (int i = 0; i < 3; ++i) PushPlainKey(r.action == A::WheelUp ? KeyUp : KeyDown);
+      return;
+    case A::Press: {
+      if (!inside || bit == 0) return;
+      s.row = r.row;
+      s.column = r.column;
+      std::uint8_t other = bit == kLeftBit ? kRightBit : bit == kRightBit ? kLeftBit : 0;
+      s.held |= bit;
+      KeyCode key = (other && (s.held & other)) ? MouseBothKey
+                    : bit == kLeftBit           ? MouseLeftKey
+                    : bit == kRightBit          ? MouseRightKey
+                                                : MouseMiddleKey;
+      Item it = MouseItem(Item::Kind::MouseKey, key);
+      it.press = true;
+      Push(it);
+      s.events.push_back({true, bit, s.row, s.column});
+      s.repeatDeadline = ClockMs() + MouseFirstDelayTicks * kTickMs;
+      return;
+    }
+    case A::Release: {
+      std::uint8_t released = bit ? bit : s.held;  // X10 does not say which
+      released &= s.held;
+      if (!released) return;
+      clampPos();
+      s.held &= static_cast<std::uint8_t>(~released);
+      Item it = MouseItem(Item::Kind::MouseQuiet, 0);
+      it.release = true;
+      Push(it);
+      for (std::uint8_t b : {kLeftBit, kRightBit, kMiddleBit}) {
+        if (released & b) s.events.push_back({false, b, s.row, s.column});
+      }
+      if (!s.held) s.repeatDeadline = -1;
+      return;
+    }
+    case A::Motion: {
+      clampPos();
+      if (s.held) {
+        Coalesce(MouseEventKey);
+        Push(MouseItem(Item::Kind::MouseKey, MouseEventKey));
+      } else {
+        auto& st = s.stream;
+        if (!st.empty() && st.back().kind == Item::Kind::MouseQuiet && !st.back().press &&
+            !st.back().release) {
+          st.pop_back();
+        }
+        Push(MouseItem(Item::Kind::MouseQuiet, 0));
+      }
+      return;
+    }
+  }
+}
+
+void Reset() {
+  State& s = St();
+  Script* script = s.script;
+  s = State{};
+  s.script = script;
+  MouseRow = 1;
+  MouseColumn = 1;
+}
+
+void SetResizeHook(void (*hook)()) {
+  resizeHook = hook;
+}
+
+void DropTypeAhead() {
+  State& s = St();
+  CurrentTerminal().DropInput();
+  s.decoder.Reset();
+  s.escDeadline = -1;
+  for (auto& it : s.stream) {
+    if (it.kind != Item::Kind::Key) it.kind = Item::Kind::MouseQuiet;
+  }
+  std::erase_if(s.stream, [](const Item& it) { return it.kind == Item::Kind::Key; });
+}
+
+bool KeyWaiting() {
+  CheckTimers();
+  if (KeyAtFront()) return true;
+  PollRound();
+  CheckTimers();
+  return KeyAtFront();
+}
+
+KeyCode WaitKey() {
+  State& s = St();
+  s.emptyPolls = 0;
+  s.spins = 0;
+  for (;;) {
+    CheckTimers();
+    KeyCode key = 0;
+    if (TakeKey(key)) return key;
+    if (s.dragEnded) {
+      s.dragEnded = false;
+      return MouseEventKey;
+    }
+    WaitRound();
+  }
+}
+
+bool EscWhileWaiting() {
+  State& s = St();
+  try {
+    if (s.script) {
+      // An empty script gives up nothing: the device may still end by itself.
+      if (!s.script->Deliver(NextDeadline()) && s.decoder.Pending()) Settle();
+    } else {
+      ReadTerminal(0);
+    }
+  } catch (...) {
+    return false;
+  }
+  CheckTimers();
+  bool esc = false;
+  KeyCode key = 0;
+  while (TakeKey(key)) esc = esc || key == KeyEsc;
+  return esc;
+}
+
+bool ButtonHeld() {
+  PollRound();
+  CheckTimers();
+  return St().held != 0;
+}
+
+void WaitLeftRelease() {
+  State& s = St();
+  for (;;) {
+    for (auto it = s.events.begin(); it != s.events.end(); ++it) {
+      if (!it->press && it->button == kLeftBit) {
+        MouseRow = it->row;
+        MouseColumn = it->column;
+        s.events.erase(s.events.begin(), std::next(it));
+        return;
+      }
+    }
+    if (!(s.held & kLeftBit)) return;
+    CheckTimers();
+    WaitRound();
+  }
+}
+
+void FlushMouse() {
+  State& s = St();
+  s.events.clear();
+  for (auto& it : s.stream) {
+    if (it.kind == Item::Kind::MouseKey) it.kind = Item::Kind::MouseQuiet;
+  }
+}
+
+}  // namespace input

@@ -1,0 +1,614 @@
+// The key decoder: terminal bytes to PC key codes and mouse reports.
+//
+// Design note. The decoder is a pure function of the bytes it was fed: each
+// call to Feed appends to what is still pending and takes off every complete
+// unit from the front; an incomplete one waits for the next Feed, or is
+// settled by Expire when the Esc delay passed without a byte. A sequence the
+// tables do not know is dropped whole, never delivered as loose characters.
+//
+// Modifier parameter m (xterm, VTE, tmux): m - 1 is a bit set of 1 Shift,
+// 2 Alt, 4 Ctrl, 8 Meta (taken as Alt). A PC has one code per key for plain,
+// Shift, Ctrl and Alt; cursor and editing keys have no Shift code of their
+// own (Shift folds to the plain key, Ctrl+Shift to Ctrl, Alt+Shift to Alt),
+// function keys have one, and any other combination (Ctrl+Alt, Ctrl+Shift on
+// a function key) has no PC code and is dropped.
+//
+// Single bytes:
+//   0x20..0x7E    the character with its US-layout scan code ('a' 1E61,
+//                 'A' 1E41, '0' 0B30, ' ' 3920)
+//   0x01..0x1A    Ctrl-letter with the letter's scan code (Ctrl-K 250B),
+//                 except 08 Backspace 0E08, 09 Tab 0F09, 0A Ctrl-J 240A,
+//                 0D Enter 1C0D
+//   0x00 0300 (Ctrl-@), 1C 2B1C, 1D 1B1D, 1E 071E, 1F 0C1F, 7F Backspace 0E08
+//   UTF-8 beyond ASCII: its CP437 byte with scan code 0 (U+00E4 -> 0084);
+//                 characters CP437 lacks and invalid UTF-8 are dropped
+// ESC prefixes:
+//   ESC alone (nothing within the delay)    Esc 011B; ESC ESC: two Escs
+//   ESC + letter/digit/punctuation          Alt with the key's scan code
+//                 (Alt-H 2300, Alt-1..Alt-0 7800..8100, Alt-- 8200, Alt-= 8300)
+//   ESC DEL/BS 0E00, ESC CR 1C00, ESC Tab A500, ESC space 3920
+//   ESC + a whole key sequence              that key with Alt (rxvt's Alt)
+//   ESC [ or ESC O left alone               Alt-[ 1A00, Alt-O 1800
+// CSI (ESC [) and SS3 (ESC O) keys, with an optional modifier parameter:
+//   CSI A/B/C/D, SS3 A/B/C/D, CSI 1;m A..   Up 4800 Down 5000 Right 4D00
+//                                           Left 4B00 (Ctrl 8D00 9100 7400
+//                                           7300, Alt 9800 A000 9D00 9B00)
+//   CSI H, SS3 H, CSI 1~, CSI 7~            Home 4700 (Ctrl 7700, Alt 9700)
+//   CSI F, SS3 F, CSI 4~, CSI 8~            End 4F00 (Ctrl 7500, Alt 9F00)
+//   CSI E, SS3 E                            keypad 5: 4C00 (Ctrl 8F00)
+//   CSI 2~ Ins 5200 (9200, A200), CSI 3~ Del 5300 (9300, A300)
+//   CSI 5~ PgUp 4900 (8400, 9900), CSI 6~ PgDn 5100 (7600, A100)
+//   SS3 P/Q/R/S, CSI 1;m P/Q/R/S, CSI 11~..14~  F1..F4
+//   CSI 15~ F5, 17~..21~ F6..F10, 23~ F11, 24~ F12
+//                 F1..F10 3B00..4400, Shift 5400..5D00, Ctrl 5E00..6700,
+//                 Alt 6800..7100; F11/F12 8500/8600, Shift 8700/8800,
+//                 Ctrl 8900/8A00, Alt 8B00/8C00
+//   CSI n;m ~     the same keys with modifier m
+//   CSI Z         Shift-Tab 0F00
+//   CSI [ A..E    the Linux console's F1..F5
+//   rxvt:         CSI n$ Shift, CSI n^ Ctrl, CSI n@ Ctrl+Shift of the CSI n~
+//                 key; CSI a/b/c/d Shift+cursor, SS3 a/b/c/d Ctrl+cursor;
+//                 CSI 25~ 26~ 28~ 29~ 31~ 32~ 33~ 34~ Shift-F3..Shift-F10
+//                 (rxvt's Shift-F1/F2 arrive as F11/F12: the same bytes)
+//   SS3 keypad:   M Enter 1C0D, j * 372A, k + 4E2B, l , 332C, m - 4A2D,
+//                 n . 532E, o / 352F, p..y 0..9 (5230 4F31 5032 5133 4B34
+//                 4C35 4D36 4737 4838 4939), X = 0D3D
+// Mouse: CSI < b ; x ; y M (press or motion) / m (release), and the X10
+// form CSI M b x y (bytes offset by 32). b: low two bits the button (0 left,
+// 1 middle, 2 right, 3 none), +4 Shift, +8 Meta, +16 Ctrl (ignored), +32
+// motion, 64/65 wheel up/down; other wheel and extra buttons are dropped.
+#include "toolkit/terminal/key_decoder.h"
+
+#include <array>
+#include <optional>
+
+#include "toolkit/host/cp437.h"
+
+namespace {
+
+constexpr KeyCode kNone = 0xFFFF;
+constexpr char kEsc = 0x1B;
+
+// Plain, Shift, Ctrl, Alt codes of one key; shiftFolds: Shift adds nothing.
+struct KeySet {
+  KeyCode plain, shift, ctrl, alt;
+  bool shiftFolds;
+};
+
+constexpr KeySet Cursor(KeyCode plain, KeyCode ctrl, KeyCode alt) {
+  return {plain, plain, ctrl, alt, true};
+}
+constexpr KeySet Fkey(int n) {
+  if (n <= 10) {
+    auto k = static_cast<KeyCode>(n - 1);
+    return {static_cast<KeyCode>((0x3B + k) << 8), static_cast<KeyCode>((0x54 + k) << 8),
+            static_cast<KeyCode>((0x5E + k) << 8), static_cast<KeyCode>((0x68 + k) << 8), false};
+  }
+  return n == 11 ? KeySet{0x8500, 0x8700, 0x8900, 0x8B00, false}
+                 : KeySet{0x8600, 0x8800, 0x8A00, 0x8C00, false};
+}
+// A key that already carries its Shift (rxvt's shifted function keys).
+constexpr KeySet Only(KeyCode k) {
+  return {k, k, kNone, kNone, true};
+}
+
+constexpr KeySet kUp = Cursor(0x4800, 0x8D00, 0x9800);
+constexpr KeySet kDown = Cursor(0x5000, 0x9100, 0xA000);
+constexpr KeySet kRight = Cursor(0x4D00, 0x7400, 0x9D00);
+constexpr KeySet kLeft = Cursor(0x4B00, 0x7300, 0x9B00);
+constexpr KeySet kHome = Cursor(0x4700, 0x7700, 0x9700);
+constexpr KeySet kEnd = Cursor(0x4F00, 0x7500, 0x9F00);
+constexpr KeySet kCenter = Cursor(0x4C00, 0x8F00, kNone);
+constexpr KeySet kIns = Cursor(0x5200, 0x9200, 0xA200);
+constexpr KeySet kDel = Cursor(0x5300, 0x9300, 0xA300);
+constexpr KeySet kPgUp = Cursor(0x4900, 0x8400, 0x9900);
+constexpr KeySet kPgDn = Cursor(0x5100, 0x7600, 0xA100);
+
+struct LetterKey {
+  char final;
+  KeySet keys;
+};
+// CSI and SS3 finals.
+constexpr std::array<LetterKey, 11> kLetterKeys = {{
+    {'A', kUp},
+    {'B', kDown},
+    {'C', kRight},
+    {'D', kLeft},
+    {'H', kHome},
+    {'F', kEnd},
+    {'E', kCenter},
+    {'P', Fkey(1)},
+    {'Q', Fkey(2)},
+    {'R', Fkey(3)},
+    {'S', Fkey(4)},
+}};
+
+struct TildeKey {
+  int number;
+  KeySet keys;
+};
+constexpr std::array<TildeKey, 28> kTildeKeys = {{
+    {1, kHome},         {2, kIns},          {3, kDel},          {4, kEnd},
+    {5, kPgUp},         {6, kPgDn},         {7, kHome},         {8, kEnd},
+    {11, Fkey(1)},      {12, Fkey(2)},      {13, Fkey(3)},      {14, Fkey(4)},
+    {15, Fkey(5)},      {17, Fkey(6)},      {18, Fkey(7)},      {19, Fkey(8)},
+    {20, Fkey(9)},      {21, Fkey(10)},     {23, Fkey(11)},     {24, Fkey(12)},
+    {25, Only(0x5600)}, {26, Only(0x5700)}, {28, Only(0x5800)}, {29, Only(0x5900)},
+    {31, Only(0x5A00)}, {32, Only(0x5B00)}, {33, Only(0x5C00)}, {34, Only(0x5D00)},
+}};
+
+// SS3 keypad keys in application mode.
+constexpr std::array<std::pair<char, KeyCode>, 18> kKeypad = {{
+    {'M', 0x1C0D},
+    {'j', 0x372A},
+    {'k', 0x4E2B},
+    {'l', 0x332C},
+    {'m', 0x4A2D},
+    {'n', 0x532E},
+    {'o', 0x352F},
+    {'p', 0x5230},
+    {'q', 0x4F31},
+    {'r', 0x5032},
+    {'s', 0x5133},
+    {'t', 0x4B34},
+    {'u', 0x4C35},
+    {'v', 0x4D36},
+    {'w', 0x4737},
+    {'x', 0x4838},
+    {'y', 0x4939},
+    {'X', 0x0D3D},
+}};
+
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
+
+KeyCode Resolve(const KeySet& k, int mods) {
+  bool shift = mods & kShift, alt = mods & kAlt, ctrl = mods & kCtrl;
+  if (ctrl && alt) return kNone;
+  if (shift && !k.shiftFolds && (ctrl || alt)) return kNone;
+  if (ctrl) return k.ctrl;
+  if (alt) return k.alt;
+  if (shift) return k.shift;
+  return k.plain;
+}
+
+// Modifier parameter to bit set (1 or absent: none).
+int ModsOf(int param) {
+  if (param <= 1) return 0;
+  int bits = param - 1;
+  int mods = bits & (kShift | kAlt | kCtrl);
+  if (bits & 8) mods |= kAlt;
+  return mods;
+}
+
+// US-layout scan codes of the printable characters.
+std::uint8_t ScanOf(std::uint8_t c) {
+  static constexpr char kLetters[] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(kLetters[c - 'a']);
+  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(kLetters[c - 'A']);
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(c - '1' + 2);
+  switch (c) {
+    case '0':
+    case ')':
+      return 0x0B;
+    case '!':
+      return 0x02;
+    case '@':
+      return 0x03;
+    case '#':
+      return 0x04;
+    case '$':
+      return 0x05;
+    case '%':
+      return 0x06;
+    case '^':
+      return 0x07;
+    case '&':
+      return 0x08;
+    case '*':
+      return 0x09;
+    case '(':
+      return 0x0A;
+    case '-':
+    case '_':
+      return 0x0C;
+    case '=':
+    case '+':
+      return 0x0D;
+    case '[':
+    case '{':
+      return 0x1A;
+    case ']':
+    case '}':
+      return 0x1B;
+    case ';':
+    case ':':
+      return 0x27;
+    case '\'':
+    case '"':
+      return 0x28;
+    case '`':
+    case '~':
+      return 0x29;
+    case '\\':
+    case '|':
+      return 0x2B;
+    case ',':
+    case '<':
+      return 0x33;
+    case '.':
+    case '>':
+      return 0x34;
+    case '/':
+    case '?':
+      return 0x35;
+    case ' ':
+      return 0x39;
+    default:
+      return 0;
+  }
+}
+
+KeyCode SingleByteKey(std::uint8_t b) {
+  switch (b) {
+    case 0x00:
+      return 0x0300;
+    case 0x08:
+    case 0x7F:
+      return 0x0E08;
+    case 0x09:
+      return 0x0F09;
+    case 0x0A:
+      return 0x240A;
+    case 0x0D:
+      return 0x1C0D;
+    case 0x1C:
+      return 0x2B1C;
+    case 0x1D:
+      return 0x1B1D;
+    case 0x1E:
+      return 0x071E;
+    case 0x1F:
+      return 0x0C1F;
+    default:
+      break;
+  }
+  if (b >= 0x01 && b <= 0x1A)
+    return static_cast<KeyCode>(ScanOf(static_cast<std::uint8_t>('a' + b - 1)) << 8 | b);
+  if (b >= 0x20 && b < 0x7F) return static_cast<KeyCode>(ScanOf(b) << 8 | b);
+  return kNone;
+}
+
+KeyCode AltByteKey(std::uint8_t b) {
+  switch (b) {
+    case 0x08:
+    case 0x7F:
+      return 0x0E00;
+    case 0x0D:
+      return 0x1C00;
+    case 0x09:
+      return 0xA500;
+    case ' ':
+      return 0x3920;
+    default:
+      break;
+  }
+  if (b <= 0x20 || b >= 0x7F) return kNone;
+  std::uint8_t scan = ScanOf(b);
+  if (scan == 0) return kNone;
+  if (scan >= 0x02 && scan <= 0x0D) return static_cast<KeyCode>((scan + 0x76) << 8);
+  return static_cast<KeyCode>(scan << 8);
+}
+
+// Outcome of parsing one unit at the front of the pending bytes.
+struct Unit {
+  enum Kind { Incomplete, Done, TooLong } kind = Incomplete;
+  std::size_t length = 0;
+  std::optional<DecodedInput> input;
+};
+
+Unit DoneKey(std::size_t length, KeyCode key) {
+  Unit u{Unit::Done, length, std::nullopt};
+  if (key != kNone) u.input = DecodedInput{false, key, {}};
+  return u;
+}
+Unit Dropped(std::size_t length) {
+  return {Unit::Done, length, std::nullopt};
+}
+
+std::optional<MouseReport> MouseFrom(int b, int x, int y, bool release, bool sgr) {
+  if (b & 128) return std::nullopt;
+  MouseReport r;
+  r.row = y;
+  r.column = x;
+  r.button = b & 3;
+  if (b & 64) {
+    if (b & 32 || r.button > 1) return std::nullopt;
+    if (release) return std::nullopt;
+    r.action = r.button == 0 ? MouseReport::Action::WheelUp : MouseReport::Action::WheelDown;
+    r.button = 3;
+    return r;
+  }
+  if (b & 32) {
+    r.action = MouseReport::Action::Motion;
+  } else if (release || (!sgr && r.button == 3)) {
+    r.action = MouseReport::Action::Release;
+  } else {
+    if (r.button == 3) return std::nullopt;
+    r.action = MouseReport::Action::Press;
+  }
+  if (x < 1 || y < 1) return std::nullopt;
+  return r;
+}
+
+Unit MouseUnit(std::size_t length, std::optional<MouseReport> r) {
+  Unit u{Unit::Done, length, std::nullopt};
+  if (r) u.input = DecodedInput{true, 0, *r};
+  return u;
+}
+
+constexpr std::size_t kMaxSequence = 64;
+
+// A CSI sequence starting at s[start] (just after ESC [).
+Unit ParseCsi(std::string_view s, std::size_t start, bool alt) {
+  std::size_t i = start;
+  if (i >= s.size()) return {};
+  // The X10 mouse report: CSI M and three bytes.
+  if (s[i] == 'M') {
+    if (s.size() < i + 4) return {};
+    int b = static_cast<std::uint8_t>(s[i + 1]) - 32;
+    int x = static_cast<std::uint8_t>(s[i + 2]) - 32;
+    int y = static_cast<std::uint8_t>(s[i + 3]) - 32;
+    return MouseUnit(i + 4, b < 0 ? std::nullopt : MouseFrom(b, x, y, false, false));
+  }
+  // The Linux console's F1..F5: CSI [ A..E.
+  if (s[i] == '[') {
+    if (s.size() < i + 2) return {};
+    char c = s[i + 1];
+    if (c >= 'A' && c <= 'E') {
+      KeyCode k = Resolve(Fkey(c - 'A' + 1), alt ? kAlt : 0);
+      return DoneKey(i + 2, k);
+    }
+    return Dropped(c == kEsc ? i + 1 : i + 2);
+  }
+  std::size_t paramStart = i;
+  while (i < s.size()) {
+    auto c = static_cast<std::uint8_t>(s[i]);
+    if (c == '$') break;  // rxvt's Shift suffix, taken as a final byte
+    if (c >= 0x20 && c <= 0x3F) {
+      ++i;
+      if (i - start > kMaxSequence) return {Unit::TooLong, i, std::nullopt};
+      continue;
+    }
+    break;
+  }
+  if (i >= s.size()) return {};
+  auto final = static_cast<std::uint8_t>(s[i]);
+  if (final < 0x40 && final != '$') return Dropped(i);  // broken off: ESC or a control byte
+  if (final > 0x7E) return Dropped(i);
+  std::string_view params = s.substr(paramStart, i - paramStart);
+  std::size_t length = i + 1;
+
+  // SGR mouse report.
+  if (!params.empty() && params[0] == '<') {
+    if (final != 'M' && final != 'm') return Dropped(length);
+    int v[3] = {0, 0, 0};
+    int n = 0;
+    for (std::size_t k = 1; k < params.size(); ++k) {
+      char c = params[k];
+      if (c == ';') {
+        if (++n > 2) return Dropped(length);
+      } else if (c >= '0' && c <= '9') {
+        if (v[n] > 100000) return Dropped(length);
+        v[n] = v[n] * 10 + (c - '0');
+      } else {
+        return Dropped(length);
+      }
+    }
+    if (n != 2) return Dropped(length);
+    return MouseUnit(length, MouseFrom(v[0], v[1], v[2], final == 'm', true));
+  }
+
+  // Plain numeric parameters only.
+  int p[4] = {-1, -1, -1, -1};
+  int count = 0;
+  if (!params.empty()) {
+    count = 1;
+    p[0] = -1;
+    for (char c : params) {
+      if (c == ';') {
+        if (count == 4) return Dropped(length);
+        ++count;
+      } else if (c >= '0' && c <= '9') {
+        int& cur = p[count - 1];
+        if (cur < 0) cur = 0;
+        if (cur > 10000) return Dropped(length);
+        cur = cur * 10 + (c - '0');
+      } else {
+        return Dropped(length);
+      }
+    }
+  }
+  int extra = alt ? kAlt : 0;
+
+  if (final == '~' || final == '$' || final == '^' || final == '@') {
+    if (count < 1 || count > 2) return Dropped(length);
+    int mods = 0;
+    if (final == '~') {
+      mods = count == 2 ? ModsOf(p[1]) : 0;
+    } else {
+      if (count != 1) return Dropped(length);
+      mods = final == '$' ? kShift : final == '^' ? kCtrl : kCtrl | kShift;
+    }
+    for (const auto& t : kTildeKeys) {
+      if (t.number == p[0]) return DoneKey(length, Resolve(t.keys, mods | extra));
+    }
+    return Dropped(length);
+  }
+  if (final == 'Z') {
+    return DoneKey(length, count == 0 && !alt ? KeyShiftTab : kNone);
+  }
+  if (final >= 'a' && final <= 'd' && count == 0) {
+    const KeySet* k[] = {&kUp, &kDown, &kRight, &kLeft};
+    return DoneKey(length, Resolve(*k[final - 'a'], kShift | extra));
+  }
+  for (const auto& l : kLetterKeys) {
+    if (l.final == final) {
+      if (count > 2 || (count >= 1 && p[0] > 1)) return Dropped(length);
+      int mods = count == 2 ? ModsOf(p[1]) : 0;
+      return DoneKey(length, Resolve(l.keys, mods | extra));
+    }
+  }
+  return Dropped(length);
+}
+
+// An SS3 sequence starting at s[start] (just after ESC O).
+Unit ParseSs3(std::string_view s, std::size_t start, bool alt) {
+  std::size_t i = start;
+  int mod = -1;
+  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) {
+    if (s[i] != ';') mod = (mod < 0 ? 0 : mod * 10) + (s[i] - '0');
+    if (mod > 1000) return Dropped(i + 1);
+    ++i;
+  }
+  if (i >= s.size()) return {};
+  char final = s[i];
+  std::size_t length = i + 1;
+  if (static_cast<std::uint8_t>(final) < 0x40 || static_cast<std::uint8_t>(final) > 0x7E) {
+    return Dropped(i);
+  }
+  int mods = ModsOf(mod) | (alt ? kAlt : 0);
+  if (final >= 'a' && final <= 'd') {
+    const KeySet* k[] = {&kUp, &kDown, &kRight, &kLeft};
+    return DoneKey(length, Resolve(*k[final - 'a'], kCtrl | mods));
+  }
+  for (const auto& l : kLetterKeys) {
+    if (l.final == final) return DoneKey(length, Resolve(l.keys, mods));
+  }
+  for (const auto& [c, key] : kKeypad) {
+    if (c == final) return DoneKey(length, mods == 0 ? key : kNone);
+  }
+  return Dropped(length);
+}
+
+int Utf8Length(std::uint8_t b) {
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+Unit ParseUtf8(std::string_view s) {
+  auto b = static_cast<std::uint8_t>(s[0]);
+  int len = Utf8Length(b);
+  if (len == 0) return Dropped(1);
+  char32_t cp = b & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    if (static_cast<std::size_t>(k) >= s.size()) return {};
+    auto c = static_cast<std::uint8_t>(s[static_cast<std::size_t>(k)]);
+    if ((c & 0xC0) != 0x80) return Dropped(static_cast<std::size_t>(k));
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are invalid.
+  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return Dropped(static_cast<std::size_t>(len));
+  }
+  std::uint8_t byte = 0;
+  if (!UnicodeToCp437(cp, byte) || byte < 0x80) return Dropped(static_cast<std::size_t>(len));
+  return DoneKey(static_cast<std::size_t>(len), byte);
+}
+
+Unit ParseUnit(std::string_view s) {
+  auto b = static_cast<std::uint8_t>(s[0]);
+  if (b != kEsc) {
+    if (b < 0x80) return DoneKey(1, SingleByteKey(b));
+    return ParseUtf8(s);
+  }
+  if (s.size() < 2) return {};
+  char c = s[1];
+  if (c == '[') return ParseCsi(s, 2, false);
+  if (c == 'O') return ParseSs3(s, 2, false);
+  if (c == kEsc) {
+    if (s.size() < 3) return {};
+    if (s[2] == '[' || s[2] == 'O') {
+      if (s.size() < 4) return {};
+      Unit inner = s[2] == '[' ? ParseCsi(s, 3, true) : ParseSs3(s, 3, true);
+      return inner;
+    }
+    return DoneKey(1, KeyEsc);
+  }
+  auto cb = static_cast<std::uint8_t>(c);
+  if (cb >= 0x80) return Dropped(1);  // no Alt code: the character comes alone
+  return DoneKey(2, AltByteKey(cb));
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, std::vector<DecodedInput>& out) {
+  pending_.append(bytes);
+  std::size_t pos = 0;
+  while (pos < pending_.size()) {
+    if (discarding_) {
+      // The rest of an overlong sequence, up to its final byte.
+      auto c = static_cast<std::uint8_t>(pending_[pos]);
+      if (c >= 0x20 && c <= 0x7E) ++pos;
+      if (c < 0x20 || c > 0x3F) discarding_ = false;
+      continue;
+    }
+    Unit u = ParseUnit(std::string_view(pending_).substr(pos));
+    if (u.kind == Unit::Incomplete) break;
+    if (u.kind == Unit::TooLong) discarding_ = true;
+    if (u.input) out.push_back(*u.input);
+    pos += u.length == 0 ? 1 : u.length;
+  }
+  pending_.erase(0, pos);
+}
+
+void KeyDecoder::Expire(std::vector<DecodedInput>& out) {
+  discarding_ = false;
+  auto key = [&out](KeyCode k) { out.push_back(DecodedInput{false, k, {}}); };
+  while (!pending_.empty()) {
+    if (pending_.size() >= 2 && pending_[0] == kEsc && pending_[1] == kEsc) {
+      key(KeyEsc);
+      pending_.erase(0, 1);
+      continue;
+    }
+    if (pending_ == "\x1b") {
+      key(KeyEsc);
+    } else if (pending_ == "\x1b[") {
+      key(0x1A00);
+    } else if (pending_ == "\x1bO") {
+      key(0x1800);
+    }
+    pending_.clear();
+  }
+}
+
+bool IsDecodedKey(KeyCode key) {
+  static const std::array<bool, 65536> table = [] {
+    std::array<bool, 65536> t{};
+    auto add = [&t](KeyCode k) {
+      if (k != kNone) t[k] = true;
+    };
+    auto addSet = [&](const KeySet& k) {
+      for (KeyCode c : {k.plain, k.shift, k.ctrl, k.alt}) add(c);
+    };
+    for (int b = 0; b < 0x80; ++b) {
+      add(SingleByteKey(static_cast<std::uint8_t>(b)));
+      add(AltByteKey(static_cast<std::uint8_t>(b)));
+    }
+    for (int b = 0x80; b < 0x100; ++b) add(static_cast<KeyCode>(b));
+    for (const auto& l : kLetterKeys) addSet(l.keys);
+    for (const auto& tk : kTildeKeys) addSet(tk.keys);
+    for (int n = 1; n <= 12; ++n) addSet(Fkey(n));
+    for (const auto& kp : kKeypad) add(kp.second);
+    for (KeyCode k : {KeyEsc, KeyShiftTab, KeyUp, KeyDown, static_cast<KeyCode>(0x1A00),
+                      static_cast<KeyCode>(0x1800)}) {
+      add(k);
+    }
+    return t;
+  }();
+  return table[key];
+}

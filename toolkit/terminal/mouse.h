@@ -1,0 +1,36 @@
+// Mouse services (no-ops without a mouse). Presses arrive through the key
+// stream as pseudo-keys; the event queue keeps presses and releases so that
+// WaitMouseRelease works. A held button gives MouseRepeatKey every
+// MouseRepeatTicks ticks of 55 ms after a first delay.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/terminal/keyboard.h"
+
+inline constexpr KeyCode MouseLeftKey = 0xEF00;
+inline constexpr KeyCode MouseRightKey = 0xEE00;
+inline constexpr KeyCode MouseBothKey = 0xED00;
+inline constexpr KeyCode MouseMiddleKey = 0xEC00;
+inline constexpr KeyCode MouseEventKey = 0xE800;
+inline constexpr KeyCode MouseRepeatKey = 0xE700;
+
+extern bool MousePresent;
+extern int MouseRow;     // 1-based, on the screen
+extern int MouseColumn;  // 1-based, on the 80-column screen
+extern int MouseRepeatTicks;
+
+void MouseOn();
+void MouseOff();
+void MouseOffSaving(bool& wasOn);
+void MouseRestore(bool wasOn);
+bool MouseVisible();
+void MouseWholeScreen();
+// The terminal draws its own pointer: the shape is recorded only.
+void SetMousePointer(std::uint16_t screenMask, std::uint16_t cursorMask);
+std::uint16_t MousePointerShape();
+void FlushMouseEvents();
+// Until the left button's release is queued (then taken).
+void WaitMouseRelease();
+// A button is held down now.
+bool MouseButtonDown();

@@ -1,0 +1,237 @@
+// The presentation of the screen's cells on the terminal.
+//
+// Design note. The presenter keeps a copy of what the terminal shows and
+// sends only the cells that differ: a cursor move (CSI row;col H) where the
+// next changed cell is not where the terminal's cursor stands, an SGR only
+// when the attribute changes, and each CP437 byte as its Unicode glyph in
+// UTF-8 (control bytes too, so no byte of a file ever reaches the terminal
+// raw). A gap of up to three unchanged cells in the current attribute is
+// written again instead of moving the cursor, which is shorter.
+//
+// The 80 columns are centred on a wider terminal and clipped on a narrower
+// one; rows past the terminal's height are clipped. When the terminal's size
+// changes, or after Invalidate, the terminal is cleared and every cell sent.
+//
+// Colours: the VGA palette as 24-bit colour, else the nearest of the 256
+// xterm colours (from the colour cube and grey ramp, 16..255, which do not
+// depend on the user's palette), else the 16 ANSI colours with PC order
+// (blue 1, green 2, cyan 3, red 4, ...) mapped to ANSI order (red 1, green 2,
+// yellow 3, blue 4, ...) and 8..15 as the bright ones (90..97, 100..107).
+// With blinking off (the programs' setting) the background is the high
+// nibble, 8..15 bright; with blinking on it is bits 4..6 and bit 7 blinks.
+//
+// Monochrome, as a monochrome adapter showed the byte (f = foreground bits
+// 0..2, b = background bits 4..6):
+//   f 0 and b 0      invisible (a blank)        0x00 0x08 0x80 0x88
+//   f 0 and b not 0  reverse (CSI 7m)           0x70 0x78 0xF0 ...
+//   f 1, b 0         underlined (CSI 4m)        0x01; 0x09 bold underlined
+//   else             normal                     0x07; bold (CSI 1m) when bit 3
+// Blinking on adds CSI 5m for bit 7.
+#include "toolkit/terminal/presenter.h"
+
+#include <array>
+#include <climits>
+
+#include "toolkit/host/cp437.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+constexpr std::array<Rgb, 16> kVga = {{{0x00, 0x00, 0x00},
+                                       {0x00, 0x00, 0xAA},
+                                       {0x00, 0xAA, 0x00},
+                                       {0x00, 0xAA, 0xAA},
+                                       {0xAA, 0x00, 0x00},
+                                       {0xAA, 0x00, 0xAA},
+                                       {0xAA, 0x55, 0x00},
+                                       {0xAA, 0xAA, 0xAA},
+                                       {0x55, 0x55, 0x55},
+                                       {0x55, 0x55, 0xFF},
+                                       {0x55, 0xFF, 0x55},
+                                       {0x55, 0xFF, 0xFF},
+                                       {0xFF, 0x55, 0x55},
+                                       {0xFF, 0x55, 0xFF},
+                                       {0xFF, 0xFF, 0x55},
+                                       {0xFF, 0xFF, 0xFF}}};
+
+// PC colour order to ANSI order.
+constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+Rgb Xterm256(int i) {
+  if (i >= 232) {
+    int v = 8 + 10 * (i - 232);
+    return {v, v, v};
+  }
+  static constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};
+  i -= 16;
+  return {kLevels[i / 36], kLevels[(i / 6) % 6], kLevels[i % 6]};
+}
+
+int Nearest256(int pc) {
+  static const std::array<int, 16> table = [] {
+    std::array<int, 16> t{};
+    for (int c = 0; c < 16; ++c) {
+      int best = 16, bestD = INT_MAX;
+      for (int i = 16; i < 256; ++i) {
+        Rgb x = Xterm256(i);
+        int dr = x.r - kVga[c].r, dg = x.g - kVga[c].g, db = x.b - kVga[c].b;
+        int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+        if (d < bestD) {
+          bestD = d;
+          best = i;
+        }
+      }
+      t[c] = best;
+    }
+    return t;
+  }();
+  return table[pc];
+}
+
+void AppendColor(std::string& out, int pc, bool background, ColorDepth depth) {
+  switch (depth) {
+    case ColorDepth::True24: {
+      const Rgb& c = kVga[pc];
+      out += background ? ";48;2;" : ";38;2;";
+      out += std::to_string(c.r) + ';' + std::to_string(c.g) + ';' + std::to_string(c.b);
+      break;
+    }
+    case ColorDepth::Xterm256:
+      out += background ? ";48;5;" : ";38;5;";
+      out += std::to_string(Nearest256(pc));
+      break;
+    default: {
+      int base = (pc < 8 ? 30 : 90) + (background ? 10 : 0);
+      out += ';';
+      out += std::to_string(base + kAnsi[pc & 7]);
+      break;
+    }
+  }
+}
+
+bool MonoInvisible(std::uint8_t attr) {
+  return (attr & 0x07) == 0 && (attr & 0x70) == 0;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void AppendGlyph(std::string& out, const Cell& c, ColorDepth depth) {
+  if (depth == ColorDepth::Mono && MonoInvisible(c.attr)) {
+    out += ' ';
+    return;
+  }
+  char32_t cp = Cp437ToUnicode(c.ch);
+  if (cp < 0x20 || cp == 0x7F) cp = ' ';  // never a raw control byte
+  AppendUtf8(out, cp);
+}
+
+}  // namespace
+
+std::string AttributeSgr(std::uint8_t attr, ColorDepth depth, bool blinking) {
+  std::string out = "\x1b[0";
+  bool blink = blinking && (attr & 0x80);
+  if (depth == ColorDepth::Mono) {
+    int f = attr & 0x07, b = (attr >> 4) & 0x07;
+    if (f == 0 && b != 0) {
+      out += ";7";
+    } else if (f != 0 || b != 0) {
+      if (attr & 0x08) out += ";1";
+      if (f == 1 && b == 0) out += ";4";
+    }
+  } else {
+    int fg = attr & 0x0F;
+    int bg = blinking ? (attr >> 4) & 0x07 : (attr >> 4) & 0x0F;
+    AppendColor(out, fg, false, depth);
+    AppendColor(out, bg, true, depth);
+  }
+  if (blink) out += ";5";
+  out += 'm';
+  return out;
+}
+
+void Presenter::MoveTo(std::string& out, int termRow, int termCol) {
+  if (curRow_ == termRow && curCol_ == termCol) return;
+  out += "\x1b[";
+  out += std::to_string(termRow);
+  out += ';';
+  out += std::to_string(termCol);
+  out += 'H';
+  curRow_ = termRow;
+  curCol_ = termCol;
+}
+
+void Presenter::Present(Terminal& terminal, ColorDepth depth, const ScreenView& view) {
+  TermSize size = terminal.Size();
+  std::string out;
+  bool full = !valid_ || size.rows != size_.rows || size.columns != size_.columns ||
+              depth != depth_ || view.blinking != blinking_ ||
+              shown_.size() != static_cast<std::size_t>(view.rows * view.columns);
+  if (full) {
+    size_ = size;
+    depth_ = depth;
+    blinking_ = view.blinking;
+    offset_ = size.columns > view.columns ? (size.columns - view.columns) / 2 : 0;
+    shown_.assign(static_cast<std::size_t>(view.rows * view.columns), Cell{});
+    out += "\x1b[0m\x1b[2J";
+    attr_ = -1;
+    curRow_ = curCol_ = -1;
+    valid_ = true;
+  }
+  rows_ = std::min(view.rows, size.rows);
+  columns_ = std::min(view.columns, size.columns);
+  for (int r = 0; r < rows_; ++r) {
+    const Cell* src = view.cells + r * view.columns;
+    Cell* dst = shown_.data() + r * view.columns;
+    int c = 0;
+    while (c < columns_) {
+      if (!full && src[c] == dst[c]) {
+        ++c;
+        continue;
+      }
+      int termRow = r + 1, termCol = offset_ + c + 1;
+      // Rewriting a short run of unchanged cells beats a cursor move.
+      if (curRow_ == termRow && curCol_ < termCol && curCol_ >= termCol - 3 && curCol_ > offset_) {
+        for (int g = curCol_ - offset_ - 1; g < c; ++g) {
+          if (src[g].attr != attr_) break;
+          AppendGlyph(out, src[g], depth);
+          ++curCol_;
+        }
+      }
+      MoveTo(out, termRow, termCol);
+      if (src[c].attr != attr_) {
+        out += AttributeSgr(src[c].attr, depth, view.blinking);
+        attr_ = src[c].attr;
+      }
+      AppendGlyph(out, src[c], depth);
+      dst[c] = src[c];
+      ++c;
+      // After the terminal's last column the cursor waits to wrap: unknown.
+      curCol_ = termCol == size.columns ? -1 : termCol + 1;
+      if (curCol_ < 0) curRow_ = -1;
+    }
+  }
+  bool cursorIn = view.cursorVisible && view.cursorRow >= 1 && view.cursorRow <= rows_ &&
+                  view.cursorColumn >= 1 && view.cursorColumn <= columns_;
+  if (cursorIn) {
+    MoveTo(out, view.cursorRow, offset_ + view.cursorColumn);
+    if (cursorShown_ != 1) out += "\x1b[?25h";
+    cursorShown_ = 1;
+  } else if (cursorShown_ != 0) {
+    out += "\x1b[?25l";
+    cursorShown_ = 0;
+  }
+  if (!out.empty()) terminal.Write(out);
+}

@@ -1,0 +1,408 @@
+// Screen memory: the cell grid and the services that draw into it.
+//
+// Design note. Drawing only writes cells; PresentScreen hands them to the
+// presenter, which sends what changed. Every write is clipped to the grid.
+// The plain text output (WriteText) writes at the cursor in TextAttribute,
+// inside the text window, like DOS's console output: CR goes to the window's
+// left edge, LF one row down, BS one column back, BEL beeps; the text wraps
+// at the window's right edge and the window scrolls up at its bottom. Once
+// SetScreenMode gave the terminal back (or before any terminal was taken),
+// the plain text output goes to the terminal's normal screen (or standard
+// output) as UTF-8 as well; its attribute is shown when it is not 0x07 and
+// reset after the text.
+//
+// Choices: the grid starts with blinking off (backgrounds 8..15 bright),
+// which is what the programs set. ScrollAreaUp/Down fill the vacated
+// rows with blanks in the attribute of each row's first cell, so an area
+// keeps its colour; the text window scrolls in TextAttribute.
+// A monochrome pair derived from a colour attribute (mono 255) is 0x70 when
+// the background is lighter than the foreground, else 0x07 (0x0F for a
+// bright foreground, 0x00 for black on black, which no colour screen shows
+// either).
+#include "toolkit/terminal/screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "toolkit/host/cp437.h"
+#include "toolkit/host/terminal.h"
+#include "toolkit/host/video.h"
+#include "toolkit/terminal/presenter.h"
+#include "toolkit/terminal/screen_session.h"
+#include "toolkit/terminal/timer.h"
+
+int ScreenColumns = 80;
+int ScreenRows = 25;
+std::uint16_t ScreenMode = 3;
+AdapterType AdapterKind = AdapterType::Cga;
+std::uint8_t TextAttribute = 0x07;
+
+namespace {
+
+struct ScreenState {
+  int rows = 25;
+  std::vector<Cell> cells = std::vector<Cell>(25 * 80);
+  bool colour = true;
+  ColorDepth depth = ColorDepth::True24;
+  bool blinking = false;
+  bool cursorVisible = false;
+  int cursorRow = 1, cursorColumn = 1;
+  int winX1 = 1, winY1 = 1, winX2 = 80, winY2 = 25;
+  bool handedBack = false;
+  Presenter presenter;
+};
+
+ScreenState& S() {
+  static ScreenState state;
+  return state;
+}
+
+void (*handBackHook)() = nullptr;
+
+constexpr int kColumns = 80;
+
+bool Inside(int row, int column) {
+  return row >= 1 && row <= S().rows && column >= 1 && column <= kColumns;
+}
+
+Cell& At(int row, int column) {
+  return S().cells[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+}
+
+void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
+  if (Inside(row, column)) At(row, column) = Cell{ch, attr};
+}
+
+void ResizeGrid(int rows) {
+  ScreenState& s = S();
+  rows = std::clamp(rows, 1, 255);
+  std::vector<Cell> cells(static_cast<std::size_t>(rows * kColumns));
+  int keep = std::min(rows, s.rows);
+  std::copy(s.cells.begin(), s.cells.begin() + keep * kColumns, cells.begin());
+  s.cells = std::move(cells);
+  s.rows = rows;
+  ScreenRows = rows;
+  ScreenColumns = kColumns;
+  s.winX1 = 1;
+  s.winY1 = 1;
+  s.winX2 = kColumns;
+  s.winY2 = rows;
+  s.cursorRow = std::min(s.cursorRow, rows);
+  s.presenter.Invalidate();
+}
+
+int TerminalRows() {
+  int rows = CurrentTerminal().Size().rows;
+  return rows > 0 ? rows : 25;
+}
+
+int RowsToUse() {
+  int font = Video().LoadedFontRows();
+  return font > 0 ? font : TerminalRows();
+}
+
+// Plain text output once the terminal is given back: the normal screen.
+bool Passthrough() {
+  return S().handedBack || !CurrentTerminal().Started();
+}
+
+void PassthroughWrite(std::string_view bytes) {
+  if (TerminalInstalled()) {
+    CurrentTerminal().Write(bytes);
+  } else {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+void ScrollArea(int x1, int y1, int x2, int y2, int lines, bool up, int fill);
+
+void ScrollWindowUp() {
+  ScreenState& s = S();
+  ScrollArea(s.winX1, s.winY1, s.winX2, s.winY2, 1, true, TextAttribute);
+}
+
+void Brightness(std::uint8_t pc, int& value) {
+  static constexpr int kLum[16] = {0, 1, 4, 5, 2, 3, 4, 8, 6, 9, 12, 13, 10, 11, 14, 15};
+  value = kLum[pc & 0x0F];
+}
+
+}  // namespace
+
+void PutText(std::string_view text, int row, int column, std::uint8_t attr) {
+  for (char c : text) Put(row, column++, static_cast<std::uint8_t>(c), attr);
+}
+
+void PutSwitchedText(std::string_view text, int row, int column, const std::uint8_t attrs[4]) {
+  int current = 0;
+  for (char c : text) {
+    auto b = static_cast<std::uint8_t>(c);
+    if (b >= 1 && b <= 3) {
+      current = current == b ? 0 : b;
+      continue;
+    }
+    Put(row, column++, b, attrs[current]);
+  }
+}
+
+void PutChars(std::uint8_t ch, int count, int row, int column, std::uint8_t attr) {
+  for (int i = 0; i < count; ++i) Put(row, column + i, ch, attr);
+}
+
+bool IsColorScreen() {
+  return S().colour;
+}
+
+std::uint8_t PickAttribute(std::uint8_t colour, std::uint8_t mono) {
+  return IsColorScreen() ? colour : mono;
+}
+
+void SetColorPair(std::uint8_t colour, std::uint8_t mono, ColorPair& pair) {
+  pair.colour = colour;
+  if (mono != 255) {
+    pair.mono = mono;
+    return;
+  }
+  // With blinking off the top bit is part of the background (8..15 bright),
+  // so black on dark grey is visible and must stay so.
+  int fg = 0, bg = 0;
+  Brightness(colour & 0x0F, fg);
+  Brightness((colour >> 4) & (S().blinking ? 0x07 : 0x0F), bg);
+  if (bg > fg) {
+    pair.mono = 0x70;
+  } else if ((colour & 0x0F) == 0) {
+    pair.mono = 0x00;
+  } else {
+    pair.mono = (colour & 0x08) ? 0x0F : 0x07;
+  }
+}
+
+void SetTextWindow(int x1, int y1, int x2, int y2) {
+  ScreenState& s = S();
+  x1 = std::clamp(x1, 1, kColumns);
+  x2 = std::clamp(x2, x1, kColumns);
+  y1 = std::clamp(y1, 1, s.rows);
+  y2 = std::clamp(y2, y1, s.rows);
+  s.winX1 = x1;
+  s.winY1 = y1;
+  s.winX2 = x2;
+  s.winY2 = y2;
+  s.cursorRow = y1;
+  s.cursorColumn = x1;
+}
+
+void ClearTextWindow() {
+  ScreenState& s = S();
+  for (int r = s.winY1; r <= s.winY2; ++r) {
+    PutChars(' ', s.winX2 - s.winX1 + 1, r, s.winX1, TextAttribute);
+  }
+  s.cursorRow = s.winY1;
+  s.cursorColumn = s.winX1;
+}
+
+namespace {
+
+// Scrolls an area up or down by lines (0: all); fill < 0: vacated rows keep
+// the attribute of their first cell.
+void ScrollArea(int x1, int y1, int x2, int y2, int lines, bool up, int fill) {
+  ScreenState& s = S();
+  x1 = std::max(x1, 1);
+  y1 = std::max(y1, 1);
+  x2 = std::min(x2, kColumns);
+  y2 = std::min(y2, s.rows);
+  if (x1 > x2 || y1 > y2 || lines < 0) return;
+  int height = y2 - y1 + 1;
+  if (lines == 0 || lines > height) lines = height;
+  for (int i = 0; i < height; ++i) {
+    int r = up ? y1 + i : y2 - i;
+    int from = up ? r + lines : r - lines;
+    bool inArea = from >= y1 && from <= y2;
+    auto attr = static_cast<std::uint8_t>(fill >= 0 ? fill : At(r, x1).attr);
+    for (int c = x1; c <= x2; ++c) At(r, c) = inArea ? At(from, c) : Cell{' ', attr};
+  }
+}
+
+}  // namespace
+
+void ScrollAreaUp(int x1, int y1, int x2, int y2, int lines) {
+  ScrollArea(x1, y1, x2, y2, lines, true, -1);
+}
+
+void ScrollAreaDown(int x1, int y1, int x2, int y2, int lines) {
+  ScrollArea(x1, y1, x2, y2, lines, false, -1);
+}
+
+void SetScreenMode(std::uint16_t mode) {
+  ScreenState& s = S();
+  ScreenMode = mode;
+  Terminal& t = CurrentTerminal();
+  if (!t.Started() || s.handedBack) return;
+  PresentScreen();
+  if (handBackHook) handBackHook();  // keys typed ahead are thrown away
+  t.Stop();
+  s.handedBack = true;
+  // A fresh text screen of the terminal's height: a loaded font is gone.
+  std::fill(s.cells.begin(), s.cells.end(), Cell{});
+  ResizeGrid(TerminalRows());
+  s.cursorRow = 1;
+  s.cursorColumn = 1;
+}
+
+void RereadScreenSize() {
+  ResizeGrid(RowsToUse());
+}
+
+void CursorNormal() {
+  S().cursorVisible = true;
+}
+void CursorHidden() {
+  S().cursorVisible = false;
+}
+
+void SetCursorPos(int row, int column) {
+  ScreenState& s = S();
+  s.cursorRow = row;
+  s.cursorColumn = column;
+}
+
+void SetBlinking(bool on) {
+  S().blinking = on;
+}
+
+void WriteText(std::string_view text) {
+  ScreenState& s = S();
+  bool pass = Passthrough();
+  std::string out;
+  if (pass && TextAttribute != 0x07 && s.colour) {
+    out += AttributeSgr(TextAttribute, s.depth, false);
+  }
+  if (s.cursorRow < s.winY1 || s.cursorRow > s.winY2) s.cursorRow = s.winY1;
+  if (s.cursorColumn < s.winX1 || s.cursorColumn > s.winX2) s.cursorColumn = s.winX1;
+  for (char c : text) {
+    auto b = static_cast<std::uint8_t>(c);
+    switch (b) {
+      case '\r':
+        s.cursorColumn = s.winX1;
+        out += '\r';
+        continue;
+      case '\n':
+        if (s.cursorRow == s.winY2) {
+          ScrollWindowUp();
+        } else {
+          ++s.cursorRow;
+        }
+        out += '\n';
+        continue;
+      case 0x08:
+        if (s.cursorColumn > s.winX1) --s.cursorColumn;
+        out += '\b';
+        continue;
+      case 0x07:
+        if (!pass) ErrorBeep();
+        out += '\a';
+        continue;
+      default:
+        break;
+    }
+    Put(s.cursorRow, s.cursorColumn, b, TextAttribute);
+    if (pass) out += Cp437ToUtf8(std::string_view(&c, 1));
+    if (++s.cursorColumn > s.winX2) {
+      s.cursorColumn = s.winX1;
+      if (s.cursorRow == s.winY2) {
+        ScrollWindowUp();
+      } else {
+        ++s.cursorRow;
+      }
+    }
+  }
+  if (pass) {
+    if (TextAttribute != 0x07 && s.colour) out += "\x1b[0m";
+    PassthroughWrite(out);
+  }
+}
+
+void WriteLine(std::string_view text) {
+  WriteText(text);
+  WriteText("\r\n");
+}
+
+Cell GetCell(int row, int column) {
+  return Inside(row, column) ? At(row, column) : Cell{};
+}
+
+void SetCell(int row, int column, Cell cell) {
+  if (Inside(row, column)) At(row, column) = cell;
+}
+
+std::string ScreenRowText(int row) {
+  std::string text;
+  if (row < 1 || row > S().rows) return text;
+  text.reserve(kColumns);
+  for (int c = 1; c <= kColumns; ++c) text += static_cast<char>(At(row, c).ch);
+  return text;
+}
+
+void PresentScreen() {
+  ScreenState& s = S();
+  Terminal& t = CurrentTerminal();
+  if (s.handedBack || !t.Started()) return;
+  ScreenView view;
+  view.cells = s.cells.data();
+  view.rows = s.rows;
+  view.columns = kColumns;
+  view.cursorVisible = s.cursorVisible;
+  view.cursorRow = s.cursorRow;
+  view.cursorColumn = s.cursorColumn;
+  view.blinking = s.blinking;
+  s.presenter.Present(t, s.depth, view);
+}
+
+void StartScreen() {
+  ScreenState& s = S();
+  Terminal& t = CurrentTerminal();
+  s.depth = t.Colors();
+  s.colour = s.depth != ColorDepth::Mono;
+  AdapterKind = s.colour ? AdapterType::Cga : AdapterType::Mono;
+  ScreenMode = s.colour ? 3 : 7;
+  s.handedBack = false;
+  s.blinking = false;
+  s.cursorVisible = false;
+  std::fill(s.cells.begin(), s.cells.end(), Cell{});
+  ResizeGrid(RowsToUse());
+  std::fill(s.cells.begin(), s.cells.end(), Cell{});
+  s.cursorRow = 1;
+  s.cursorColumn = 1;
+  TextAttribute = 0x07;
+}
+
+void ResetScreen() {
+  ScreenState& s = S();
+  s.depth = ColorDepth::True24;
+  s.colour = true;
+  AdapterKind = AdapterType::Cga;
+  ScreenMode = 3;
+  s.handedBack = false;
+  s.blinking = false;
+  s.cursorVisible = false;
+  s.rows = 25;
+  s.cells.assign(25 * kColumns, Cell{});
+  ResizeGrid(25);
+  s.cursorRow = 1;
+  s.cursorColumn = 1;
+  TextAttribute = 0x07;
+}
+
+void SetHandBackHook(void (*hook)()) {
+  handBackHook = hook;
+}
+
+bool ScreenHandedBack() {
+  return S().handedBack;
+}
+int ScreenColumnOffset() {
+  return S().presenter.ColumnOffset();
+}
+void InvalidateScreen() {
+  S().presenter.Invalidate();
+}

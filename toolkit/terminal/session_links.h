@@ -1,0 +1,10 @@
+// The links between the screen and the input side of a session, which
+// neither makes itself: the input side presents the screen before it waits,
+// so the screen never calls up into it. Whoever starts a session (the
+// console, the virtual screen) links them and unlinks them at its end.
+#pragma once
+
+// A resize (or a terminal taken back after a stop) repaints the whole
+// screen; giving the terminal back drops the keys typed ahead.
+void LinkScreenAndInput();
+void UnlinkScreenAndInput();

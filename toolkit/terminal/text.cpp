@@ -1,0 +1,113 @@
+// Text services: repeated characters, the case table, numbers.
+//
+// The case table: DOS filled bytes 0x80..0xA5 from its country case map at
+// start-up. Linux has no such map for code page 437 texts, so the default
+// table (code page 437: umlauts to their capitals, the other accented vowels
+// to plain capitals) is used as it stands; SetCaseMapEntry still lets a
+// caller replace entries.
+//
+// Numbers: TextToLong reads decimal within the signed 32-bit range, or "$"
+// and up to eight hexadecimal digits, which are the 32 bits themselves
+// ("$FFFFFFFF" is -1, so LongToHex and TextToLong go both ways).
+#include "toolkit/terminal/text.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<std::uint8_t, 38> kDefaultCaseMap = {
+    0x80, 0x9A, 0x45, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45,  // 0x80..0x89
+    0x45, 0x49, 0x49, 0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F,  // 0x8A..0x93
+    0x99, 0x4F, 0x55, 0x55, 0x59, 0x99, 0x9A, 0x9B, 0x9C, 0x9D,  // 0x94..0x9D
+    0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,              // 0x9E..0xA5
+};
+
+std::array<std::uint8_t, 38> caseMap = kDefaultCaseMap;
+
+}  // namespace
+
+PString RepeatChar(std::uint8_t ch, int count) {
+  if (count <= 0) return {};
+  return PString(static_cast<std::size_t>(count > 255 ? 255 : count), static_cast<char>(ch));
+}
+
+std::uint8_t UpperChar(std::uint8_t ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<std::uint8_t>(ch - 32);
+  if (ch >= 0x80 && ch <= 0xA5) return caseMap[ch - 0x80];
+  return ch;
+}
+
+PString UpperText(std::string_view text) {
+  PString out(text);
+  for (char& c : out) c = static_cast<char>(UpperChar(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+void SetCaseMapEntry(std::uint8_t from, std::uint8_t to) {
+  if (from >= 0x80 && from <= 0xA5) caseMap[from - 0x80] = to;
+}
+
+void ResetCaseMap() {
+  caseMap = kDefaultCaseMap;
+}
+
+PString LongToText(std::int64_t n) {
+  // Digits from the magnitude as unsigned, so the smallest value works too.
+  std::uint64_t u = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  char buf[24];
+  int i = sizeof buf;
+  do {
+    buf[--i] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (n < 0) buf[--i] = '-';
+  return PString(buf + i, sizeof buf - static_cast<std::size_t>(i));
+}
+
+bool TextToLong(std::string_view text, std::int32_t& n) {
+  n = 0;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i < text.size() && text[i] == '$') {
+    ++i;
+    if (i == text.size() || text.size() - i > 8) return false;
+    std::uint32_t v = 0;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      int d;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else
+        return false;
+      v = v << 4 | static_cast<std::uint32_t>(d);
+    }
+    if (negative) v = 0 - v;
+    n = static_cast<std::int32_t>(v);
+    return true;
+  }
+  if (i == text.size()) return false;
+  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  std::int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > limit) return false;
+  }
+  n = static_cast<std::int32_t>(negative ? -v : v);
+  return true;
+}
+
+PString LongToHex(std::uint32_t n) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  PString out(8, '0');
+  for (int i = 7; i >= 0; --i, n >>= 4) out[static_cast<std::size_t>(i)] = kDigits[n & 0xF];
+  return out;
+}

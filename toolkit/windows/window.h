@@ -1,0 +1,339 @@
+// Windows: a rectangle of the screen with an optional frame around it.
+//
+// Geometry. A window is given by its inner rectangle (screen rows and
+// columns, 1-based, inclusive); the frame lies one cell outside it. Window
+// coordinates count from the frame: row 0 is the top frame line, rows 1..h
+// the inner rows, row h + 1 the bottom frame line; columns likewise (column 0
+// the left frame line). Hot spots and frame scroll bars are given in window
+// coordinates, so they move with the window. A window whose frame (or, when
+// frameless, whose inner area) would leave the screen cannot be created.
+//
+// Drawing. DrawWindow saves the screen under the window (frame and shadow
+// included) the first time it shows the window, plays the growing effect
+// when that is on, then draws the frame with its headers and scroll bars,
+// blanks the inner area (option ClearInside), calls UpdateContents, draws the
+// sub-windows and the shadow. EraseWindow puts the saved screen back (with
+// the shrinking effect when the growing one is on); DisposeWindow erases and
+// destroys. Nothing is ever drawn outside the screen, the shadow is cut at
+// its edges.
+//
+// Colours. Each window keeps its own copy of the ColorSet it is given. Pairs
+// used here: 0 text (inner area), 2 frame, 3 headers added as titles,
+// 4 shadow, 12 scroll-bar background, 13 slider, 14 arrows.
+//
+// Option word (32 bits; bits not listed are kept and have no effect):
+//   0x0001 ClearInside     the inner area is blanked in pair 0 when drawn
+//   0x0002 Framed          the window has a frame (else frameless)
+//   0x0010 Explode         growing effect on opening, shrinking on erasing
+//                          (SetExplodeDelay switches it on and off)
+//   0x0200 FrameClicksEnd  a click on a plain frame part ends Process
+// So the values of the programs all give framed, cleared windows: 0x0103
+// (VIEW's browser window), 0x000B (dialog windows), 3 (plain windows),
+// 0x0507 (text dialogs) and the toolkit default 0x0506 (framed, not
+// cleared).
+//
+// Headers are texts on the frame lines, numbered in the order they are added:
+// at a corner plus an offset (the text starts `offset` columns right of a left
+// corner, ends `offset` columns left of a right corner) or centred (moved by
+// the offset), each with its own attribute pair. A header never covers a
+// corner. The library's close box is two headers ("[ ]" and "■").
+//
+// Hot spots carry codes: 7 move (dragging moves the window), 8 resize
+// (dragging moves the bottom-right corner), 10 close, 11 zoom (a click
+// switches between the window's size and its move limits), and any codes the
+// programs choose. The first spot added that holds a cell wins there.
+//
+// The current window is the one drawn last that is still shown (the top of
+// the stack of shown windows); erasing a window makes the one below current.
+//
+// Sub-windows: a window added to another as a sub-window lives on its
+// parent's surface: it is drawn after the parent's contents, moves with the
+// parent, saves no screen of its own and its hot spots count as the
+// parent's (they are looked at first). The text dialog's frameless scroll
+// bar is such a sub-window.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/host/pstring.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/windows/color_set.h"
+#include "toolkit/windows/scroll_bar.h"
+
+struct Rect {
+  int left = 1, top = 1, right = 1, bottom = 1;  // columns left..right, rows top..bottom
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+  bool Contains(int row, int column) const {
+    return row >= top && row <= bottom && column >= left && column <= right;
+  }
+  bool operator==(const Rect&) const = default;
+};
+
+namespace WindowOption {
+inline constexpr std::uint32_t ClearInside = 0x0001;
+inline constexpr std::uint32_t Framed = 0x0002;
+inline constexpr std::uint32_t Explode = 0x0010;
+inline constexpr std::uint32_t FrameClicksEnd = 0x0200;
+}  // namespace WindowOption
+inline constexpr std::uint32_t DefaultWindowOptions = 0x0506;
+
+// Frame characters: top-left, bottom-left, top-right, bottom-right, top,
+// bottom, left, right.
+using FrameChars = std::array<std::uint8_t, 8>;
+inline constexpr FrameChars BorderedFrame{0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3};
+inline constexpr FrameChars DoubleFrame{0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA};
+inline constexpr FrameChars SingleFrame{0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3};
+
+enum class HeaderPos : std::uint8_t {
+  TopLeft,
+  TopCentre,
+  TopRight,
+  BottomLeft,
+  BottomCentre,
+  BottomRight
+};
+
+struct Header {
+  PString text;
+  HeaderPos pos = HeaderPos::TopCentre;
+  int offset = 0;
+  ColorPair attr;
+};
+
+// Hot-spot codes with a meaning for the toolkit.
+namespace SpotCode {
+inline constexpr std::uint8_t Move = 7;
+inline constexpr std::uint8_t Resize = 8;
+inline constexpr std::uint8_t Close = 10;
+inline constexpr std::uint8_t Zoom = 11;
+}  // namespace SpotCode
+
+struct HotSpot {
+  std::uint8_t code = 0;
+  int row1 = 0, column1 = 0, row2 = 0, column2 = 0;  // window coordinates
+  bool wholeTopLine = false;                         // follows the window's width
+};
+
+// The toolkit's construction status: 0 after a window was created, else why
+// the last creation failed.
+inline constexpr int InitOk = 0;
+inline constexpr int InitBadWindow = 1;  // the window does not fit on the screen
+inline constexpr int InitNoMemory = 8;   // insufficient memory
+int InitStatus();
+void SetInitStatus(int status);
+
+class Window {
+ public:
+  Window();
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Creates the window (frame characters BorderedFrame, no headers, spots,
+  // bars or shadow, move limits the whole screen). False (and InitStatus
+  // InitBadWindow) when the rectangle is empty or does not fit on the screen.
+  // A window may be created again after DisposeWindow.
+  bool Init(const Rect& inner, const ColorSet& colours, std::uint32_t options);
+  bool IsInit() const { return init_; }
+
+  // Geometry (screen coordinates of the inner area).
+  const Rect& Inner() const { return inner_; }
+  int Left() const { return inner_.left; }
+  int Top() const { return inner_.top; }
+  int Right() const { return inner_.right; }
+  int Bottom() const { return inner_.bottom; }
+  int Width() const { return inner_.Width(); }
+  int Height() const { return inner_.Height(); }
+  // The inner rectangle with the frame (the inner one when frameless).
+  Rect Outer() const;
+  bool IsFramed() const { return (options_ & WindowOption::Framed) != 0; }
+  // Screen row / column of a window row / column.
+  int ScreenRow(int windowRow) const { return inner_.top - 1 + windowRow; }
+  int ScreenColumn(int windowColumn) const { return inner_.left - 1 + windowColumn; }
+
+  std::uint32_t Options() const { return options_; }
+  void SetOptions(std::uint32_t bits) { options_ |= bits; }
+  void ClearOptions(std::uint32_t bits) { options_ &= ~bits; }
+  bool HasOption(std::uint32_t bits) const { return (options_ & bits) == bits; }
+
+  ColorSet& Colors() { return colours_; }
+  const ColorSet& Colors() const { return colours_; }
+  // The attribute of a pair for this screen kind.
+  std::uint8_t Attr(std::size_t pair) const { return colours_.Attr(pair); }
+
+  void SetFrameChars(const FrameChars& chars) { frame_ = chars; }
+  const FrameChars& GetFrameChars() const { return frame_; }
+
+  // Headers; the index is the number of headers added before.
+  int AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr);
+  // A title centred in the top frame line in pair 3.
+  int AddTitle(std::string_view text) {
+    return AddHeader(text, HeaderPos::TopCentre, 0, colours_[3]);
+  }
+  int HeaderCount() const { return static_cast<int>(headers_.size()); }
+  const Header& GetHeader(int index) const;
+  // Changing a header of a shown window redraws its frame line.
+  void SetHeaderText(int index, std::string_view text);
+  void SetHeaderAttr(int index, ColorPair attr);
+  // The header whose text covers a screen cell; -1 for none.
+  int HeaderAt(int row, int column) const;
+
+  void AddShadow() { shadow_ = true; }
+  bool HasShadow() const { return shadow_; }
+
+  // Hot spots over window cells (frame or inner) in window coordinates.
+  void AddHotSpot(std::uint8_t code, int row1, int column1, int row2, int column2);
+  // A spot over the whole top frame line (the move spot of the library).
+  void AddTopLineSpot(std::uint8_t code);
+  // The code of the spot at a screen cell (sub-windows first); 0 for none.
+  int HotSpotAt(int row, int column) const;
+  // The same for the window's own spots only. The toolkit acts itself (zoom)
+  // only on a window's own spots; a sub-window's spots are reported, so a
+  // sub-window may use any code for its own purpose.
+  int OwnHotSpotAt(int row, int column) const;
+  // The code at the pointer (MouseRow, MouseColumn); right after the window
+  // was dragged by its move or resize spot, 7 or 8 until the next command.
+  int HotSpotAtMouse() const;
+  const std::vector<HotSpot>& HotSpots() const { return spots_; }
+
+  // Scroll bars on frame lines (or any window line of a frameless window):
+  // vertical on window column `column` from window row `fromRow` to `toRow`,
+  // horizontal on window row `row` from `fromColumn` to `toColumn`; arrows
+  // at the ends (the toolkit's arrow characters, scroll_bar.h), the slider
+  // and the background characters given. Pairs 12, 13, 14.
+  void AddVerticalScrollBar(int column, int fromRow, int toRow, std::uint8_t sliderChar,
+                            std::uint8_t backChar);
+  void AddHorizontalScrollBar(int row, int fromColumn, int toColumn, std::uint8_t sliderChar,
+                              std::uint8_t backChar);
+  bool HasVerticalBar() const { return vbar_.present; }
+  bool HasHorizontalBar() const { return hbar_.present; }
+  // Ranges and values; a shown window redraws its bars.
+  void SetScrollRanges(std::int64_t hMin, std::int64_t hMax, std::int64_t vMin, std::int64_t vMax);
+  void SetScrollValues(std::int64_t h, std::int64_t v);
+  // The bars at the window's present position (an empty bar when absent).
+  ScrollBar VerticalBar() const;
+  ScrollBar HorizontalBar() const;
+  void DrawScrollBars();
+
+  // Growing effect: delay ms per stage; 0 switches it off.
+  void SetExplodeDelay(int ms);
+  int ExplodeDelay() const { return explodeDelay_; }
+
+  // The area the frame must stay in when the window moves (screen
+  // coordinates; cut to the screen). The shadow is cut at the limits as at
+  // the screen's edges.
+  void SetMoveLimits(const Rect& area);
+  const Rect& MoveLimits() const { return moveLimits_; }
+  // Moves the inner top-left corner there, as near as the limits allow;
+  // a window wider (taller) than its limits keeps its columns (rows). A
+  // shown window is redrawn at the new place. True when it moved.
+  bool MoveTo(int left, int top);
+  bool MoveBy(int columns, int rows) { return MoveTo(inner_.left + columns, inner_.top + rows); }
+  // Changes the size (bottom-right corner), within the limits, at least
+  // one cell.
+  bool ResizeTo(int right, int bottom);
+  // The zoom spot's action: between the window's size and its move limits.
+  void ToggleZoom();
+
+  // Draws the whole window (see above).
+  void DrawWindow();
+  void DrawFrame();
+  // Draws the inner area; the window's own contents. Default: nothing.
+  virtual void UpdateContents() {}
+  bool IsShown() const { return shown_; }
+  void EraseWindow();
+  // Releases everything the window holds; the window is no longer created.
+  // Derived classes that override it call the base at their end.
+  virtual void Destroy();
+  void DisposeWindow() {
+    EraseWindow();
+    Destroy();
+  }
+  bool IsCurrentWindow() const;
+
+  // Writes inside the inner area, window coordinates (1-based), cut to it.
+  void PutInner(std::string_view text, int row, int column, std::uint8_t attr) const;
+  void ClearInner(std::uint8_t attr) const;
+
+  // Sub-windows (see above). The sub-window's present place becomes its
+  // place relative to the parent. A sub-window that is destroyed or
+  // re-created leaves its parent.
+  void AddSubWindow(Window& sub);
+  void RemoveSubWindow(Window& sub);
+  Window* Parent() const { return parent_; }
+
+  // Follows the pointer while the left button is held after a press on the
+  // move (or resize) spot; returns when it is released.
+  void DragMove(bool resize);
+
+ protected:
+  // Called after the window moved or changed size (before it is redrawn).
+  virtual void Moved() {}
+  void SetLastDrag(int code) const { lastDrag_ = code; }
+
+ private:
+  struct Bar {
+    bool present = false;
+    int line = 0, from = 0, to = 0;  // window coordinates
+    std::uint8_t sliderChar = 0, backChar = 0;
+    std::int64_t min = 0, max = 0, value = 0;
+  };
+  ScrollBar MakeBar(const Bar& bar, bool vertical) const;
+  Rect SavedArea() const;                  // frame plus shadow, cut to the screen
+  bool Covers(int row, int column) const;  // frame, inside or shadow
+  void Reshape(const Rect& inner);         // erase, move, redraw
+  void SaveUnder();
+  void RestoreUnder(bool all);
+  void DrawBox(const Rect& outer);  // one stage of the growing effect
+  void DrawHeaders(int row);
+  // Where a header's text stands on its frame line (window column, the text
+  // cut to fit); false when nothing of it shows.
+  bool PlaceHeader(const Header& header, PString& text, int& start) const;
+  static bool OnTop(const Header& header);
+  void DrawShadow();
+  void Explode(bool grow);
+  void Unstack();
+  void Relocate(const Rect& inner);
+
+  bool init_ = false;
+  bool shown_ = false;
+  Rect inner_;
+  ColorSet colours_;
+  std::uint32_t options_ = 0;
+  FrameChars frame_ = BorderedFrame;
+  std::vector<Header> headers_;
+  std::vector<HotSpot> spots_;
+  bool shadow_ = false;
+  Bar vbar_, hbar_;
+  int explodeDelay_ = 0;
+  Rect moveLimits_;
+  Rect savedArea_;
+  std::vector<Cell> saved_;
+  std::vector<std::uint8_t> savedCovered_;
+  bool quiet_ = false;  // moving: no growing or shrinking effect
+  bool zoomed_ = false;
+  Rect unzoomed_;
+  mutable int lastDrag_ = 0;
+  Window* parent_ = nullptr;
+  int subRow_ = 0, subColumn_ = 0;  // place relative to the parent's inner area
+  std::vector<Window*> subs_;
+};
+
+// The procedural names the programs call.
+inline void EraseWindow(Window& w) {
+  w.EraseWindow();
+}
+inline void DisposeWindow(Window& w) {
+  w.DisposeWindow();
+}
+inline void SetMoveLimits(Window& w, int x1, int y1, int x2, int y2) {
+  w.SetMoveLimits(Rect{x1, y1, x2, y2});
+}
+inline int HotSpotAtMouse(const Window& w) {
+  return w.HotSpotAtMouse();
+}
