@@ -16,10 +16,6 @@
 //   be allocated, AppendRecordAlways returns false and stores nothing.
 #include "lib/opliste.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -27,11 +23,12 @@
 
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/host/dos_memory.h"
+#include "toolkit/host/standard_streams.h"
 
 namespace {
 
 [[noreturn]] void RecordSizeError(std::uint16_t recSize) {
-  const char* nl = ::isatty(1) ? "\r\n" : "\n";
+  const char* nl = StandardOutputIsTerminal() ? "\r\n" : "\n";
   std::string text = std::string("OPLISTE: ERROR") + nl;
   text += "\a";
   text += "         Die Größe ihres Records (" + std::to_string(recSize) + " Bytes) überschreitet";
@@ -39,10 +36,9 @@ namespace {
   text += "         die " + std::to_string(VektorLength) + " Bytes-Grenze." + nl;
   text += std::string("         Bitte die CONST VektorLength in OPLISTE vergrößern") + nl;
   text += std::string("         und Unit neu kompilieren oder Typ verkleinern.") + nl;
-  std::fputs(text.c_str(), stdout);
-  std::fflush(stdout);
+  WriteStandardOutput(text);
   SleepMs(1000);
-  std::exit(1);
+  EndProgram(1);
 }
 
 }  // namespace

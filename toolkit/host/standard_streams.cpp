@@ -8,6 +8,8 @@
 // of a file name (UTF-8 letters) stay as they are.
 #include "toolkit/host/standard_streams.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +63,10 @@ void WriteErrorLine(std::string_view program, std::string_view message) {
 
 std::string ErrnoText(int err) {
   return std::strerror(err);
+}
+
+bool StandardOutputIsTerminal() {
+  return ::isatty(STDOUT_FILENO) != 0;
 }
 
 void WriteStandardError(std::string_view text) {

@@ -21,6 +21,10 @@ void WriteErrorLine(std::string_view program, std::string_view message);
 // The system's text for an errno value ("No such file or directory").
 std::string ErrnoText(int err);
 
+// Standard output is a terminal (which may be in raw mode: lines then end
+// in CR LF).
+bool StandardOutputIsTerminal();
+
 // Writes text to standard error as it is (an internal module's own report).
 void WriteStandardError(std::string_view text);
 

@@ -22,10 +22,10 @@
 #include "toolkit/terminal/screen.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/standard_streams.h"
 #include "toolkit/host/terminal.h"
 #include "toolkit/host/video.h"
 #include "toolkit/terminal/presenter.h"
@@ -111,8 +111,7 @@ void PassthroughWrite(std::string_view bytes) {
   if (TerminalInstalled()) {
     CurrentTerminal().Write(bytes);
   } else {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
+    WriteStandardOutput(bytes);
   }
 }
 
