@@ -65,7 +65,7 @@ struct MouseEvent {
 
 void (*resizeHook)() = nullptr;
 
-struct State {
+struct InputState {
   std::deque<Item> stream;
   KeyDecoder decoder;
   std::int64_t escDeadline = -1;
@@ -80,13 +80,15 @@ struct State {
   long spins = 0;
 };
 
-State& St() {
-  static State s;
+// The one input stream of the program: queued items, the decoder, the mouse
+// buttons and position, and the deadlines it waits for.
+InputState& TheInput() {
+  static InputState s;
   return s;
 }
 
 void Push(const Item& item) {
-  St().stream.push_back(item);
+  TheInput().stream.push_back(item);
 }
 
 void PushPlainKey(KeyCode key) {
@@ -96,7 +98,7 @@ void PushPlainKey(KeyCode key) {
 }
 
 void Settle() {
-  State& s = St();
+  InputState& s = TheInput();
   std::vector<DecodedInput> out;
   s.decoder.Expire(out);
   s.escDeadline = -1;
@@ -111,7 +113,7 @@ void Settle() {
 
 // Removes a pending item of this key unless a press or release follows it.
 void Coalesce(KeyCode key) {
-  auto& st = St().stream;
+  auto& st = TheInput().stream;
   for (auto it = st.rbegin(); it != st.rend(); ++it) {
     if (it->press || it->release) return;
     if (it->kind == Item::Kind::MouseKey && it->key == key) {
@@ -122,7 +124,7 @@ void Coalesce(KeyCode key) {
 }
 
 bool PendingKey(KeyCode key) {
-  for (const auto& it : St().stream) {
+  for (const auto& it : TheInput().stream) {
     if (it.kind == Item::Kind::MouseKey && it.key == key) return true;
   }
   return false;
@@ -133,7 +135,7 @@ std::int64_t RepeatInterval() {
 }
 
 void CheckTimers() {
-  State& s = St();
+  InputState& s = TheInput();
   std::int64_t now = ClockMs();
   if (s.decoder.Pending() && s.escDeadline >= 0 && now >= s.escDeadline) Settle();
   if (s.held && s.repeatDeadline >= 0 && now >= s.repeatDeadline) {
@@ -152,7 +154,7 @@ void CheckTimers() {
 }
 
 std::int64_t NextDeadline() {
-  State& s = St();
+  InputState& s = TheInput();
   std::int64_t d = -1;
   if (s.decoder.Pending() && s.escDeadline >= 0) d = s.escDeadline;
   if (s.held && s.repeatDeadline >= 0 && (d < 0 || s.repeatDeadline < d)) d = s.repeatDeadline;
@@ -160,7 +162,7 @@ std::int64_t NextDeadline() {
 }
 
 void Apply(const Item& it) {
-  State& s = St();
+  InputState& s = TheInput();
   if (it.kind == Item::Kind::Key) return;
   MouseRow = it.row;
   MouseColumn = it.column;
@@ -174,7 +176,7 @@ void Apply(const Item& it) {
 
 // Applies the quiet items at the front; true when a key item is next.
 bool KeyAtFront() {
-  auto& st = St().stream;
+  auto& st = TheInput().stream;
   while (!st.empty() && st.front().kind == Item::Kind::MouseQuiet) {
     Apply(st.front());
     st.pop_front();
@@ -184,10 +186,10 @@ bool KeyAtFront() {
 
 bool TakeKey(KeyCode& key) {
   if (!KeyAtFront()) return false;
-  Item it = St().stream.front();
-  St().stream.pop_front();
+  Item it = TheInput().stream.front();
+  TheInput().stream.pop_front();
   Apply(it);
-  St().dragEnded = false;
+  TheInput().dragEnded = false;
   key = it.key;
   return true;
 }
@@ -206,7 +208,7 @@ void ReadTerminal(int timeoutMs) {
 
 // One blocking round: waits until input comes or the next deadline passes.
 void WaitRound() {
-  State& s = St();
+  InputState& s = TheInput();
   std::int64_t deadline = NextDeadline();
   if (s.script) {
     if (s.script->Deliver(deadline)) return;
@@ -224,7 +226,7 @@ void WaitRound() {
 
 // One round without waiting.
 void PollRound() {
-  State& s = St();
+  InputState& s = TheInput();
   if (s.script) {
     if (++s.emptyPolls < 2) return;
     s.emptyPolls = 0;
@@ -245,33 +247,33 @@ Item MouseItem(Item::Kind kind, KeyCode key) {
   Item it;
   it.kind = kind;
   it.key = key;
-  it.row = St().row;
-  it.column = St().column;
-  it.buttons = St().held;
+  it.row = TheInput().row;
+  it.column = TheInput().column;
+  it.buttons = TheInput().held;
   return it;
 }
 
 }  // namespace
 
 void SetScript(Script* script) {
-  St().script = script;
+  TheInput().script = script;
 }
 
 void SetEscDelay(int ms) {
-  St().escDelayMs = std::max(0, ms);
+  TheInput().escDelayMs = std::max(0, ms);
 }
 
 int EscDelay() {
-  return St().escDelayMs;
+  return TheInput().escDelayMs;
 }
 
 void PushKey(KeyCode key) {
-  if (St().decoder.Pending()) Settle();
+  if (TheInput().decoder.Pending()) Settle();
   PushPlainKey(key);
 }
 
 void FeedBytes(std::string_view bytes) {
-  State& s = St();
+  InputState& s = TheInput();
   std::vector<DecodedInput> out;
   s.decoder.Feed(bytes, out);
   s.escDeadline = s.decoder.Pending() ? ClockMs() + s.escDelayMs : -1;
@@ -291,7 +293,7 @@ void Mouse(const MouseReport& report) {
 }
 
 void MouseOnScreen(const MouseReport& r) {
-  State& s = St();
+  InputState& s = TheInput();
   bool inside = r.row >= 1 && r.row <= ScreenRows && r.column >= 1 && r.column <= ScreenColumns;
   auto clampPos = [&] {
     s.row = std::clamp(r.row, 1, ScreenRows);
@@ -359,9 +361,9 @@ void MouseOnScreen(const MouseReport& r) {
 }
 
 void Reset() {
-  State& s = St();
+  InputState& s = TheInput();
   Script* script = s.script;
-  s = State{};
+  s = InputState{};
   s.script = script;
   MouseRow = 1;
   MouseColumn = 1;
@@ -372,7 +374,7 @@ void SetResizeHook(void (*hook)()) {
 }
 
 void DropTypeAhead() {
-  State& s = St();
+  InputState& s = TheInput();
   CurrentTerminal().DropInput();
   s.decoder.Reset();
   s.escDeadline = -1;
@@ -391,7 +393,7 @@ bool KeyWaiting() {
 }
 
 KeyCode WaitKey() {
-  State& s = St();
+  InputState& s = TheInput();
   s.emptyPolls = 0;
   s.spins = 0;
   for (;;) {
@@ -407,7 +409,7 @@ KeyCode WaitKey() {
 }
 
 bool EscWhileWaiting() {
-  State& s = St();
+  InputState& s = TheInput();
   try {
     if (s.script) {
       // An empty script gives up nothing: the device may still end by itself.
@@ -428,11 +430,11 @@ bool EscWhileWaiting() {
 bool ButtonHeld() {
   PollRound();
   CheckTimers();
-  return St().held != 0;
+  return TheInput().held != 0;
 }
 
 void WaitLeftRelease() {
-  State& s = St();
+  InputState& s = TheInput();
   for (;;) {
     for (auto it = s.events.begin(); it != s.events.end(); ++it) {
       if (!it->press && it->button == kLeftBit) {
@@ -449,7 +451,7 @@ void WaitLeftRelease() {
 }
 
 void FlushMouse() {
-  State& s = St();
+  InputState& s = TheInput();
   s.events.clear();
   for (auto& it : s.stream) {
     if (it.kind == Item::Kind::MouseKey) it.kind = Item::Kind::MouseQuiet;

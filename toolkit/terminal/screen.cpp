@@ -53,7 +53,9 @@ struct ScreenState {
   Presenter presenter;
 };
 
-ScreenState& S() {
+// The screen memory of the program: its cells, size, colours, cursor,
+// text window and presenter.
+ScreenState& TheScreen() {
   static ScreenState state;
   return state;
 }
@@ -63,11 +65,11 @@ void (*handBackHook)() = nullptr;
 constexpr int kColumns = 80;
 
 bool Inside(int row, int column) {
-  return row >= 1 && row <= S().rows && column >= 1 && column <= kColumns;
+  return row >= 1 && row <= TheScreen().rows && column >= 1 && column <= kColumns;
 }
 
 Cell& At(int row, int column) {
-  return S().cells[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+  return TheScreen().cells[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
 }
 
 void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
@@ -75,7 +77,7 @@ void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
 }
 
 void ResizeGrid(int rows) {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   rows = std::clamp(rows, 1, 255);
   std::vector<Cell> cells(static_cast<std::size_t>(rows * kColumns));
   int keep = std::min(rows, s.rows);
@@ -104,7 +106,7 @@ int RowsToUse() {
 
 // Plain text output once the terminal is given back: the normal screen.
 bool Passthrough() {
-  return S().handedBack || !CurrentTerminal().Started();
+  return TheScreen().handedBack || !CurrentTerminal().Started();
 }
 
 void PassthroughWrite(std::string_view bytes) {
@@ -118,7 +120,7 @@ void PassthroughWrite(std::string_view bytes) {
 void ScrollArea(int x1, int y1, int x2, int y2, int lines, bool up, int fill);
 
 void ScrollWindowUp() {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   ScrollArea(s.winX1, s.winY1, s.winX2, s.winY2, 1, true, TextAttribute);
 }
 
@@ -150,7 +152,7 @@ void PutChars(std::uint8_t ch, int count, int row, int column, std::uint8_t attr
 }
 
 bool IsColorScreen() {
-  return S().colour;
+  return TheScreen().colour;
 }
 
 std::uint8_t PickAttribute(std::uint8_t colour, std::uint8_t mono) {
@@ -167,7 +169,7 @@ void SetColorPair(std::uint8_t colour, std::uint8_t mono, ColorPair& pair) {
   // so black on dark grey is visible and must stay so.
   int fg = 0, bg = 0;
   Brightness(colour & 0x0F, fg);
-  Brightness((colour >> 4) & (S().blinking ? 0x07 : 0x0F), bg);
+  Brightness((colour >> 4) & (TheScreen().blinking ? 0x07 : 0x0F), bg);
   if (bg > fg) {
     pair.mono = 0x70;
   } else if ((colour & 0x0F) == 0) {
@@ -178,7 +180,7 @@ void SetColorPair(std::uint8_t colour, std::uint8_t mono, ColorPair& pair) {
 }
 
 void SetTextWindow(int x1, int y1, int x2, int y2) {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   x1 = std::clamp(x1, 1, kColumns);
   x2 = std::clamp(x2, x1, kColumns);
   y1 = std::clamp(y1, 1, s.rows);
@@ -192,7 +194,7 @@ void SetTextWindow(int x1, int y1, int x2, int y2) {
 }
 
 void ClearTextWindow() {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   for (int r = s.winY1; r <= s.winY2; ++r) {
     PutChars(' ', s.winX2 - s.winX1 + 1, r, s.winX1, TextAttribute);
   }
@@ -205,7 +207,7 @@ namespace {
 // Scrolls an area up or down by lines (0: all); fill < 0: vacated rows keep
 // the attribute of their first cell.
 void ScrollArea(int x1, int y1, int x2, int y2, int lines, bool up, int fill) {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   x1 = std::max(x1, 1);
   y1 = std::max(y1, 1);
   x2 = std::min(x2, kColumns);
@@ -233,7 +235,7 @@ void ScrollAreaDown(int x1, int y1, int x2, int y2, int lines) {
 }
 
 void SetScreenMode(std::uint16_t mode) {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   ScreenMode = mode;
   Terminal& t = CurrentTerminal();
   if (!t.Started() || s.handedBack) return;
@@ -253,24 +255,24 @@ void RereadScreenSize() {
 }
 
 void CursorNormal() {
-  S().cursorVisible = true;
+  TheScreen().cursorVisible = true;
 }
 void CursorHidden() {
-  S().cursorVisible = false;
+  TheScreen().cursorVisible = false;
 }
 
 void SetCursorPos(int row, int column) {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   s.cursorRow = row;
   s.cursorColumn = column;
 }
 
 void SetBlinking(bool on) {
-  S().blinking = on;
+  TheScreen().blinking = on;
 }
 
 void WriteText(std::string_view text) {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   bool pass = Passthrough();
   std::string out;
   if (pass && TextAttribute != 0x07 && s.colour) {
@@ -336,14 +338,14 @@ void SetCell(int row, int column, Cell cell) {
 
 std::string ScreenRowText(int row) {
   std::string text;
-  if (row < 1 || row > S().rows) return text;
+  if (row < 1 || row > TheScreen().rows) return text;
   text.reserve(kColumns);
   for (int c = 1; c <= kColumns; ++c) text += static_cast<char>(At(row, c).ch);
   return text;
 }
 
 void PresentScreen() {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   Terminal& t = CurrentTerminal();
   if (s.handedBack || !t.Started()) return;
   ScreenView view;
@@ -358,7 +360,7 @@ void PresentScreen() {
 }
 
 void StartScreen() {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   Terminal& t = CurrentTerminal();
   s.depth = t.Colors();
   s.colour = s.depth != ColorDepth::Mono;
@@ -376,7 +378,7 @@ void StartScreen() {
 }
 
 void ResetScreen() {
-  ScreenState& s = S();
+  ScreenState& s = TheScreen();
   s.depth = ColorDepth::True24;
   s.colour = true;
   AdapterKind = AdapterType::Cga;
@@ -397,11 +399,11 @@ void SetHandBackHook(void (*hook)()) {
 }
 
 bool ScreenHandedBack() {
-  return S().handedBack;
+  return TheScreen().handedBack;
 }
 int ScreenColumnOffset() {
-  return S().presenter.ColumnOffset();
+  return TheScreen().presenter.ColumnOffset();
 }
 void InvalidateScreen() {
-  S().presenter.Invalidate();
+  TheScreen().presenter.Invalidate();
 }
