@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "browser/browser.h"
 #include "browser/testing/file_window_testing.h"
 #include "lib/colors.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "browser/testing/browse_test_window.h"
 #include "browser/testing/file_window_testing.h"
 #include "toolkit/host/cp437.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_memory.h"
