@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "browser/browser.h"
 #include "browser/testing/file_window_testing.h"
 #include "lib/colors.h"
@@ -42,12 +42,7 @@ struct Files {
 Files& TheFiles() {
   static Files f = [] {
     Files out;
-    // In memory where possible: the holes of a disk file read slowly.
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old ? old : "";
-    if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
-    out.dir = std::make_unique<TempDir>();
-    old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+    out.dir = SparseTempDir();
     const std::string text = TextLines(MiB);
     out.small = *out.dir / "small";
     out.large = *out.dir / "large";

@@ -14,7 +14,7 @@
 // redraws only then, as the toolkit's window stack decides.
 #include "browser/browser.h"
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "toolkit/dialogs/default_extension.h"
 #include "toolkit/windows/window.h"
 

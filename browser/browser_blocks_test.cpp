@@ -7,10 +7,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "browser/testing/browse_test_window.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 
 namespace {
@@ -278,15 +280,13 @@ TEST_F(BlocksTest, PrintingGoesToThePrinterDevice) {
   Show(Lines(9));
   const std::string lpt1 = dir_.Write("lpt1", "before\n");
   const std::string lpt2 = dir_ / "lpt2";
-  ::setenv("LPT1", lpt1.c_str(), 1);
-  ::setenv("LPT2", lpt2.c_str(), 1);
+  ScopedEnv lpt1Setting("LPT1", lpt1);
+  ScopedEnv lpt2Setting("LPT2", lpt2);
   EXPECT_EQ(Run({KeyF8, CtrlKey('K'), CtrlKey('P')}), CmdQuit);
   EXPECT_EQ(TempDir::Read(lpt1), "before\nline 1\r\n");  // appended, nothing added
   B().SetPrinterNumber(2);
   EXPECT_EQ(Run({CtrlKey('K'), CtrlKey('P')}), CmdQuit);
   EXPECT_EQ(TempDir::Read(lpt2), "line 1\r\n");
-  ::unsetenv("LPT1");
-  ::unsetenv("LPT2");
   EXPECT_TRUE(calls_.empty());
   EXPECT_TRUE(w_->Reports().empty());
 }
@@ -298,14 +298,13 @@ TEST_F(BlocksTest, PrintingOntoTheShownFileIsRefused) {
   ASSERT_EQ(::symlink(path_.c_str(), (dir_ / "soft").c_str()), 0);
   ASSERT_EQ(::link(path_.c_str(), (dir_ / "hard").c_str()), 0);
   for (const std::string& lpt1 : {path_, dir_ / "soft", dir_ / "hard"}) {
-    ::setenv("LPT1", lpt1.c_str(), 1);
+    ScopedEnv setting("LPT1", lpt1);
     EXPECT_EQ(Run({KeyF8, CtrlKey('K'), CtrlKey('P')}), CmdQuit);
     const auto reports = w_->TakeReports();
     ASSERT_EQ(reports.size(), 1u) << lpt1;
     EXPECT_EQ(reports[0].code, 10032) << lpt1;
     EXPECT_EQ(reports[0].message, Cp437("Datei kann nicht geöffnet werden"));
   }
-  ::unsetenv("LPT1");
   EXPECT_EQ(TempDir::Read(path_), Lines(9));
 }
 
@@ -316,9 +315,8 @@ TEST_F(BlocksTest, EscGivesUpAPrintTheSpoolerNeverEnds) {
   const std::string pidFile = dir_ / "pid";
   ::chmod(dir_.Write("lp", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 30\n").c_str(),
           0755);
-  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-  ::setenv("PATH", (dir_.Path() + ":" + path).c_str(), 1);
-  ::unsetenv("LPT1");
+  ScopedEnv path("PATH", dir_.Path() + ":" + EnvValue("PATH"));
+  ScopedEnv lpt1("LPT1", std::nullopt);
   VirtualScreen& vs = w_->Screen();
   vs.Keys({KeyF8, CtrlKey('K'), CtrlKey('P')});
   vs.Call([&] {  // until the spooler runs
@@ -326,7 +324,6 @@ TEST_F(BlocksTest, EscGivesUpAPrintTheSpoolerNeverEnds) {
   });
   vs.Keys({KeyEsc, KeyEsc});  // the second one closes the window
   EXPECT_EQ(w_->Process(), CmdQuit);
-  ::setenv("PATH", path.c_str(), 1);
   const auto reports = w_->TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].code, 10083);

@@ -7,9 +7,11 @@
 #include <random>
 #include <string>
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "browser/testing/browse_test_window.h"
+#include "browser/testing/file_window_testing.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/mouse.h"
 
@@ -338,15 +340,10 @@ TEST_F(CommandsTest, ReadErrorEndsProcessWithCmdError) {
 }
 
 TEST_F(CommandsTest, ThreeGigabyteFileShowsItsLastLineWithTheRightNumber) {
-  // In memory where possible: holes of a disk file read slowly.
-  const char* old = std::getenv("TMPDIR");
-  const std::string saved = old ? old : "";
-  if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
-  TempDir sparse;
-  old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+  const auto sparse = SparseTempDir();
   const std::int64_t size = std::int64_t{3} << 30;
   std::string tail = "\r\n" + Lines(100, "t") + "last";
-  const std::string path = sparse / "3g";
+  const std::string path = *sparse / "3g";
   const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, size), 0);
@@ -410,7 +407,7 @@ TEST_F(CommandsTest, KeyFuzz) {
       answer = names[random() % 5];
       return true;
     });
-    ::setenv("LPT1", out.c_str(), 1);
+    ScopedEnv lpt1("LPT1", out);
     for (int round = 0; round < 300; ++round) {
       const auto& keys = sequences[random() % sequences.size()];
       for (KeyCode k : keys) w_->Screen().Key(k);
@@ -428,7 +425,6 @@ TEST_F(CommandsTest, KeyFuzz) {
       EXPECT_LE(B().TopPos(), B().LastPos() + 1);
       EXPECT_GE(B().TopLine(), 1);
     }
-    ::unsetenv("LPT1");
   }
 }
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "browser/testing/browse_test_window.h"
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"

@@ -42,10 +42,21 @@ endfunction()
 
 # A testing target: the helpers of one layer (a virtual terminal, temporary
 # directories, test windows) that only tests, benchmarks and demo programs
-# link; the programs carry none of it.
+# link; the programs carry none of it. The helpers' own tests (*_test.cpp
+# beside them) are a test executable of their own.
 function(suite_testing target)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  file(GLOB src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB all_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(src "")
+  set(test_src "")
+  foreach(f IN LISTS all_src)
+    get_filename_component(n ${f} NAME)
+    if(n MATCHES "_test\\.cpp$")
+      list(APPEND test_src ${f})
+    else()
+      list(APPEND src ${f})
+    endif()
+  endforeach()
   if(src)
     add_library(${target} STATIC ${src})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -54,6 +65,12 @@ function(suite_testing target)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${M_DEPS})
+  endif()
+  if(test_src AND SUITE_TESTS)
+    add_executable(${target}_tests ${test_src})
+    target_link_libraries(${target}_tests PRIVATE ${target} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
 endfunction()
 

@@ -2,31 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "toolkit/host/dos_clock.h"
+#include "toolkit/host/testing/scoped_env.h"
 
 namespace {
 
+// Local time in these tests is UTC, whatever the machine says.
 class DatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) oldTz_ = tz;
-    ::setenv("TZ", "UTC", 1);
+    utc_.emplace("TZ", "UTC");
     tzset();
   }
   void TearDown() override {
     SetVirtualNow(0);
-    if (oldTz_.empty())
-      ::unsetenv("TZ");
-    else
-      ::setenv("TZ", oldTz_.c_str(), 1);
+    utc_.reset();
     tzset();
   }
 
  private:
-  std::string oldTz_;
+  std::optional<ScopedEnv> utc_;
 };
 
 }  // namespace

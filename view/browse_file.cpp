@@ -31,7 +31,7 @@
 #include <algorithm>
 #include <string>
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "browser/browser.h"
 #include "lib/colors.h"
 #include "lib/files.h"

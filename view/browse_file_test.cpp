@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/host/testing/kernel_file_testing.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
@@ -46,7 +47,6 @@ class BrowseFileTest : public ::testing::Test {
   void TearDown() override {
     LastDirectory.clear();
     SetMemoryFigures(-1, -1);
-    ::unsetenv("LPT1");
   }
 
   std::string Screen() const {
@@ -308,7 +308,7 @@ TEST_F(BrowseFileTest, AfterTheHelpTheDialogsHaveTheirKeysBack) {
 
 TEST_F(BrowseFileTest, CtrlPPrintsTheFileTheWindowWasOpenedWith) {
   const std::string printer = dir_ / "lpt1.out";
-  ::setenv("LPT1", printer.c_str(), 1);
+  ScopedEnv lpt1("LPT1", printer);
   dir_.Write("other.txt", "other file\r\n");
   vs_.Key(CtrlKey('P'));
   vs_.Key(KeyF3);

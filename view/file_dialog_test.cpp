@@ -5,15 +5,14 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "lib/colors.h"
 #include "lib/text_utils.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
@@ -168,28 +167,10 @@ TEST_F(FileDialogTest, MovingInTheFilesListReplacesTheTypedName) {
             dir_ / (deep + "/two.txt"));
 }
 
-// Sets HOME for one test and puts the old value back.
-class ScopedHome {
- public:
-  explicit ScopedHome(const std::string& value) {
-    if (const char* old = std::getenv("HOME")) saved_ = old;
-    ::setenv("HOME", value.c_str(), 1);
-  }
-  ~ScopedHome() {
-    if (saved_)
-      ::setenv("HOME", saved_->c_str(), 1);
-    else
-      ::unsetenv("HOME");
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
 TEST_F(FileDialogTest, SaveModeTakesRelativeNamesInTheDirectoryShown) {
   MakeDir("sub");
   MakeDir("home");
-  ScopedHome home(dir_ / "home");
+  ScopedEnv home("HOME", dir_ / "home");
   const struct {
     std::string typed, want;
   } cases[] = {

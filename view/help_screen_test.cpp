@@ -9,12 +9,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/host/testing/pty_console.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/screen.h"
@@ -79,10 +81,9 @@ TEST_F(HelpScreenTest, PrintingCopiesTheFileToTheLpt1SettingWithItsBox) {
   const std::string file = dir.Write("letter.txt", "Dear printer,\r\nhello.\r\n");
   const std::string printer = dir / "lpt1.out";
   dir.Write("lpt1.out", "before|");
-  ::setenv("LPT1", printer.c_str(), 1);
+  ScopedEnv lpt1("LPT1", printer);
   const std::int64_t start = ClockMs();
   PrintWholeFile(file);
-  ::unsetenv("LPT1");
   EXPECT_EQ(TempDir::Read(printer), "before|Dear printer,\r\nhello.\r\n") << "appended to";
   EXPECT_GE(ClockMs() - start, 888);
   const std::string shown = vs_.Output();
@@ -94,10 +95,9 @@ TEST_F(HelpScreenTest, PrintingCopiesTheFileToTheLpt1SettingWithItsBox) {
 
 TEST_F(HelpScreenTest, PrintingWithoutAPrinterOrFileSaysNothing) {
   TempDir dir;
-  ::setenv("LPT1", (dir / "no/such/dir/lpt").c_str(), 1);
+  ScopedEnv lpt1("LPT1", dir / "no/such/dir/lpt");
   PrintWholeFile(dir.Write("a.txt", "abc"));
   PrintWholeFile(dir / "missing.txt");
-  ::unsetenv("LPT1");
   EXPECT_EQ(Find("One Moment...").first, 0);
   EXPECT_TRUE(vs_.ScriptEmpty());  // no box waited for a key
 }
@@ -124,14 +124,13 @@ TEST_F(HelpScreenTest, PrintingOntoTheShownFileIsRefusedWithTheErrorBox) {
   std::signal(SIGXFSZ, SIG_IGN);
   for (const std::string& lpt1 : {file, dir / "link"}) {
     vs_.ClearOutput();
-    ::setenv("LPT1", lpt1.c_str(), 1);
+    ScopedEnv setting("LPT1", lpt1);
     ExpectErrorBox(vs_);
     PrintWholeFile(file);
     EXPECT_TRUE(ShowedErrorBox(vs_)) << lpt1;
     EXPECT_TRUE(vs_.ScriptEmpty()) << lpt1;
     EXPECT_EQ(TempDir::Read(file), "shown\r\n") << lpt1;
   }
-  ::unsetenv("LPT1");
 }
 
 // LPT1 naming the terminal by any of its names: refused with the box, and
@@ -145,7 +144,7 @@ TEST_F(HelpScreenTest, PrintingToTheTerminalIsRefusedWithTheErrorBox) {
     int failures = 0;
     for (const char* lpt1 : {"/dev/tty", "/dev/stdout", "/proc/self/fd/1"}) {
       vs_.ClearOutput();
-      ::setenv("LPT1", lpt1, 1);
+      ScopedEnv setting("LPT1", lpt1);
       ExpectErrorBox(vs_);
       PrintWholeFile(file);
       if (!ShowedErrorBox(vs_) || !vs_.ScriptEmpty()) {
@@ -169,9 +168,8 @@ TEST_F(HelpScreenTest, EscGivesUpAPrintTheSpoolerNeverEnds) {
   TempDir dir;
   const std::string pidFile = dir / "pid";
   ::chmod(dir.Write("lp", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 30\n").c_str(), 0755);
-  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-  ::setenv("PATH", (dir.Path() + ":" + path).c_str(), 1);
-  ::unsetenv("LPT1");
+  ScopedEnv path("PATH", dir.Path() + ":" + EnvValue("PATH"));
+  ScopedEnv lpt1("LPT1", std::nullopt);
   vs_.Call([&] {  // the user sees the box and waits until the spooler runs
     EXPECT_NE(Find("One Moment...").first, 0) << Screen();
     for (int i = 0; i < 1000 && ::access(pidFile.c_str(), F_OK) != 0; ++i) ::usleep(10000);
@@ -179,7 +177,6 @@ TEST_F(HelpScreenTest, EscGivesUpAPrintTheSpoolerNeverEnds) {
   vs_.Key(KeyEsc);
   ExpectErrorBox(vs_);
   PrintWholeFile(dir.Write("a.txt", "abc\r\n"));
-  ::setenv("PATH", path.c_str(), 1);
   EXPECT_TRUE(ShowedErrorBox(vs_));
   EXPECT_TRUE(vs_.ScriptEmpty());
   EXPECT_EQ(Find("One Moment...").first, 0);

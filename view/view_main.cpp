@@ -10,7 +10,7 @@
 // chosen there.
 #include "view/view_main.h"
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "lib/colors.h"
 #include "lib/desktop.h"
 #include "lib/files.h"

@@ -1,6 +1,6 @@
 #include "browser/testing/browse_test_window.h"
 
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 #include "lib/colors.h"
 #include "toolkit/terminal/screen.h"
 

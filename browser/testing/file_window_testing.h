@@ -6,25 +6,20 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "browser/file_window.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 
 // A temporary directory for large sparse files: in memory (/dev/shm) where
 // there is one, since the holes of a disk file read many times slower.
 inline std::unique_ptr<TempDir> SparseTempDir() {
-  const char* old = std::getenv("TMPDIR");
-  const std::string saved = old ? old : "";
-  if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
-  auto dir = std::make_unique<TempDir>();
-  if (old)
-    ::setenv("TMPDIR", saved.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
-  return dir;
+  std::optional<ScopedEnv> inMemory;
+  if (::access("/dev/shm", W_OK) == 0) inMemory.emplace("TMPDIR", "/dev/shm");
+  return std::make_unique<TempDir>();
 }
 
 inline std::unique_ptr<FileWindow> OpenWindow(const std::string& path, int pages = 2,

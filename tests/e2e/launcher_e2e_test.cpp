@@ -19,6 +19,7 @@
 
 #include "sgr_cells.h"
 #include "tmux_session.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 
@@ -34,24 +35,13 @@ class LauncherE2e : public testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/launcher-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) std::system(("chmod -R u+rwx " + dir_ + "; rm -rf " + dir_).c_str());
-  }
-
-  std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    ASSERT_FALSE(dir_.Path().empty());
   }
   static std::string Launcher(const std::string& args) {
     return ShellQuote(ProgramPath("launcher/launcher")) + " " + args;
   }
 
-  std::string dir_;
+  TempDir dir_;
 };
 
 void ExpectTerminalGivenBack(TmuxSession& s) {
@@ -104,7 +94,7 @@ TEST_F(LauncherE2e, ExitCodesOfChoosingAndEnding) {
        },
        2},
   };
-  const std::string config = Write("MENU.CFG", Example);
+  const std::string config = dir_.Write("MENU.CFG", Example);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TmuxSession s(Launcher(ShellQuote(config)));
@@ -116,7 +106,7 @@ TEST_F(LauncherE2e, ExitCodesOfChoosingAndEnding) {
 }
 
 TEST_F(LauncherE2e, BackModeShowsBack) {
-  TmuxSession s(Launcher(ShellQuote(Write("sub.cfg", Example)) + " x"));
+  TmuxSession s(Launcher(ShellQuote(dir_.Write("sub.cfg", Example)) + " x"));
   ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
   const std::string screen = s.Screen();
   EXPECT_NE(screen.find("  back  "), std::string::npos) << screen;
@@ -165,7 +155,7 @@ TEST_F(LauncherE2e, FifteenDisplayLinesOn80x24KeepTheStatusLine) {
   std::string fifteen = "Fifteen\r\n";
   for (int i = 1; i <= 15; ++i)
     fifteen += "\"" + std::to_string(i % 10) + "\",\"Entry " + std::to_string(i) + "\"\r\n";
-  TmuxSession s(Launcher(ShellQuote(Write("FIFTEEN.CFG", fifteen))), 80, 24);
+  TmuxSession s(Launcher(ShellQuote(dir_.Write("FIFTEEN.CFG", fifteen))), 80, 24);
   ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
   std::istringstream screen(s.Screen());
   std::vector<std::string> lines;
@@ -182,7 +172,7 @@ TEST_F(LauncherE2e, FifteenDisplayLinesOn80x24KeepTheStatusLine) {
 }
 
 TEST_F(LauncherE2e, ANameWithoutCfgShowsTheNotice) {
-  TmuxSession s(Launcher(ShellQuote(Write("menu.txt", Example))));
+  TmuxSession s(Launcher(ShellQuote(dir_.Write("menu.txt", Example))));
   ASSERT_TRUE(s.WaitFor("Usage: launcher [file.cfg [back]]")) << s.Screen();
   EXPECT_EQ(s.Screen().find("Please choose:"), std::string::npos);
   s.Keys({"Enter"});
@@ -204,30 +194,31 @@ TEST_F(LauncherE2e, BadInputNeverCrashes) {
   const std::string errorBox = "Error reading Menue-CFG File!";
   const std::string fatalBox = "Fatal Error initialising Dialog-Box!";
 
-  cases.push_back({"missing file", ShellQuote(dir_ + "/NONE.CFG"), errorBox, "Enter", 0});
+  cases.push_back({"missing file", ShellQuote(dir_ / "NONE.CFG"), errorBox, "Enter", 0});
   if (::geteuid() != 0) {
-    const std::string p = Write("LOCKED.CFG", Example);
+    const std::string p = dir_.Write("LOCKED.CFG", Example);
     ::chmod(p.c_str(), 0);
     cases.push_back({"unreadable file", ShellQuote(p), errorBox, "Enter", 0});
   }
-  ::mkdir((dir_ + "/DIR.CFG").c_str(), 0700);
-  cases.push_back({"a directory", ShellQuote(dir_ + "/DIR.CFG"), errorBox, "Enter", 0});
-  ::mkfifo((dir_ + "/PIPE.CFG").c_str(), 0600);
-  cases.push_back({"a FIFO", ShellQuote(dir_ + "/PIPE.CFG"), errorBox, "Enter", 0});
-  cases.push_back({"empty file", ShellQuote(Write("EMPTY.CFG", "")), "Please choose:", "Enter", 0});
+  ::mkdir((dir_ / "DIR.CFG").c_str(), 0700);
+  cases.push_back({"a directory", ShellQuote(dir_ / "DIR.CFG"), errorBox, "Enter", 0});
+  ::mkfifo((dir_ / "PIPE.CFG").c_str(), 0600);
+  cases.push_back({"a FIFO", ShellQuote(dir_ / "PIPE.CFG"), errorBox, "Enter", 0});
+  cases.push_back(
+      {"empty file", ShellQuote(dir_.Write("EMPTY.CFG", "")), "Please choose:", "Enter", 0});
 
   // Escape sequences in the file show as glyphs and never steer the terminal.
   cases.push_back(
       {"control bytes",
-       ShellQuote(Write("CTRL.CFG", "\x1b[2J\x1b]0;x\x07\r\n\"1\",\"\x1b[31mred\"\r\n")),
+       ShellQuote(dir_.Write("CTRL.CFG", "\x1b[2J\x1b]0;x\x07\r\n\"1\",\"\x1b[31mred\"\r\n")),
        "←[31mred", "Enter", 1});
   std::string noise(1 << 20, '\0');
   std::mt19937 rng(7);
   for (char& ch : noise) ch = static_cast<char>(rng());
-  cases.push_back({"random bytes", ShellQuote(Write("NOISE.CFG", noise)), "", "Escape", 0});
+  cases.push_back({"random bytes", ShellQuote(dir_.Write("NOISE.CFG", noise)), "", "Escape", 0});
 
   {  // a sparse file of 1 GB without a line end: a title of zeros, no entries
-    const std::string p = dir_ + "/HUGE.CFG";
+    const std::string p = dir_ / "HUGE.CFG";
     std::FILE* f = std::fopen(p.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(::ftruncate(::fileno(f), 1LL << 30), 0);
@@ -237,19 +228,19 @@ TEST_F(LauncherE2e, BadInputNeverCrashes) {
   const std::string longLine = std::string(10000, 'T') + "\r\n\"1\",\"" + std::string(10000, 'L') +
                                "\",\"" + std::string(10000, 'S') + "\"\r\n\"2\",\"&Second\",\"" +
                                std::string(10000, 's') + "\"\r\n";
-  cases.push_back({"lines of 10,000 characters", ShellQuote(Write("LONG.CFG", longLine)),
+  cases.push_back({"lines of 10,000 characters", ShellQuote(dir_.Write("LONG.CFG", longLine)),
                    std::string(40, 'L'), "Enter", 1});
   std::string sixty = "Sixty\r\n";
   for (int i = 1; i <= 60; ++i) sixty += "\"" + std::to_string(i) + "\",\"Entry\"\r\n";
-  cases.push_back({"60 entries", ShellQuote(Write("SIXTY.CFG", sixty)), fatalBox, "Enter", 0});
+  cases.push_back({"60 entries", ShellQuote(dir_.Write("SIXTY.CFG", sixty)), fatalBox, "Enter", 0});
   std::string sixteen = "Sixteen\r\n";
   for (int i = 1; i <= 8; ++i) sixteen += "\"" + std::to_string(i) + "\",\"Entry\",\"more\"\r\n";
   cases.push_back(
-      {"16 display lines", ShellQuote(Write("SIXTEEN.CFG", sixteen)), fatalBox, "Enter", 0});
+      {"16 display lines", ShellQuote(dir_.Write("SIXTEEN.CFG", sixteen)), fatalBox, "Enter", 0});
   cases.push_back({"an argument of 100,000 characters", "\"$(printf %0100000d 0)\"",
                    "Usage: launcher", "Enter", 0});
   cases.push_back({"a long argument naming a file",
-                   ShellQuote(Write("LONGNAME.CFG", Example)) + "\"$(printf %0100000d 0)\"",
+                   ShellQuote(dir_.Write("LONGNAME.CFG", Example)) + "\"$(printf %0100000d 0)\"",
                    errorBox, "Enter", 0});
   cases.push_back({"an empty argument", "''", "Usage: launcher", "Enter", 0});
 
@@ -268,8 +259,8 @@ TEST_F(LauncherE2e, BadInputNeverCrashes) {
 }
 
 TEST_F(LauncherE2e, WithoutATerminalItSaysSoAndEndsWithZero) {
-  const std::string err = dir_ + "/err";
-  const std::string cmd = Launcher(ShellQuote(Write("MENU.CFG", Example))) +
+  const std::string err = dir_ / "err";
+  const std::string cmd = Launcher(ShellQuote(dir_.Write("MENU.CFG", Example))) +
                           " </dev/null >/dev/null 2>" + ShellQuote(err);
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
@@ -286,7 +277,7 @@ TEST_F(LauncherE2e, WithoutATerminalItSaysSoAndEndsWithZero) {
 // standard error, written once the box is dismissed and the terminal given
 // back; a choice and Quit write nothing.
 TEST_F(LauncherE2e, ABoxThatEndsTheRunLeavesItsReasonOnStandardError) {
-  const std::string menu = Write("MENU.CFG", Example);
+  const std::string menu = dir_.Write("MENU.CFG", Example);
   const struct {
     const char* what;
     std::string config;
@@ -295,24 +286,23 @@ TEST_F(LauncherE2e, ABoxThatEndsTheRunLeavesItsReasonOnStandardError) {
     int code;
     std::string line;
   } cases[] = {
-      {"missing", dir_ + "/x/MENU.CFG", "Error reading Menue-CFG File!", "Enter", 0,
-       "launcher: cannot read " + dir_ + "/x/MENU.CFG: No such file or directory\n"},
-      {"no .CFG", Write("menu.txt", Example), "Usage: launcher", "Enter", 0,
-       "launcher: not a menu configuration (the name has no \".CFG\"): " + dir_ + "/menu.txt\n"},
+      {"missing", dir_ / "x/MENU.CFG", "Error reading Menue-CFG File!", "Enter", 0,
+       "launcher: cannot read " + dir_ / "x/MENU.CFG" + ": No such file or directory\n"},
+      {"no .CFG", dir_.Write("menu.txt", Example), "Usage: launcher", "Enter", 0,
+       "launcher: not a menu configuration (the name has no \".CFG\"): " + dir_ / "menu.txt" +
+           "\n"},
       {"chosen", menu, "Please choose:", "Enter", 1, ""},
       {"quit", menu, "Please choose:", "Escape", 0, ""},
   };
-  const std::string err = dir_ + "/err";
+  const std::string err = dir_ / "err";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TmuxSession s(Launcher(ShellQuote(c.config)) + " 2>" + ShellQuote(err));
     ASSERT_TRUE(s.WaitFor(c.shown)) << s.Screen();
-    std::ifstream before(err);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "");
+    EXPECT_EQ(TempDir::Read(err), "");
     s.Keys({c.key});
     EXPECT_EQ(ExitCode(s), c.code);
-    std::ifstream after(err);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), c.line);
+    EXPECT_EQ(TempDir::Read(err), c.line);
     ExpectTerminalGivenBack(s);
   }
 }
@@ -352,7 +342,7 @@ TEST_F(LauncherE2e, AnArrowSplitByASlowLinkStaysAnArrow) {
       {"ESCDELAY=2000, 300 ms apart", "ESCDELAY=2000", 300, 2},
       {"ESCDELAY=10, 300 ms apart: Esc", "ESCDELAY=10", 300, 0},
   };
-  const std::string config = Write("MENU.CFG", Example);
+  const std::string config = dir_.Write("MENU.CFG", Example);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TmuxSession s(Launcher(ShellQuote(config)), 80, 25, c.env);

@@ -8,35 +8,23 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tmux_session.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 class ProgramOptions : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/options-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::create_directory(dir_ / "cwd");
+    ASSERT_FALSE(dir_.Path().empty());
+    fs::create_directory(Cwd());
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  // The directory the programs run in.
+  fs::path Cwd() const { return dir_ / "cwd"; }
 
   struct Result {
     int code = -1;
@@ -45,20 +33,20 @@ class ProgramOptions : public testing::Test {
   // Runs a built program in the empty directory cwd, with no terminal.
   Result Run(const std::string& program, const std::string& args,
              const std::string& out = "") const {
-    const std::string outPath = out.empty() ? (dir_ / "out").string() : out;
-    const std::string cmd = "cd " + ShellQuote((dir_ / "cwd").string()) + " && " +
+    const std::string outPath = out.empty() ? dir_ / "out" : out;
+    const std::string cmd = "cd " + ShellQuote(Cwd().string()) + " && " +
                             ShellQuote(ProgramPath(program)) + " " + args + " </dev/null >" +
-                            ShellQuote(outPath) + " 2>" + ShellQuote((dir_ / "err").string());
+                            ShellQuote(outPath) + " 2>" + ShellQuote(dir_ / "err");
     Result r;
     const int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (out.empty()) r.out = ReadFile(dir_ / "out");
-    r.err = ReadFile(dir_ / "err");
+    if (out.empty()) r.out = TempDir::Read(dir_ / "out");
+    r.err = TempDir::Read(dir_ / "err");
     return r;
   }
-  bool CwdEmpty() const { return fs::is_empty(dir_ / "cwd"); }
+  bool CwdEmpty() const { return fs::is_empty(Cwd()); }
 
-  fs::path dir_;
+  TempDir dir_;
 };
 
 TEST_F(ProgramOptions, HelpAndVersionAnswerWithoutATerminalAndCreateNothing) {
@@ -133,13 +121,13 @@ TEST_F(ProgramOptions, OtherArgumentsKeepTheirMeaning) {
       EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
     }
     if (*c.created != '\0') {
-      EXPECT_TRUE(fs::is_directory(dir_ / "cwd" / c.created));
-      EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "cwd"), fs::directory_iterator()), 1);
+      EXPECT_TRUE(fs::is_directory(Cwd() / c.created));
+      EXPECT_EQ(std::distance(fs::directory_iterator(Cwd()), fs::directory_iterator()), 1);
     } else {
       EXPECT_TRUE(CwdEmpty());
     }
-    fs::remove_all(dir_ / "cwd");
-    fs::create_directory(dir_ / "cwd");
+    fs::remove_all(Cwd());
+    fs::create_directory(Cwd());
   }
 }
 
@@ -147,10 +135,10 @@ TEST_F(ProgramOptions, OtherArgumentsKeepTheirMeaning) {
 // with a path in front of it.
 TEST_F(ProgramOptions, ViewShowsAFileNamedLikeAnOption) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  std::ofstream(dir_ / "cwd" / "--help") << "the file named --help\r\n";
+  dir_.Write("cwd/--help", "the file named --help\r\n");
   for (const char* args : {"-- --help", "./--help"}) {
     SCOPED_TRACE(args);
-    TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote((dir_ / "cwd").string()) + " && exec " +
+    TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(Cwd().string()) + " && exec " +
                                         ShellQuote(ProgramPath("view/view")) + " " + args));
     ASSERT_TRUE(s.WaitFor("the file named --help")) << s.Screen();
     EXPECT_NE(s.Screen().find("--help"), std::string::npos);

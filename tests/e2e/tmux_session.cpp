@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -23,15 +21,6 @@ std::string Run(const std::string& command) {
   while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
   ::pclose(p);
   return out;
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
 }
 
 // Deadlines only matter when something is wrong, so they are generous: a
@@ -98,13 +87,12 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
   static std::atomic<int> counter{0};
   std::string id = std::to_string(::getpid()) + "-" + std::to_string(counter++);
   socket_ = "e2e-" + id;
-  char tmpl[] = "/tmp/e2e-XXXXXX";
-  if (!::mkdtemp(tmpl)) return;
-  dir_ = tmpl;
-  std::string script = "echo $$ > " + dir_ + "/pid; exec env " + env + " " + command;
-  std::string wrapper = "sh -c " + ShellQuote(script) + "; echo $? > " + dir_ + "/exit.tmp; " +
-                        "stty -a > " + dir_ + "/stty 2>&1; mv " + dir_ + "/exit.tmp " + dir_ +
-                        "/exit";
+  if (dir_.Path().empty()) return;
+  const auto in = [this](const char* name) { return ShellQuote(dir_ / name); };
+  std::string script = "echo $$ > " + in("pid") + "; exec env " + env + " " + command;
+  std::string wrapper = "sh -c " + ShellQuote(script) + "; echo $? > " + in("exit.tmp") + "; " +
+                        "stty -a > " + in("stty") + " 2>&1; mv " + in("exit.tmp") + " " +
+                        in("exit");
   std::string args = "new-session -d -x " + std::to_string(columns) + " -y " +
                      std::to_string(rows) + " -s main " +
                      ShellQuote("sh -c " + ShellQuote(wrapper));
@@ -115,7 +103,6 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
 
 TmuxSession::~TmuxSession() {
   Run("tmux -L " + socket_ + " kill-server >/dev/null 2>&1");
-  if (!dir_.empty()) Run("rm -rf " + ShellQuote(dir_));
 }
 
 std::string TmuxSession::Tmux(const std::string& args) {
@@ -176,18 +163,16 @@ bool TmuxSession::WaitFor(std::string_view text, int timeoutMs) {
 }
 
 bool TmuxSession::WaitExit(int& code, int timeoutMs) {
-  std::string text;
-  bool ended = PollUntil(timeoutMs, [&] { return ReadFile(dir_ + "/exit", text); });
+  std::string text;  // written whole (renamed into place) once the program ended
+  bool ended = PollUntil(timeoutMs, [&] { return !(text = TempDir::Read(dir_ / "exit")).empty(); });
   if (ended) code = std::atoi(text.c_str());
   return ended;
 }
 
 std::string TmuxSession::SttyAfterExit() {
-  std::string text;
   int code;
-  if (!WaitExit(code)) return text;
-  ReadFile(dir_ + "/stty", text);
-  return text;
+  if (!WaitExit(code)) return {};
+  return TempDir::Read(dir_ / "stty");
 }
 
 int TmuxSession::AlternateScreen() {
@@ -204,7 +189,7 @@ int TmuxSession::MouseReporting() {
 
 int TmuxSession::ProgramPid(int timeoutMs) {
   std::string text;
-  if (!PollUntil(timeoutMs, [&] { return ReadFile(dir_ + "/pid", text) && !text.empty(); })) {
+  if (!PollUntil(timeoutMs, [&] { return !(text = TempDir::Read(dir_ / "pid")).empty(); })) {
     return -1;
   }
   return std::atoi(text.c_str());

@@ -9,14 +9,17 @@
 //
 // Each session has its own tmux server (socket), killed on destruction. The
 // program runs under `sh -c` which writes its exit status and `stty -a` to
-// files after it ends; the pane stays (remain-on-exit) so the screen can be
-// read afterwards. Waiting polls the pane until a deadline; tests skip
-// themselves (GTEST_SKIP) when tmux is missing.
+// files in the session's temporary directory after it ends; the pane stays
+// (remain-on-exit) so the screen can be read afterwards. Waiting polls the
+// pane until a deadline; tests skip themselves (GTEST_SKIP) when tmux is
+// missing.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "toolkit/host/testing/temp_dir.h"
 
 class TmuxSession {
  public:
@@ -68,7 +71,7 @@ class TmuxSession {
  private:
   std::string Tmux(const std::string& args);
   std::string socket_;
-  std::string dir_;
+  TempDir dir_;  // the wrapper's files: pid, exit status, stty
   bool started_ = false;
 };
 

@@ -24,20 +24,9 @@
 
 #include "sgr_cells.h"
 #include "tmux_session.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteFile(const std::string& path, const std::string& data) {
-  std::ofstream out(path, std::ios::binary);
-  out << data;
-}
 
 std::string Lines(int n) {
   std::string s;
@@ -49,17 +38,12 @@ class ViewE2e : public testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/view-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(dir_.Path().empty());
   }
-  void TearDown() override {
-    if (!dir_.empty()) std::system(("rm -rf " + ShellQuote(dir_)).c_str());
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_ / name; }
   // A command run in the test's directory.
   std::string InDir(const std::string& command) const {
-    return "sh -c " + ShellQuote("cd " + ShellQuote(dir_) + " && exec " + command);
+    return "sh -c " + ShellQuote("cd " + ShellQuote(dir_.Path()) + " && exec " + command);
   }
   static std::string View(const std::string& args = "") {
     return ShellQuote(ProgramPath("view/view")) + " " + args;
@@ -99,12 +83,12 @@ class ViewE2e : public testing::Test {
     EXPECT_EQ(s.AlternateScreen(), 0);
   }
 
-  std::string dir_;
+  TempDir dir_;
 };
 
 TEST_F(ViewE2e, AUsersSession) {
-  const std::string file = Path("text.txt");
-  WriteFile(file, Lines(300) + "a needle in the text\r\n" + Lines(20));
+  const std::string file =
+      dir_.Write("text.txt", Lines(300) + "a needle in the text\r\n" + Lines(20));
   const std::string printer = Path("lpt1.out");
   TmuxSession s(View(ShellQuote(file)), 80, 25, "LPT1=" + ShellQuote(printer));
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
@@ -141,16 +125,16 @@ TEST_F(ViewE2e, AUsersSession) {
   s.Text(Path("block.txt"));
   s.Keys({"Enter"});
   ASSERT_TRUE(WaitScreen(s, "Line:  302 ")) << s.Screen();
-  EXPECT_EQ(ReadFile(Path("block.txt")), "a needle in the text\r\nline 1 of the e2e text\r\n");
+  EXPECT_EQ(TempDir::Read(Path("block.txt")), "a needle in the text\r\nline 1 of the e2e text\r\n");
 
   s.Keys({"C-p"});
   ASSERT_TRUE(WaitScreen(s, "One Moment...")) << s.Screen();
   ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
   const auto printedDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (ReadFile(printer).size() < ReadFile(file).size() &&
+  while (TempDir::Read(printer).size() < TempDir::Read(file).size() &&
          std::chrono::steady_clock::now() < printedDeadline) {
   }
-  EXPECT_EQ(ReadFile(printer), ReadFile(file));
+  EXPECT_EQ(TempDir::Read(printer), TempDir::Read(file));
 
   s.Keys({"F1"});
   ASSERT_TRUE(WaitScreen(s, " VIEW - Help ")) << s.Screen();
@@ -160,12 +144,12 @@ TEST_F(ViewE2e, AUsersSession) {
 
   s.Keys({"Escape"});
   ExpectEndedWell(s);
-  EXPECT_EQ(ReadFile(file), Lines(300) + "a needle in the text\r\n" + Lines(20)) << "never written";
+  EXPECT_EQ(TempDir::Read(file), Lines(300) + "a needle in the text\r\n" + Lines(20))
+      << "never written";
 }
 
 TEST_F(ViewE2e, ColoursOfTheWindowAndTheKeyBar) {
-  const std::string file = Path("c.txt");
-  WriteFile(file, Lines(5));
+  const std::string file = dir_.Write("c.txt", Lines(5));
   TmuxSession s(View(ShellQuote(file)), 80, 25, "COLORTERM=truecolor");
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
   const std::string attrs = s.ScreenWithAttributes();
@@ -178,9 +162,8 @@ TEST_F(ViewE2e, ColoursOfTheWindowAndTheKeyBar) {
 // button, " Over&lay ", shows the focus colour (yellow on dark grey), and
 // Enter appends.
 TEST_F(ViewE2e, TheCautionQuestionShowsTheFocusOnItsDefaultButtonOnly) {
-  const std::string file = Path("c.txt"), out = Path("out.txt");
-  WriteFile(file, Lines(5));
-  WriteFile(out, "kept\r\n");
+  const std::string file = dir_.Write("c.txt", Lines(5));
+  const std::string out = dir_.Write("out.txt", "kept\r\n");
   TmuxSession s(View(ShellQuote(file)), 80, 25, "COLORTERM=truecolor");
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
   s.Keys({"F7", "F8", "C-k", "C-w"});
@@ -206,10 +189,10 @@ TEST_F(ViewE2e, TheCautionQuestionShowsTheFocusOnItsDefaultButtonOnly) {
   EXPECT_TRUE(seen) << s.Screen();
   s.Keys({"Enter"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while ((ReadFile(out) == "kept\r\n" || s.Screen().find(" Caution! ") != std::string::npos) &&
+  while ((TempDir::Read(out) == "kept\r\n" || s.Screen().find(" Caution! ") != std::string::npos) &&
          std::chrono::steady_clock::now() < deadline) {
   }
-  EXPECT_EQ(ReadFile(out), "kept\r\nline 1 of the e2e text\r\n");
+  EXPECT_EQ(TempDir::Read(out), "kept\r\nline 1 of the e2e text\r\n");
   s.Keys({"Escape"});
   ExpectEndedWell(s);
 }
@@ -217,8 +200,7 @@ TEST_F(ViewE2e, TheCautionQuestionShowsTheFocusOnItsDefaultButtonOnly) {
 // The window fills every row above the key bar: dragging its top frame line
 // down or sideways moves nothing, and the key bar stays whole.
 TEST_F(ViewE2e, DraggingTheWindowNeverCoversTheKeyBar) {
-  const std::string file = Path("d.txt");
-  WriteFile(file, Lines(50));
+  const std::string file = dir_.Write("d.txt", Lines(50));
   TmuxSession s(View(ShellQuote(file)));
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
   const std::string before = s.Screen();
@@ -252,7 +234,7 @@ TEST_F(ViewE2e, DraggingTheWindowNeverCoversTheKeyBar) {
 }
 
 TEST_F(ViewE2e, WithoutAFileTheDialogOpensAndEscEnds) {
-  WriteFile(Path("one.txt"), "one\r\n");
+  dir_.Write("one.txt", "one\r\n");
   TmuxSession s(InDir(View()));
   ASSERT_TRUE(WaitScreen(s, " View File ")) << s.Screen();
   s.Text("one");
@@ -265,8 +247,7 @@ TEST_F(ViewE2e, WithoutAFileTheDialogOpensAndEscEnds) {
 }
 
 TEST_F(ViewE2e, NamesOfAnyLengthOrContentOnTheCommandLine) {
-  const std::string odd = Path("odd name ü \x01 $x.txt");
-  WriteFile(odd, "odd\r\n");
+  const std::string odd = dir_.Write("odd name ü \x01 $x.txt", "odd\r\n");
   {
     TmuxSession s(View(ShellQuote(odd)));
     ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
@@ -274,7 +255,7 @@ TEST_F(ViewE2e, NamesOfAnyLengthOrContentOnTheCommandLine) {
     ExpectEndedWell(s);
   }
   for (const std::string& name : {std::string(5000, 'x'), std::string("\x1b[2J\x1b]0;title\x07"),
-                                  std::string("-h"), std::string("*.*"), std::string(dir_)}) {
+                                  std::string("-h"), std::string("*.*"), dir_.Path()}) {
     TmuxSession s(InDir(View(ShellQuote(name))));
     ASSERT_TRUE(WaitScreen(s, " View File ")) << name.substr(0, 40) << "\n" << s.Screen();
     s.Keys({"Escape"});
@@ -283,8 +264,7 @@ TEST_F(ViewE2e, NamesOfAnyLengthOrContentOnTheCommandLine) {
 }
 
 TEST_F(ViewE2e, TheKeyBarShowsAnOddLongNameAsTextAndKeepsEveryHint) {
-  const std::string file = Path("an odd \x01 name for the key bar.txt");
-  WriteFile(file, "odd\r\n");
+  const std::string file = dir_.Write("an odd \x01 name for the key bar.txt", "odd\r\n");
   TmuxSession s(View(ShellQuote(file)), 80, 25, "COLORTERM=truecolor");
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
   const std::string bar =
@@ -298,17 +278,16 @@ TEST_F(ViewE2e, TheKeyBarShowsAnOddLongNameAsTextAndKeepsEveryHint) {
 }
 
 TEST_F(ViewE2e, EmptyAndUnreadableFiles) {
-  WriteFile(Path("empty.txt"), "");
+  dir_.Write("empty.txt", "");
   for (const std::string& name : {Path("empty.txt"), std::string("/dev/null")}) {
     TmuxSession s(View(ShellQuote(name)));
     ASSERT_TRUE(WaitScreen(s, "Selected Filesize is 0 Bytes!")) << s.Screen();
     s.Keys({"Enter"});
     ExpectEndedWell(s);
   }
-  const std::string secret = Path("secret.txt");
-  WriteFile(secret, "secret\r\n");
+  const std::string secret = dir_.Write("secret.txt", "secret\r\n");
   ::chmod(secret.c_str(), 0);
-  ::chmod(dir_.c_str(), 0755);
+  ::chmod(dir_.Path().c_str(), 0755);
   // As root every file is readable: the program runs as nobody then.
   const std::string as =
       ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
@@ -321,11 +300,7 @@ TEST_F(ViewE2e, EmptyAndUnreadableFiles) {
 }
 
 TEST_F(ViewE2e, AHugeSparseFileShowsItsEnd) {
-  const std::string huge = Path("huge.txt");
-  {
-    std::ofstream out(huge, std::ios::binary);
-    out << "start\r\n";
-  }
+  const std::string huge = dir_.Write("huge.txt", "start\r\n");
   ASSERT_EQ(::truncate(huge.c_str(), 2200LL * 1024 * 1024), 0);  // past 2 GB
   {
     std::ofstream out(huge, std::ios::binary | std::ios::app);
@@ -344,8 +319,7 @@ TEST_F(ViewE2e, ABinaryFileCannotSteerTheTerminal) {
   std::string bin;
   for (int i = 0; i < 4094; ++i) bin += static_cast<char>((i * 37 + i / 256) & 0xFF);
   bin += "\r\n\x1b[2J\x1b[?1049l\x1b]0;owned\x07\x1b[31m\r\n";  // a line of its own
-  const std::string file = Path("data.bin");
-  WriteFile(file, bin);
+  const std::string file = dir_.Write("data.bin", bin);
   TmuxSession s(View(ShellQuote(file)));
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
   s.Keys({"C-NPage"});
@@ -359,8 +333,7 @@ TEST_F(ViewE2e, ABinaryFileCannotSteerTheTerminal) {
 }
 
 TEST_F(ViewE2e, APrinterThatIsNotThere) {
-  const std::string file = Path("p.txt");
-  WriteFile(file, Lines(3));
+  const std::string file = dir_.Write("p.txt", Lines(3));
   // Neither an LPT1 setting that works nor a print spooler on the PATH.
   TmuxSession s(View(ShellQuote(file)), 80, 25, "-u LPT1 PATH=/nonexistent");
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
@@ -376,8 +349,7 @@ TEST_F(ViewE2e, APrinterThatIsNotThere) {
 }
 
 TEST_F(ViewE2e, TheTerminalIsGivenBackOnATermSignal) {
-  const std::string file = Path("t.txt");
-  WriteFile(file, Lines(3));
+  const std::string file = dir_.Write("t.txt", Lines(3));
   TmuxSession s(View(ShellQuote(file)));
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
   const int pid = s.ProgramPid();
@@ -398,10 +370,10 @@ TEST_F(ViewE2e, ABlockGoesToTheLongNamePickedInTheSaveDialog) {
   target += std::string(100 - target.size() - 4, 'x') + ".txt";
   const std::string cut = target.substr(0, 79);
   ASSERT_GT(cut.size(), deep.size() + 1);
-  WriteFile(target, "old|");
-  WriteFile(cut, "other|");
-  const std::string file = Path("src.txt");
-  WriteFile(file, Lines(3));
+  const std::size_t below = dir_.Path().size() + 1;  // the names inside dir_
+  dir_.Write(target.substr(below), "old|");
+  dir_.Write(cut.substr(below), "other|");
+  const std::string file = dir_.Write("src.txt", Lines(3));
   TmuxSession s("sh -c " +
                 ShellQuote("cd " + ShellQuote(deep) + " && exec " + View(ShellQuote(file))));
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
@@ -416,16 +388,15 @@ TEST_F(ViewE2e, ABlockGoesToTheLongNamePickedInTheSaveDialog) {
   ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
   s.Keys({"Escape"});
   ExpectEndedWell(s);
-  EXPECT_EQ(ReadFile(target), "old|line 1 of the e2e text\r\n");
-  EXPECT_EQ(ReadFile(cut), "other|");
+  EXPECT_EQ(TempDir::Read(target), "old|line 1 of the e2e text\r\n");
+  EXPECT_EQ(TempDir::Read(cut), "other|");
 }
 
 // Every signal whose default action ends the process, sent from outside:
 // VIEW ends by it, and the terminal is back (cooked, normal screen, mouse
 // reporting off). The sessions run side by side.
 TEST_F(ViewE2e, TheTerminalIsGivenBackOnEverySignalThatEnds) {
-  const std::string file = Path("s.txt");
-  WriteFile(file, Lines(3));
+  const std::string file = dir_.Write("s.txt", Lines(3));
   const int signals[] = {SIGHUP,  SIGINT,    SIGQUIT,  SIGUSR1,      SIGUSR2, SIGALRM,
                          SIGPROF, SIGVTALRM, SIGXCPU,  SIGIO,        SIGSYS,  SIGTRAP,
                          SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
@@ -459,8 +430,7 @@ TEST_F(ViewE2e, AWritePastTheFileSizeLimitShowsTheErrorBox) {
   if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "no prlimit";
   std::string text;
   for (int i = 0; text.size() < 7000; ++i) text += "block line " + std::to_string(i) + "\r\n";
-  const std::string file = Path("big.txt");
-  WriteFile(file, text);
+  const std::string file = dir_.Write("big.txt", text);
   const std::string out = Path("out.txt");
   TmuxSession s("prlimit --fsize=4096 -- " + View(ShellQuote(file)));
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
@@ -470,7 +440,7 @@ TEST_F(ViewE2e, AWritePastTheFileSizeLimitShowsTheErrorBox) {
   s.Text(out);
   s.Keys({"Enter"});
   ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
-  EXPECT_EQ(ReadFile(out), text.substr(0, 4096));
+  EXPECT_EQ(TempDir::Read(out), text.substr(0, 4096));
   s.Keys({"Enter"});
   ASSERT_TRUE(WaitScreenWithout(s, "An Error occured")) << s.Screen();
   const int pid = s.ProgramPid();
@@ -505,8 +475,7 @@ bool WaitStopsReported(TmuxSession& s, int n) {
 // shell; in the foreground it has taken it back: its screen repainted, the
 // alternate screen, mouse reporting and raw keys.
 TEST_F(ViewE2e, StoppedThenBackgroundThenForeground) {
-  const std::string file = Path("j.txt");
-  WriteFile(file, Lines(100));
+  const std::string file = dir_.Write("j.txt", Lines(100));
   const std::string pidFile = Path("view.pid");
   struct Shell {
     const char *name, *command;
@@ -522,7 +491,7 @@ TEST_F(ViewE2e, StoppedThenBackgroundThenForeground) {
            ShellQuote("echo $$ > " + ShellQuote(pidFile) + "; exec " + View(ShellQuote(file))));
     s.Keys({"Enter"});
     ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
-    const int pid = std::atoi(ReadFile(pidFile).c_str());
+    const int pid = std::atoi(TempDir::Read(pidFile).c_str());
     ASSERT_GT(pid, 0);
     int answer = 6 * 7;
     int stops = 0;
@@ -566,18 +535,17 @@ TEST_F(ViewE2e, StoppedThenBackgroundThenForeground) {
 }
 
 TEST(ViewWithoutTerminal, SaysSoOnStandardErrorAndEndsWithOne) {
-  const std::string out = "/tmp/view-e2e-noterm-" + std::to_string(::getpid());
+  const TempDir dir;
+  const std::string out = dir / "noterm";
   const std::string cmd = ShellQuote(ProgramPath("view/view")) + " /etc/hostname </dev/null >" +
-                          out + ".out 2>" + out + ".err";
+                          ShellQuote(out + ".out") + " 2>" + ShellQuote(out + ".err");
   const int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string err = ReadFile(out + ".err");
+  const std::string err = TempDir::Read(out + ".err");
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_NE(err.find("terminal"), std::string::npos) << err;
-  EXPECT_EQ(ReadFile(out + ".out"), "");
-  std::remove((out + ".out").c_str());
-  std::remove((out + ".err").c_str());
+  EXPECT_EQ(TempDir::Read(out + ".out"), "");
 }
 
 }  // namespace

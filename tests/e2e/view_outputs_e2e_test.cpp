@@ -10,37 +10,23 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tmux_session.h"
+#include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 
 const std::string Shown = "first line\r\nsecond \x1b[?1049l\x1b[2J line\r\nthird line\r\n";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 class ViewOutputsE2e : public testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/view-out-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    file_ = Path("shown.txt");
-    std::ofstream(file_, std::ios::binary) << Shown;
+    ASSERT_FALSE(dir_.Path().empty());
+    file_ = dir_.Write("shown.txt", Shown);
   }
-  void TearDown() override {
-    if (!dir_.empty()) std::system(("rm -rf " + ShellQuote(dir_)).c_str());
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_ / name; }
   std::string View() const {
     return ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file_);
   }
@@ -84,21 +70,21 @@ class ViewOutputsE2e : public testing::Test {
     int code = -1;
     ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadFile(file_), Shown);
+    EXPECT_EQ(TempDir::Read(file_), Shown);
   }
 
-  std::string dir_;
+  TempDir dir_;
   std::string file_;
 };
 
 TEST_F(ViewOutputsE2e, APrinterThatIsTheShownFileIsRefused) {
   for (const std::string& lpt1 : {file_, std::string("shown.txt")}) {
-    TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(dir_) + " && exec " + View()), 80, 25,
-                  "LPT1=" + ShellQuote(lpt1));
+    TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(dir_.Path()) + " && exec " + View()), 80,
+                  25, "LPT1=" + ShellQuote(lpt1));
     ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
     s.Keys({"C-p"});  // the whole file
     ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
-    EXPECT_EQ(ReadFile(file_), Shown) << lpt1;
+    EXPECT_EQ(TempDir::Read(file_), Shown) << lpt1;
     CloseBox(s);
     s.Keys({"F7", "F8", "C-k", "C-p"});  // a block
     ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
@@ -142,17 +128,17 @@ TEST_F(ViewOutputsE2e, APrinterThatIsTheTerminalIsRefused) {
 // up, says so, ends the spooler, and VIEW goes on.
 TEST_F(ViewOutputsE2e, EscGivesUpAPrintTheSpoolerNeverEnds) {
   ::mkdir(Path("bin").c_str(), 0755);
-  const std::string lp = Path("bin/lp");
-  std::ofstream(lp) << "#!/bin/sh\necho $$ > " << ShellQuote(Path("lp.pid")) << "\nexec sleep 60\n";
+  const std::string lp = dir_.Write(
+      "bin/lp", "#!/bin/sh\necho $$ > " + ShellQuote(Path("lp.pid")) + "\nexec sleep 60\n");
   ::chmod(lp.c_str(), 0755);
   TmuxSession s(View(), 80, 25, "-u LPT1 PATH=" + ShellQuote(Path("bin") + ":/usr/bin:/bin"));
   ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
   s.Keys({"C-p"});
   ASSERT_TRUE(WaitScreen(s, "One Moment...")) << s.Screen();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (ReadFile(Path("lp.pid")).empty() && std::chrono::steady_clock::now() < deadline) {
+  while (TempDir::Read(Path("lp.pid")).empty() && std::chrono::steady_clock::now() < deadline) {
   }
-  const int pid = std::atoi(ReadFile(Path("lp.pid")).c_str());
+  const int pid = std::atoi(TempDir::Read(Path("lp.pid")).c_str());
   ASSERT_GT(pid, 0);
   s.Keys({"Escape"});
   ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();

@@ -35,13 +35,11 @@
 // (a monochrome screen derives the hot letters from their text's own look
 // instead, so they stay visible: HotLetterAttr in field.h)
 // and the ButtonColorSet pairs: 1 button, 2 default button, 3 focused button,
-// 4 a button's hot letter, 5 display-only button, 6 button shadow. With the
-// library's defaults a grey dialog shows its text black on grey (0x70),
-// entry fields white on blue, buttons on green.
+// 4 a button's hot letter, 5 display-only button, 6 button shadow.
 //
-// Static text: the library writes its text lines into the inner area after
+// Static text: a program writes its text lines into the inner area after
 // the dialog is drawn; a dialog redrawn later (after a move) calls the draw
-// hook after its fields, where the library writes them again.
+// hook after its fields, where the program writes them again.
 //
 // Field defaults: FieldDefaultsOn / FieldDefaultsOff (mask) switch field
 // option bits (field.h) on and off for the fields added afterwards; every

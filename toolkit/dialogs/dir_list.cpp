@@ -5,9 +5,8 @@
 //   keeps every entry it gets: DOS's budget of a few kilobytes cut a
 //   directory at a few hundred names, a host directory of thousands must
 //   stay reachable, also by search by typing. The budget is only recorded.
-// - Paths are tidied lexically, not through the file system: going into a
-//   linked directory and back up with ".." returns to where the user came
-//   from, as the shell's "cd .." does.
+// - Paths are tidied lexically and names compared without regard to case
+//   by dir_path.h.
 // - Search by typing looks from the first entry, so the same keys always
 //   find the same entry.
 #include "toolkit/dialogs/dir_list.h"
@@ -16,9 +15,9 @@
 #include <new>
 
 #include "toolkit/dialogs/dialog.h"
+#include "toolkit/dialogs/dir_path.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/home_dir.h"
-#include "toolkit/terminal/text.h"
 #include "toolkit/terminal/timer.h"
 #include "toolkit/windows/scroll_bar.h"
 
@@ -41,71 +40,8 @@ int Rank(const DirEntry& e) {
   return 2;
 }
 
-// <0, 0, >0: names without regard to case, then byte by byte.
-int CompareNames(const PString& a, const PString& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t ca = UpperChar(static_cast<std::uint8_t>(a[i]));
-    const std::uint8_t cb = UpperChar(static_cast<std::uint8_t>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b);
-}
-
 bool NameBefore(const DirEntry& a, const DirEntry& b) {
   return CompareNames(a.name, b.name) < 0;
-}
-
-bool StartsWith(const PString& name, const PString& prefix) {
-  if (prefix.size() > name.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (UpperChar(static_cast<std::uint8_t>(name[i])) !=
-        UpperChar(static_cast<std::uint8_t>(prefix[i])))
-      return false;
-  return true;
-}
-
-// An absolute directory with one trailing "/", "." and ".." resolved.
-PString TidyDirectory(const PString& dir) {
-  std::string full = dir;
-  if (full.empty() || full[0] != '/') {
-    std::string cwd;
-    if (CurrentDirectory(cwd) != DosOk || cwd.empty()) cwd = "/";
-    full = cwd + "/" + full;
-  }
-  std::vector<std::string> levels;
-  std::size_t start = 0;
-  while (start <= full.size()) {
-    std::size_t slash = full.find('/', start);
-    if (slash == std::string::npos) slash = full.size();
-    const std::string level = full.substr(start, slash - start);
-    if (level == "..") {
-      if (!levels.empty()) levels.pop_back();
-    } else if (!level.empty() && level != ".") {
-      levels.push_back(level);
-    }
-    start = slash + 1;
-  }
-  PString out = "/";
-  for (const auto& l : levels) out += l + "/";
-  return out;
-}
-
-// The last level of a tidied directory ("" for "/").
-PString LastLevel(const PString& dir) {
-  if (dir.size() <= 1) return {};
-  const std::size_t end = dir.size() - 1;  // the trailing "/"
-  const std::size_t slash = dir.rfind('/', end - 1);
-  return dir.substr(slash + 1, end - slash - 1);
-}
-
-PString DriveRoot(const PString& drive) {
-  if (drive == "~") {
-    const std::string home = HomeDirectory();
-    if (!home.empty()) return TidyDirectory(home);
-  }
-  return "/";
 }
 
 PString FitText(const PString& text, int width) {
@@ -330,7 +266,7 @@ std::int64_t DirList::TotalSize() const {
 
 int DirList::FindPrefix(const PString& prefix) const {
   for (int i = 0; i < Count(); ++i)
-    if (StartsWith(Entry(i).name, prefix)) return i;
+    if (NameStartsWith(Entry(i).name, prefix)) return i;
   return -1;
 }
 

@@ -11,10 +11,10 @@
 // Reading (ReadDirectory): the text is a path and a mask ("/usr/bin/*.*"); the
 // last level is the mask (an empty one is "*.*"), the rest the directory,
 // taken against the current directory when it is relative and tidied
-// lexically (".", ".." and doubled "/" resolved), so that Path() is always
-// absolute and ends in one "/". Marks are cleared, the entries read again and
-// sorted in the list's order, and the list is redrawn when its dialog is
-// shown.
+// lexically (".", ".." and doubled "/" resolved, dir_path.h), so that Path()
+// is always absolute and ends in one "/". Marks are cleared, the entries read
+// again and sorted in the list's order, and the list is redrawn when its
+// dialog is shown.
 //   - Drives: "/" and "~"; the current entry is the drive the path lies on.
 //   - Directories: every subdirectory of the path that fits the attribute
 //     mask (hidden ones, names beginning with ".", only with the hidden bit),

@@ -5,14 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "toolkit/dialogs/dialog.h"
 #include "toolkit/host/dos_file.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
 #include "toolkit/windows/key_table.h"
@@ -39,24 +38,6 @@ ColorSet ListColours() {
   c[24] = {0xE5, 0xF0};
   return c;
 }
-
-// Sets HOME for one test and puts the old value back.
-class ScopedHome {
- public:
-  explicit ScopedHome(const std::string& value) {
-    if (const char* old = std::getenv("HOME")) saved_ = old;
-    ::setenv("HOME", value.c_str(), 1);
-  }
-  ~ScopedHome() {
-    if (saved_)
-      ::setenv("HOME", saved_->c_str(), 1);
-    else
-      ::unsetenv("HOME");
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 DirEntry E(const char* name, std::uint8_t attr = 0, std::int64_t size = 0, std::uint32_t time = 0) {
   return DirEntry{attr, time, size, name};
@@ -177,7 +158,7 @@ TEST_F(DirListTest, PathsAreMadeAbsoluteAndTidy) {
 }
 
 TEST_F(DirListTest, DrivesAreTheRootAndTheHomeDirectory) {
-  ScopedHome home(dir_.Path());
+  ScopedEnv home("HOME", dir_.Path());
   DirList drives(DirListKind::Drives, 1, 1, 4, 14, 3000, 12);
   drives.ReadDirectory(dir_ / "sub/*.*", 0x2F);
   EXPECT_EQ(NamesOf(drives), (Names{"/", "~"}));

@@ -16,8 +16,7 @@
 //   character is taken as it is, control characters included).
 // - Entering the field puts the cursor after the text; see ReplaceOnType
 //   (field.h) for the first character typed.
-// - A display-only entry field just shows its text (LAUNCHER's second lines,
-//   the file dialog's date and time).
+// - A display-only entry field just shows its text.
 //
 // Look: ColorSet pair 10, pair 9 while focused, pair 0 when display only;
 // the cursor is shown at the editing position while focused.

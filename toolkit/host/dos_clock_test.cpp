@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
+#include <optional>
+
+#include "toolkit/host/testing/scoped_env.h"
 
 namespace {
 
@@ -11,23 +13,18 @@ namespace {
 class DosClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) oldTz_ = tz, hadTz_ = true;
-    ::setenv("TZ", "UTC", 1);
+    utc_.emplace("TZ", "UTC");
     tzset();
   }
   void TearDown() override {
-    if (hadTz_)
-      ::setenv("TZ", oldTz_.c_str(), 1);
-    else
-      ::unsetenv("TZ");
+    utc_.reset();
     tzset();
     SetVirtualNow(0);
     UseRealClock();
   }
 
  private:
-  std::string oldTz_;
-  bool hadTz_ = false;
+  std::optional<ScopedEnv> utc_;
 };
 
 }  // namespace

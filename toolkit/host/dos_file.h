@@ -9,8 +9,8 @@
 // OpenRead takes the DOS deny-write share mode. Every open for output
 // (Create, OpenReadWrite, a printer's path) passes one check before anything
 // is written or truncated: the same file (device and inode) as one open that
-// way fails with DosSharingViolation, so the browsed file is never written,
-// whatever name or link leads to it; the terminal fails with
+// way fails with DosSharingViolation, so a file open for reading is never
+// written, whatever name or link leads to it; the terminal fails with
 // DosConsoleOutput, so no file byte reaches the screen raw. A spooler job
 // the user gives up (print_spooler.h) fails with DosGivenUp.
 #pragma once

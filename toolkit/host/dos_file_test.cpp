@@ -15,31 +15,10 @@
 #include "toolkit/host/print_spooler.h"
 #include "toolkit/host/testing/kernel_file_testing.h"
 #include "toolkit/host/testing/pty_console.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 
 namespace {
-
-// Sets (or, with nullopt, removes) an environment variable for one test.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 std::string ReadAll(DosFile& f) {
   std::string out;
@@ -201,8 +180,8 @@ TEST_F(DosFileTest, DenyWriteWhileReadHandleIsOpen) {
 
 TEST_F(DosFileTest, PrinterGoesToTheFileItsVariableNames) {
   const std::string out = dir.Write("printer", "before|");
-  EnvVar lpt1("LPT1", out);
-  EnvVar prn("PRN", std::nullopt);
+  ScopedEnv lpt1("LPT1", out);
+  ScopedEnv prn("PRN", std::nullopt);
   DosFile p;
   ASSERT_EQ(p.Create("lpt1"), DosOk);  // any case; appended to, not truncated
   EXPECT_EQ(p.Write("one|", 4), DosOk);
@@ -214,16 +193,16 @@ TEST_F(DosFileTest, PrinterGoesToTheFileItsVariableNames) {
 }
 
 TEST_F(DosFileTest, PrinterWithoutPathUsesTheSpooler) {
-  EnvVar lpt3("LPT3", std::nullopt);
+  ScopedEnv lpt3("LPT3", std::nullopt);
   {
-    EnvVar path("PATH", dir.Path());  // no lp at all
+    ScopedEnv path("PATH", dir.Path());  // no lp at all
     DosFile p;
     EXPECT_EQ(p.Create("LPT3"), DosFileNotFound);
   }
   const std::string got = dir / "spooled";
   const std::string lp = dir.Write("lp", "#!/bin/sh\ncat > '" + got + "'\necho queued\n");
   ::chmod(lp.c_str(), 0755);
-  EnvVar path("PATH", dir.Path() + ":/bin:/usr/bin");
+  ScopedEnv path("PATH", dir.Path() + ":/bin:/usr/bin");
   DosFile p;
   ASSERT_EQ(p.Create("LPT3"), DosOk);
   char buf[4];
@@ -243,13 +222,13 @@ TEST_F(DosFileTest, PrinterWithoutPathUsesTheSpooler) {
 // The program ignores SIGPIPE and SIGXFSZ for its own writes; the spooler
 // starts with their default actions, as from a shell.
 TEST_F(DosFileTest, TheSpoolerStartsWithTheDefaultSignalActions) {
-  EnvVar lpt3("LPT3", std::nullopt);
+  ScopedEnv lpt3("LPT3", std::nullopt);
   const std::string got = dir / "ignored";
   ::chmod(
       dir.Write("lp", "#!/bin/sh\ngrep SigIgn /proc/$$/status > '" + got + "'\ncat >/dev/null\n")
           .c_str(),
       0755);
-  EnvVar path("PATH", dir.Path() + ":/bin:/usr/bin");
+  ScopedEnv path("PATH", dir.Path() + ":/bin:/usr/bin");
   struct sigaction ignore {
   }, oldPipe{}, oldSize{};
   ignore.sa_handler = SIG_IGN;
@@ -277,7 +256,7 @@ TEST_F(DosFileTest, CopyFileService) {
   EXPECT_EQ(CopyFileService(dir / "none", dir / "dst2", buf, sizeof buf), DosFileNotFound);
   EXPECT_EQ(CopyFileService(src, dir / "none/dst", buf, sizeof buf), DosPathNotFound);
   EXPECT_EQ(CopyFileService(src, dir / "dst3", buf, 0), DosNotEnoughMemory);
-  EnvVar lpt1("LPT1", dir / "printed");
+  ScopedEnv lpt1("LPT1", dir / "printed");
   EXPECT_EQ(CopyFileService(src, "LPT1", buf, sizeof buf), DosOk);
   EXPECT_EQ(TempDir::Read(dir / "printed"), TempDir::Read(src));
 }
@@ -349,8 +328,8 @@ TEST_F(DosFileTest, TheBrowsedFileIsRefusedOnEveryOutputRoute) {
       {"PRN", {}, dir / "soft"},
   };
   for (const auto& r : routes) {
-    EnvVar lpt1("LPT1", r.lpt1);
-    EnvVar prn("PRN", r.prn);
+    ScopedEnv lpt1("LPT1", r.lpt1);
+    ScopedEnv prn("PRN", r.prn);
     DosFile out;
     EXPECT_EQ(out.Create(r.device), DosSharingViolation) << r.device << " " << r.lpt1.value_or("");
     EXPECT_EQ(out.OpenReadWrite(r.device), DosSharingViolation) << r.device;
@@ -364,7 +343,7 @@ TEST_F(DosFileTest, TheBrowsedFileIsRefusedOnEveryOutputRoute) {
 // limit keeps a failing run from filling the disk.)
 TEST_F(DosFileTest, CopyingAFileToAPrinterThatIsTheFile) {
   const std::string src = dir.Write("src", std::string(5000, 's'));
-  EnvVar lpt1("LPT1", src);
+  ScopedEnv lpt1("LPT1", src);
   const auto child = [&src] {
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = 100000;
@@ -396,8 +375,8 @@ TEST_F(DosFileTest, TheTerminalIsRefusedOnEveryOutputRoute) {
     };
     int failures = 0;
     for (const auto& r : routes) {
-      EnvVar lpt1("LPT1", r.lpt1);
-      EnvVar prn("PRN", r.prn);
+      ScopedEnv lpt1("LPT1", r.lpt1);
+      ScopedEnv prn("PRN", r.prn);
       for (const bool create : {true, false}) {
         DosFile out;
         const DosResult got = create ? out.Create(r.device) : out.OpenReadWrite(r.device);
@@ -438,8 +417,8 @@ bool GiveUpOnceStarted() {
 // data but does not end, one that ignores SIGTERM too, one that takes no
 // data at all. The user's give-up ends each, and the job fails as given up.
 TEST_F(DosFileTest, AHangingSpoolerIsGivenUp) {
-  EnvVar lpt1("LPT1", std::nullopt);
-  EnvVar path("PATH", dir.Path() + ":/bin:/usr/bin");
+  ScopedEnv lpt1("LPT1", std::nullopt);
+  ScopedEnv path("PATH", dir.Path() + ":/bin:/usr/bin");
   spoolerPidFile = dir / "pid";
   const struct {
     const char* what;

@@ -3,8 +3,9 @@
 //
 // Waiting for the spooler (a full socket while sending, its end after the
 // last byte) never blocks for good: every 100 ms of waiting the give-up hook
-// is asked, which the layers above install (VIEW: the Esc key). Giving up
-// ends the spooler and fails the job with DosGivenUp.
+// is asked, which the layers above install (the toolkit's Esc test,
+// device_wait.h). Giving up ends the spooler and fails the job with
+// DosGivenUp.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Reading consecutive file bytes into several buffers with one call.
 //
-// The browser's long walks read a run of consecutive pages at once into the
-// page buffers that the cache chose for them (preadv), instead of one read
-// per page. Like DosFile::ReadAt it never moves the file position.
+// A long walk through a file reads a run of consecutive pages at once into
+// the page buffers that its cache chose for them (preadv), instead of one
+// read per page. Like DosFile::ReadAt it never moves the file position.
 #pragma once
 
 #include <cstddef>

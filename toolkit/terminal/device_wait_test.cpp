@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "toolkit/host/dos_file.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/input.h"
 #include "toolkit/terminal/keyboard.h"
@@ -39,10 +40,8 @@ TEST(DeviceWait, EscGivesUpAndOtherKeysAreDropped) {
 TEST(DeviceWait, EscEndsTheWaitForAHangingSpooler) {
   TempDir dir;
   ::chmod(dir.Write("lp", "#!/bin/sh\nexec sleep 30\n").c_str(), 0755);
-  const char* oldPath = std::getenv("PATH");
-  const std::string path = oldPath != nullptr ? oldPath : "";
-  ::setenv("PATH", (dir.Path() + ":" + path).c_str(), 1);
-  ::unsetenv("LPT1");
+  ScopedEnv path("PATH", dir.Path() + ":" + EnvValue("PATH"));
+  ScopedEnv lpt1("LPT1", std::nullopt);
   VirtualScreen vs;
   vs.Keys({CharKey('x'), KeyEsc});
   DosFile printer;
@@ -50,7 +49,6 @@ TEST(DeviceWait, EscEndsTheWaitForAHangingSpooler) {
   EXPECT_EQ(printer.Write("page", 4), DosOk);
   EXPECT_EQ(printer.Close(), DosGivenUp);
   EXPECT_TRUE(vs.ScriptEmpty());
-  ::setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@
 // $E700 -> CmdMouseRepeat in the table. Each set keeps three pointer shapes
 // (normal, while moving a window, while resizing one; the terminal draws its
 // own pointer, so the shapes are recorded and handed to SetMousePointer only)
-// and an option word (the library sets it to 2: software mouse cursor
-// shapes in use; the toolkit records it).
+// and an option word (2: software mouse cursor shapes in use), which the
+// toolkit only records.
 #pragma once
 
 #include <cstddef>

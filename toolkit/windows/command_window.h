@@ -1,6 +1,7 @@
 // The command window: a window with a command source (a command set, read
 // through NextCommand), a set of exit commands, a help index and the error
-// report. The browser derives from it; dialogs (dialog.h) do too.
+// report. Dialogs (dialog.h) derive from it, and so may the windows of the
+// layers above.
 //
 // Construction. A CommandWindow starts empty; Init creates it (false when
 // the window cannot be created, see Window::Init). A derived class calls

@@ -1,6 +1,6 @@
 // Command codes of the toolkit: what a key table maps key sequences to and
-// what a window or dialog ends with. 1..135 are the toolkit's own, the
-// browser's codes live with the browser, 200 and up belong to the programs.
+// what a window or dialog ends with. 1..135 are the toolkit's own, the codes
+// of the layers above live with them, 200 and up belong to the programs.
 #pragma once
 
 #include <cstdint>

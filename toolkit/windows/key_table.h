@@ -86,9 +86,10 @@ class KeyTable {
 KeyTable& DialogKeyTable();
 // Puts the shared table back to its start state (program start; tests).
 void ResetDialogKeyTable();
-// Gives the keys that text dialogs take over for scrolling (Home, End, Up,
-// Down, PgUp, PgDn, Space, Esc, F1 and the held-button repeat) their start
-// bindings again. Bindings stay in the shared table, so a dialog whose fields
-// move with these keys (lists, entry fields) binds them before it runs.
+// Gives the scrolling keys (Home, End, Up, Down, PgUp, PgDn, Space, Esc, F1
+// and the held-button repeat), which a scrolling window may bind to commands
+// of its own, their start bindings again. Bindings stay in the shared table,
+// so a dialog whose fields move with these keys (lists, entry fields) binds
+// them before it runs.
 void RestoreDialogKeys();
 inline constexpr std::size_t DialogKeyTableRoom = 220;

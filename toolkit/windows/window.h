@@ -27,16 +27,14 @@
 //   0x0010 Explode         growing effect on opening, shrinking on erasing
 //                          (SetExplodeDelay switches it on and off)
 //   0x0200 FrameClicksEnd  a click on a plain frame part ends Process
-// So the values of the programs all give framed, cleared windows: 0x0103
-// (VIEW's browser window), 0x000B (dialog windows), 3 (plain windows),
-// 0x0507 (text dialogs) and the toolkit default 0x0506 (framed, not
-// cleared).
+// The toolkit's default, DefaultWindowOptions (0x0506), is framed and not
+// cleared.
 //
 // Headers are texts on the frame lines, numbered in the order they are added:
 // at a corner plus an offset (the text starts `offset` columns right of a left
 // corner, ends `offset` columns left of a right corner) or centred (moved by
 // the offset), each with its own attribute pair. A header never covers a
-// corner. The library's close box is two headers ("[ ]" and "■").
+// corner.
 //
 // Hot spots carry codes: 7 move (dragging moves the window), 8 resize
 // (dragging moves the bottom-right corner), 10 close, 11 zoom (a click
@@ -49,8 +47,8 @@
 // Sub-windows: a window added to another as a sub-window lives on its
 // parent's surface: it is drawn after the parent's contents, moves with the
 // parent, saves no screen of its own and its hot spots count as the
-// parent's (they are looked at first). The text dialog's frameless scroll
-// bar is such a sub-window.
+// parent's (they are looked at first): a frameless scroll bar inside a
+// window, for example.
 #pragma once
 
 #include <array>
@@ -188,7 +186,8 @@ class Window {
 
   // Hot spots over window cells (frame or inner) in window coordinates.
   void AddHotSpot(std::uint8_t code, int row1, int column1, int row2, int column2);
-  // A spot over the whole top frame line (the move spot of the library).
+  // A spot over the whole top frame line, which follows the window's width
+  // (a move spot, for example).
   void AddTopLineSpot(std::uint8_t code);
   // The code of the spot at a screen cell (sub-windows first); 0 for none.
   int HotSpotAt(int row, int column) const;

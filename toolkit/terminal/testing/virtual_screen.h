@@ -10,7 +10,7 @@
 //   VirtualScreen vs;
 //   vs.Keys({KeyDown, KeyEnter});
 //   RunTheDialog();
-//   EXPECT_EQ(vs.Row(3).substr(10, 5), "Start");
+//   EXPECT_EQ(vs.Row(3).substr(10, 5), "hello");
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The browser's default key table, in table order.
-#include "browser/browse_commands.h"
+#include "browser/browse_key_table.h"
 
 #include <array>
 
