@@ -93,9 +93,12 @@ bool SearchDialog(PString& text, PString& options) {
                      ColorKindRed);
           dlg.SetCurrentField(textField);
         } else {
-          options = "G";
-          if (SearchIgnoreCase) options += 'U';
-          if (SearchBackwards) options += 'B';
+          // Built in a local: g++ 12 warns falsely (-Wrestrict) on a
+          // literal assigned to the caller's string.
+          PString letters(1, 'G');
+          if (SearchIgnoreCase) letters += 'U';
+          if (SearchBackwards) letters += 'B';
+          options = letters;
           result = true;
           done = true;
         }
