@@ -319,6 +319,55 @@ TEST_F(MenuConfigTest, AtMostFiftyEntries) {
   EXPECT_EQ(Menu.Entry(50).Label, "Entry 50");
 }
 
+// Random UTF-8 with short lines: every bound holds in characters.
+TEST_F(MenuConfigTest, RandomUtf8GivesASaneTable) {
+  std::mt19937 random(11);
+  std::string text;
+  const auto put = [&text](char32_t cp) {
+    if (cp < 0x80) {
+      text += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      text += static_cast<char>(0xC0 | (cp >> 6));
+      text += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      text += static_cast<char>(0xE0 | (cp >> 12));
+      text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (cp >> 18));
+      text += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  };
+  put(U'\u00FC');  // UTF-8 from the first line on
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint32_t kind = random() % 8;
+    char32_t cp = 0;
+    if (kind == 0) {
+      cp = U"\n\",; \t\r"[random() % 7];
+    } else if (kind < 4) {
+      cp = 0x20 + random() % 0x5F;
+    } else if (kind < 6) {
+      cp = 0x80 + random() % 0x780;
+    } else if (kind == 6) {
+      cp = 0x800 + random() % 0xD000;  // below the surrogates
+    } else {
+      cp = 0x10000 + random() % 0x100000;
+    }
+    put(cp);
+  }
+  ASSERT_TRUE(ReadMenuConfig(Write(text)));
+  EXPECT_EQ(static_cast<std::uint8_t>(Menu.Title[0]), 0x81);
+  EXPECT_LE(Menu.Title.size(), 40u);
+  EXPECT_GT(Menu.EntryCount, 0);
+  EXPECT_LE(Menu.EntryCount, MaxMenuEntries);
+  for (int n = 1; n <= Menu.EntryCount; ++n) {
+    EXPECT_LE(Menu.Entry(n).Label.size(), 40u);
+    EXPECT_LE(Menu.Entry(n).SecondLine.size(), 40u);
+  }
+}
+
 TEST_F(MenuConfigTest, BadInputGivesASaneTable) {
   // Random bytes (no Ctrl-Z, so the whole file is read).
   std::mt19937 random(7);
