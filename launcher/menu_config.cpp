@@ -44,7 +44,6 @@ namespace {
 
 constexpr std::size_t MaxLineLength = 255;
 constexpr std::uint8_t CtrlZ = 0x1A;
-constexpr std::size_t Utf8SampleSize = 64 * 1024;
 constexpr std::size_t MaxUtf8Length = 4;  // bytes of one character
 
 // Lines of a text file (CR LF, CR or LF line ends), read through a fixed

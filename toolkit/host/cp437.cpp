@@ -153,7 +153,7 @@ std::string Cp437(std::string_view utf8) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    Sequence seq = ReadSequence(bytes + i, utf8.size() - i);
+    const Sequence seq = ReadSequence(bytes + i, utf8.size() - i);
     if (seq.kind == SequenceKind::Cut) break;
     if (seq.kind == SequenceKind::Invalid) {
       ++i;  // malformed: dropped, never decoded to a control character
@@ -170,9 +170,8 @@ Utf8Glyph DecodeUtf8Glyph(const std::uint8_t* bytes, std::size_t count) {
   if (count == 0) return {};
   const Sequence seq = ReadSequence(bytes, count);
   if (seq.kind != SequenceKind::Valid) return {bytes[0], 1};
-  Utf8Glyph glyph{Utf8Placeholder, seq.length};
-  UnicodeToCp437(seq.cp, glyph.byte);
-  return glyph;
+  std::uint8_t byte = 0;
+  return {UnicodeToCp437(seq.cp, byte) ? byte : Utf8Placeholder, seq.length};
 }
 
 Utf8Glyph DecodeUtf8Glyph(std::string_view bytes) {

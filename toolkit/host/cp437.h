@@ -47,3 +47,5 @@ Utf8Glyph DecodeUtf8Glyph(std::string_view bytes);
 // sequence cut short by the end of the sample (the rest of the text is not
 // in it) does not count against it.
 bool IsUtf8Text(std::string_view sample);
+// The sample of a file that tells its encoding: its first 64 KiB.
+inline constexpr std::size_t Utf8SampleSize = 64 * 1024;
