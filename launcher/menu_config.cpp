@@ -113,8 +113,9 @@ class TextLineReader {
   DosResult error_ = DosOk;
 };
 
-// The file's start up to a Ctrl-Z tells UTF-8 from CP437.
-bool IsUtf8Config(DosFile& file, bool& utf8) {
+// The file's start up to a Ctrl-Z tells UTF-8 from CP437; false when it
+// cannot be read.
+bool TellEncoding(DosFile& file, bool& utf8) {
   std::string sample(Utf8SampleSize, '\0');
   std::size_t got = 0;
   if (file.ReadAt(0, sample.data(), sample.size(), got) != DosOk) return false;
@@ -172,7 +173,7 @@ bool ReadMenuConfig(const PString& fileName) {
   DosFile file;
   bool ok = file.OpenRead(fileName) == DosOk;
   bool utf8 = false;
-  if (ok) ok = IsUtf8Config(file, utf8);
+  if (ok) ok = TellEncoding(file, utf8);
   if (ok) {
     TextLineReader reader(file);
     ok = ReadEntries(reader, utf8);
