@@ -218,6 +218,87 @@ TEST_F(LauncherTest, ChoosingAndEnding) {
   }
 }
 
+// The same menu with each kind of line end, tab-indented comments and lines
+// of tabs: three entries, numbered as a user counts them.
+TEST_F(LauncherTest, LinuxLineEndsKeepTheEntryNumbers) {
+  const struct {
+    const char* what;
+    std::string content;
+  } configs[] = {
+      {"LF", "Menu\n\t; comment\n\"1\",\"&One\"\n\t \n\"2\",\"&Two\"\n\t\t\n\"3\",\"T&hree\"\n"},
+      {"CR", "Menu\r\t; comment\r\"1\",\"&One\"\r\t \r\"2\",\"&Two\"\r\t\t\r\"3\",\"T&hree\"\r"},
+      {"mixed",
+       "Menu\r\n\t; comment\n\"1\",\"&One\"\r\t \r\n\"2\",\"&Two\"\n\t\t\r\"3\",\"T&hree\""},
+  };
+  const struct {
+    const char* what;
+    std::vector<KeyCode> keys;
+    int code;
+  } choices[] = {
+      {"Enter", {KeyEnter}, 1},
+      {"Up wraps to the last", {KeyUp, KeyEnter}, 3},
+      {"hot letter", {CharKey('t'), KeyEnter}, 2},
+  };
+  for (const auto& config : configs) {
+    const std::string name = Config(config.content);
+    for (const auto& choice : choices) {
+      SCOPED_TRACE(std::string(config.what) + ": " + choice.what);
+      VirtualScreen vs;
+      vs.Call([&] {
+        EXPECT_NE(vs.Row(7).find(" Menu "), std::string::npos);
+        EXPECT_EQ(vs.Row(11).substr(20, 3), "One");
+        EXPECT_EQ(vs.Row(13).substr(20, 5), "Three");
+      });
+      for (KeyCode k : choice.keys) vs.Key(k);
+      EXPECT_EQ(Launch({name}), choice.code);
+    }
+  }
+}
+
+// A UTF-8 configuration shows its letters as their CP437 glyphs, a character
+// CP437 lacks as the placeholder, and "&ü" is picked by typing ü (UTF-8 from
+// the terminal), in either case.
+TEST_F(LauncherTest, AUtf8ConfigurationShowsItsLettersAndTakesThem) {
+  const std::string config = Config(
+      "Men\xC3\xBC f\xC3\xBCr \xC3\x9C\xC3\x9F"
+      "e\n"
+      "\"1\",\"&Start\",\"5 \xE2\x82\xAC\"\n"
+      "\"2\",\"&\xC3\xBC"
+      "bersicht\"\n"
+      "\"3\",\"&\xC3\xB6"
+      "ffnen\"\n");
+  const struct {
+    const char* what;
+    std::string typed;  // terminal bytes
+    int code;
+  } cases[] = {
+      {"\xC3\xBC", "\xC3\xBC", 2},
+      {"\xC3\x9C", "\xC3\x9C", 2},
+      {"\xC3\xB6", "\xC3\xB6", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualScreen vs;
+    vs.Call([&] {
+      EXPECT_NE(vs.Row(6).find(" Men\x81 f\x81r \x9A\xE1"
+                               "e "),
+                std::string::npos)
+          << vs.Row(6);
+      EXPECT_EQ(vs.Row(10).substr(20, 6), "Start ");
+      EXPECT_EQ(vs.Row(11).substr(20, 9), "     5 \x04 ");
+      EXPECT_EQ(vs.Row(12).substr(20, 10),
+                "\x81"
+                "bersicht ");
+      EXPECT_EQ(vs.Row(13).substr(20, 7),
+                "\x94"
+                "ffnen ");
+    });
+    vs.Bytes(c.typed);
+    vs.Key(KeyEnter);
+    EXPECT_EQ(Launch({config}), c.code);
+  }
+}
+
 TEST_F(LauncherTest, SecondLinesAreNeverFocused) {
   // Tab from the group: Start, Quit, the group again; never a second line.
   const std::string config = Config(Entries(3, true));

@@ -1,12 +1,26 @@
 // The menu configuration reader.
 //
-// Design note: the file is read as DOS read a text file: a line ends at a
-// carriage return, and a line feed right after it belongs to that line end
-// (a line feed anywhere else is an ordinary character, so a file of line
-// feeds only is one long line); a Ctrl-Z ends the file; of a longer line only
-// the first 255 characters count and the rest is skipped up to its end. The
-// file goes through a fixed buffer, never into memory whole, so a file of one
+// Design note: the file may come from DOS or from a Linux editor, so a line
+// ends at CR LF, at a lone CR or at a lone LF (an LF right after a CR belongs
+// to that CR's line end). A Ctrl-Z ends the file; of a longer line only the
+// first 255 characters count and the rest is skipped up to its end. The file
+// goes through a fixed buffer, never into memory whole, so a file of one
 // endless line costs time, not memory.
+//
+// Lines holding nothing but blanks and tabs are skipped, and so are comments,
+// whose first character other than a blank or a tab is ";": an editor that
+// indents with tabs must not turn a comment into an invisible entry that
+// shifts every later exit code. Otherwise an entry line is stripped of blanks
+// only, as before.
+//
+// The encoding: a configuration whose first 64 KiB (up to a Ctrl-Z) are
+// valid UTF-8 with at least one multibyte sequence is UTF-8, the way VIEW
+// tells a UTF-8 file; every other one is CP437 and read byte for byte, as
+// always. A UTF-8 line is decoded before it is taken apart (quotes, commas,
+// blanks and ";" are ASCII, so the fields come out the same): each character
+// becomes its CP437 byte, or the placeholder glyph where CP437 has none, and
+// the 255-, 40-character bounds count characters, not bytes. So "&ü" in a
+// label marks ü (0x81) as the hot letter.
 //
 // The table holds 50 entries: entry lines after the 50th are not read (the
 // file is taken as it stands up to there). An entry whose key field is empty
@@ -15,9 +29,12 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "lib/files.h"
 #include "lib/text_utils.h"
+#include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/terminal/text.h"
 
@@ -27,8 +44,10 @@ namespace {
 
 constexpr std::size_t MaxLineLength = 255;
 constexpr std::uint8_t CtrlZ = 0x1A;
+constexpr std::size_t MaxUtf8Length = 4;  // bytes of one character
 
-// Lines of a DOS text file, read through a fixed buffer.
+// Lines of a text file (CR LF, CR or LF line ends), read through a fixed
+// buffer.
 class TextLineReader {
  public:
   explicit TextLineReader(DosFile& file) : file_(file) {}
@@ -45,7 +64,7 @@ class TextLineReader {
       const std::uint8_t* bytes = buffer_.data() + pos_;
       const std::size_t count = size_ - pos_;
       std::size_t n = 0;
-      while (n < count && bytes[n] != '\r' && bytes[n] != CtrlZ) ++n;
+      while (n < count && bytes[n] != '\r' && bytes[n] != '\n' && bytes[n] != CtrlZ) ++n;
       const std::size_t room = maxLength - line.size();
       line.append(reinterpret_cast<const char*>(bytes), n < room ? n : room);
       pos_ += n;
@@ -54,7 +73,7 @@ class TextLineReader {
         ended_ = true;
       } else {
         ++pos_;
-        if (Peek() == '\n') ++pos_;
+        if (bytes[n] == '\r' && Peek() == '\n') ++pos_;
       }
       break;
     }
@@ -94,12 +113,45 @@ class TextLineReader {
   DosResult error_ = DosOk;
 };
 
-bool ReadEntries(TextLineReader& reader) {
-  Menu.Title = reader.ReadLine(MenuTextWidth);
+// The file's start up to a Ctrl-Z tells UTF-8 from CP437; false when it
+// cannot be read.
+bool TellEncoding(DosFile& file, bool& utf8) {
+  std::string sample(Utf8SampleSize, '\0');
+  std::size_t got = 0;
+  if (file.ReadAt(0, sample.data(), sample.size(), got) != DosOk) return false;
+  sample.resize(got);
+  const std::size_t ctrlZ = sample.find(static_cast<char>(CtrlZ));
+  if (ctrlZ != std::string::npos) sample.resize(ctrlZ);
+  utf8 = IsUtf8Text(sample);
+  return true;
+}
+
+// The next line, at most maxLength characters of it. A UTF-8 line is read
+// with room for characters of four bytes, then decoded.
+PString ReadConfigLine(TextLineReader& reader, std::size_t maxLength, bool utf8) {
+  if (!utf8) return reader.ReadLine(maxLength);
+  const PString bytes = reader.ReadLine(maxLength * MaxUtf8Length);
+  PString line;
+  for (std::size_t i = 0; i < bytes.size() && line.size() < maxLength;) {
+    const Utf8Glyph glyph = DecodeUtf8Glyph(std::string_view(bytes).substr(i));
+    line.push_back(static_cast<char>(glyph.byte));
+    i += glyph.length;
+  }
+  return line;
+}
+
+// Nothing but blanks and tabs, or a comment.
+bool IsSkippedLine(const PString& line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first == PString::npos || line[first] == ';';
+}
+
+bool ReadEntries(TextLineReader& reader, bool utf8) {
+  Menu.Title = ReadConfigLine(reader, MenuTextWidth, utf8);
   while (!reader.AtEnd() && Menu.EntryCount < MaxMenuEntries) {
-    PString line = reader.ReadLine(MaxLineLength);
+    PString line = ReadConfigLine(reader, MaxLineLength, utf8);
+    if (IsSkippedLine(line)) continue;
     TrimChar(line, ' ', TrimBoth);
-    if (line.empty() || line[0] == ';') continue;
     const PString key = NextConfigField(line);
     ++Menu.EntryCount;
     MenuEntry& entry = Menu.Entry(Menu.EntryCount);
@@ -120,9 +172,11 @@ bool ReadMenuConfig(const PString& fileName) {
   if (!FileExists(fileName)) return false;
   DosFile file;
   bool ok = file.OpenRead(fileName) == DosOk;
+  bool utf8 = false;
+  if (ok) ok = TellEncoding(file, utf8);
   if (ok) {
     TextLineReader reader(file);
-    ok = ReadEntries(reader);
+    ok = ReadEntries(reader, utf8);
     ok = file.Close() == DosOk && ok;
   }
   if (!ok) Menu = MenuTable{};

@@ -1,6 +1,8 @@
 // LAUNCHER's menu configuration file: a title line, then one entry a line,
-// each of up to three quoted fields (key, label, second line); blank lines
-// and lines starting with ";" are skipped.
+// each of up to three quoted fields (key, label, second line). Lines end at
+// CR LF, CR or LF; lines of blanks and tabs only, and comments (";" as the
+// first character after blanks and tabs), are skipped. CP437 or UTF-8 (then
+// decoded to CP437).
 #pragma once
 
 #include <array>

@@ -14,15 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MenuConfigTest : public ::testing::Test {
- protected:
-  void TearDown() override { Menu = MenuTable{}; }
-  std::string Write(const std::string& content, const std::string& name = "MENU.CFG") {
-    return dir_.Write(name, content);
-  }
-  TempDir dir_;
-};
-
 struct Entry {
   std::uint8_t key;
   std::string label;
@@ -36,6 +27,31 @@ struct FileCase {
   std::vector<Entry> entries;
   int displayLines;
 };
+
+class MenuConfigTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Menu = MenuTable{}; }
+  std::string Write(const std::string& content, const std::string& name = "MENU.CFG") {
+    return dir_.Write(name, content);
+  }
+  void ExpectRead(const FileCase& c);
+  TempDir dir_;
+};
+
+void MenuConfigTest::ExpectRead(const FileCase& c) {
+  SCOPED_TRACE(c.what);
+  Menu.EntryCount = 7;  // a previous read is cleared
+  ASSERT_TRUE(ReadMenuConfig(Write(c.content)));
+  EXPECT_EQ(Menu.Title, c.title);
+  ASSERT_EQ(Menu.EntryCount, c.entries.size());
+  for (std::size_t i = 0; i < c.entries.size(); ++i) {
+    const MenuEntry& e = Menu.Entry(static_cast<int>(i + 1));
+    EXPECT_EQ(e.Key, c.entries[i].key) << i;
+    EXPECT_EQ(e.Label, c.entries[i].label) << i;
+    EXPECT_EQ(e.SecondLine, c.entries[i].second) << i;
+  }
+  EXPECT_EQ(Menu.DisplayLines, c.displayLines);
+}
 
 std::string Blanks(std::size_t n) {
   return std::string(n, ' ');
@@ -58,11 +74,11 @@ TEST_F(MenuConfigTest, ReadsFilesAsTheLauncherSeesThem) {
        {},
        0},
       {"title starting with ; is still the title", ";not a comment\r\n", ";not a comment", {}, 0},
-      {"blank, comment and tab lines",
+      {"blank, comment and tab lines are skipped",
        "T\r\n   ; comment after blanks\r\n     \r\n\r\n\t\t\r\n",
        "T",
-       {{'\t', "", ""}},
-       1},
+       {},
+       0},
       {"key upper-cased, second line absent",
        "T\r\n\"a\",\"x\"\r\n\"\x84\",\"y\"\r\n",
        "T",
@@ -94,10 +110,10 @@ TEST_F(MenuConfigTest, ReadsFilesAsTheLauncherSeesThem) {
        "T",
        {{'1', "a", ""}, {'2', "b", ""}},
        2},
-      {"a line feed not right after a CR is text",
+      {"a line feed not right after a CR ends a line",
        "T\r\n\n\"1\",\"a\"\r\n",
        "T",
-       {{'\n', "a", ""}},
+       {{'1', "a", ""}},
        1},
       {"Ctrl-Z ends the file",
        "T\r\n\"1\",\"a\"\x1A\"2\",\"b\"\r\n\"3\",\"c\"\r\n",
@@ -105,11 +121,11 @@ TEST_F(MenuConfigTest, ReadsFilesAsTheLauncherSeesThem) {
        {{'1', "a", ""}},
        1},
       {"Ctrl-Z inside the title", "Ti\x1Atle\r\n\"1\",\"a\"\r\n", "Ti", {}, 0},
-      {"line feeds only: one long line",
+      {"line feeds only: a line each",
        "Demo menu\n\"1\",\"one\"\n\"2\",\"two\"\n",
-       std::string("Demo menu\n\"1\",\"one\"\n\"2\",\"two\"\n").substr(0, 40),
-       {},
-       0},
+       "Demo menu",
+       {{'1', "one", ""}, {'2', "two", ""}},
+       2},
       {"only the first 255 characters of a line count",
        "T\r\n" + Blanks(250) + "\"9\",\"z\"\r\n\"2\",\"b\"\r\n",
        "T",
@@ -118,20 +134,140 @@ TEST_F(MenuConfigTest, ReadsFilesAsTheLauncherSeesThem) {
       {"empty file", "", "", {}, 0},
       {"title only, no line end", "Only a title", "Only a title", {}, 0},
   };
-  for (const FileCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Menu.EntryCount = 7;  // a previous read is cleared
-    ASSERT_TRUE(ReadMenuConfig(Write(c.content)));
-    EXPECT_EQ(Menu.Title, c.title);
-    ASSERT_EQ(Menu.EntryCount, c.entries.size());
-    for (std::size_t i = 0; i < c.entries.size(); ++i) {
-      const MenuEntry& e = Menu.Entry(static_cast<int>(i + 1));
-      EXPECT_EQ(e.Key, c.entries[i].key) << i;
-      EXPECT_EQ(e.Label, c.entries[i].label) << i;
-      EXPECT_EQ(e.SecondLine, c.entries[i].second) << i;
-    }
-    EXPECT_EQ(Menu.DisplayLines, c.displayLines);
-  }
+  for (const FileCase& c : cases) ExpectRead(c);
+}
+
+TEST_F(MenuConfigTest, ReadsLinuxLineEndsAndTabs) {
+  const FileCase cases[] = {
+      {"the example with LF line ends",
+       "Demo CD - main menu\n; key, label, second line\n"
+       "\"1\",\"&Install the programs\",\"copies everything to the hard disk\"\n"
+       "\"2\",\"&Read the manual\"\n\"3\",\"&Start the demo\",\"runs from the CD\"\n",
+       "Demo CD - main menu",
+       {{'1', "&Install the programs", "copies everything to the hard disk"},
+        {'2', "&Read the manual", ""},
+        {'3', "&Start the demo", "runs from the CD"}},
+       5},
+      {"CR LF, LF, CR and LF CR mixed",
+       "T\n\"1\",\"a\"\r\n\"2\",\"b\"\r\"3\",\"c\"\n\r\"4\",\"d\"",
+       "T",
+       {{'1', "a", ""}, {'2', "b", ""}, {'3', "c", ""}, {'4', "d", ""}},
+       4},
+      {"LF LF and LF CR LF are empty lines",
+       "T\n\n\"1\",\"a\"\n\r\n\"2\",\"b\"\n",
+       "T",
+       {{'1', "a", ""}, {'2', "b", ""}},
+       2},
+      {"a leading LF: an empty title",
+       "\nT\n\"1\",\"a\"\n",
+       "",
+       {{'T', "", ""}, {'1', "a", ""}},
+       2},
+      {"tab-indented comments and lines of tabs and blanks",
+       "T\n\t; comment\n\"1\",\"a\"\n \t ;also one\n\t\n \t \n\t\t\n\"2\",\"b\"\n",
+       "T",
+       {{'1', "a", ""}, {'2', "b", ""}},
+       2},
+      {"a tab before an entry stays in its key field",
+       "T\n\t\"1\",\"a\"\n",
+       "T",
+       {{'\t', "a", ""}},
+       1},
+      {"the title is line 1 whatever it holds", "\t; title\n", "\t; title", {}, 0},
+      {"title cut to 40",
+       std::string(50, 'T') + "\n\"1\",\"a\"\n",
+       std::string(40, 'T'),
+       {{'1', "a", ""}},
+       1},
+      {"Ctrl-Z ends the file", "T\n\"1\",\"a\"\n\x1A\"2\",\"b\"\n", "T", {{'1', "a", ""}}, 1},
+      {"only the first 255 characters of a line count",
+       "T\n" + Blanks(250) + "\"9\",\"z\"\n\"2\",\"b\"\n",
+       "T",
+       {{'9', ",", ""}, {'2', "b", ""}},
+       2},
+      {"a line of 300 tabs",
+       "T\n" + std::string(300, '\t') + "\n\"1\",\"a\"\n",
+       "T",
+       {{'1', "a", ""}},
+       1},
+  };
+  for (const FileCase& c : cases) ExpectRead(c);
+}
+
+// "ü" is 0x81 in CP437, "Ü" 0x9A, "ö" 0x94; the euro sign has no CP437 byte.
+TEST_F(MenuConfigTest, DecodesUtf8Configurations) {
+  const std::string u = "\xC3\xBC";  // ü in UTF-8
+  std::string u200, u250;
+  for (int i = 0; i < 200; ++i) u200 += u;
+  for (int i = 0; i < 250; ++i) u250 += u;
+  std::string o50;
+  for (int i = 0; i < 50; ++i) o50 += "\xC3\xB6";
+  const FileCase cases[] = {
+      {"title, labels and second lines",
+       "Men" + u + "\n\"1\",\"&" + u + "bersicht\",\"f" + u +
+           "r alle\"\n\"2\",\"\xE2\x82\xAC 5\"\n",
+       "Men\x81",
+       {{'1',
+         "&\x81"
+         "bersicht",
+         "f\x81r alle"},
+        {'2', "\x04 5", ""}},
+       3},
+      {"the key is upper-cased after decoding",
+       "T\n\"" + u + "\",\"x\"\n",
+       "T",
+       {{0x9A, "x", ""}},
+       1},
+      {"bounds count characters: the title", o50 + "\n", std::string(40, '\x94'), {}, 0},
+      {"bounds count characters: the label",
+       "T\n\"1\",\"" + u200 + "\",\"s\"\n",
+       "T",
+       {{'1', std::string(40, '\x81'), "s"}},
+       2},
+      {"bounds count characters: the 255 of a line",
+       "T\n\"" + u200 + "\",\"label\"\n\"" + u250 + "\",\"label\"\n",
+       "T",
+       {{0x9A, "label", ""}, {0x9A, "l,", ""}},
+       2},
+      {"box lines and a control byte's glyph", "\xE2\x94\x80\xE2\x98\xBA\n", "\xC4\x01", {}, 0},
+      {"a byte order mark is a character CP437 lacks",
+       "\xEF\xBB\xBFMen" + u + "\n",
+       "\x04Men\x81",
+       {},
+       0},
+      {"text after a Ctrl-Z does not count", "Men" + u + "\n\x1A\x81", "Men\x81", {}, 0},
+      {"CP437 reads as it stands",
+       "T\n\"1\",\"&\x81"
+       "ber\"\n",
+       "T",
+       {{'1',
+         "&\x81"
+         "ber",
+         ""}},
+       1},
+      {"not valid UTF-8: CP437, every byte kept",
+       "Men" + u + "\n\"1\",\"\x81\"\n",
+       "Men\xC3\xBC",
+       {{'1', "\x81", ""}},
+       1},
+      {"ASCII only", "Menu\n\"1\",\"a\"\n", "Menu", {{'1', "a", ""}}, 1},
+  };
+  for (const FileCase& c : cases) ExpectRead(c);
+}
+
+// The encoding is told from the first 64 KiB: a sequence cut by their end
+// does not make the file CP437, and a byte beyond them that is not UTF-8
+// stands for itself.
+TEST_F(MenuConfigTest, TheFirst64KiBTellTheEncoding) {
+  const std::string head = "Men\xC3\xBC\r\n;";
+  std::string content = head + std::string(64 * 1024 - 1 - head.size(), 'c');
+  content += "\xC3\xBC\r\n";  // its first byte is the sample's last
+  ASSERT_EQ(content[64 * 1024 - 1], '\xC3');
+  content += "\"1\",\"&\xC3\xBC\x81\"\r\n";
+  ExpectRead({"cut at the sample's end", content, "Men\x81", {{'1', "&\x81\x81", ""}}, 1});
+
+  content[3] = '\x81';  // the title now CP437 "Menü" and a stray byte: not UTF-8
+  ExpectRead({"CP437", content, "Men\x81\xBC", {{'1', "&\xC3\xBC\x81", ""}}, 1});
 }
 
 TEST(NextConfigFieldTest, TakesFieldsOffTheFront) {
@@ -181,6 +317,55 @@ TEST_F(MenuConfigTest, AtMostFiftyEntries) {
   EXPECT_EQ(Menu.EntryCount, 50);
   EXPECT_EQ(Menu.DisplayLines, 50);
   EXPECT_EQ(Menu.Entry(50).Label, "Entry 50");
+}
+
+// Random UTF-8 with short lines: every bound holds in characters.
+TEST_F(MenuConfigTest, RandomUtf8GivesASaneTable) {
+  std::mt19937 random(11);
+  std::string text;
+  const auto put = [&text](char32_t cp) {
+    if (cp < 0x80) {
+      text += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      text += static_cast<char>(0xC0 | (cp >> 6));
+      text += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      text += static_cast<char>(0xE0 | (cp >> 12));
+      text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (cp >> 18));
+      text += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  };
+  put(U'\u00FC');  // UTF-8 from the first line on
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint32_t kind = random() % 8;
+    char32_t cp = 0;
+    if (kind == 0) {
+      cp = U"\n\",; \t\r"[random() % 7];
+    } else if (kind < 4) {
+      cp = 0x20 + random() % 0x5F;
+    } else if (kind < 6) {
+      cp = 0x80 + random() % 0x780;
+    } else if (kind == 6) {
+      cp = 0x800 + random() % 0xD000;  // below the surrogates
+    } else {
+      cp = 0x10000 + random() % 0x100000;
+    }
+    put(cp);
+  }
+  ASSERT_TRUE(ReadMenuConfig(Write(text)));
+  EXPECT_EQ(static_cast<std::uint8_t>(Menu.Title[0]), 0x81);
+  EXPECT_LE(Menu.Title.size(), 40u);
+  EXPECT_GT(Menu.EntryCount, 0);
+  EXPECT_LE(Menu.EntryCount, MaxMenuEntries);
+  for (int n = 1; n <= Menu.EntryCount; ++n) {
+    EXPECT_LE(Menu.Entry(n).Label.size(), 40u);
+    EXPECT_LE(Menu.Entry(n).SecondLine.size(), 40u);
+  }
 }
 
 TEST_F(MenuConfigTest, BadInputGivesASaneTable) {

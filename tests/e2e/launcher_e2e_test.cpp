@@ -105,6 +105,67 @@ TEST_F(LauncherE2e, ExitCodesOfChoosingAndEnding) {
   }
 }
 
+// A configuration from a Linux editor: LF line ends, a tab-indented comment
+// and a line of tabs; the entries keep the numbers a user counts.
+TEST_F(LauncherE2e, AnLfConfigurationGivesTheExitCodeOfItsEntry) {
+  const std::string config = Write("LF.CFG",
+                                   "Linux menu\n\t; indented comment\n\"1\",\"&One\"\n\t\t\n"
+                                   "\"2\",\"&Two\",\"the second\"\n\"3\",\"T&hree\"\n");
+  const struct {
+    const char* what;
+    std::function<void(TmuxSession&)> act;
+    int code;
+  } cases[] = {
+      {"Up, Enter",
+       [](TmuxSession& s) {
+         s.Keys({"Up", "Enter"});
+       },
+       3},
+      {"hot letter",
+       [](TmuxSession& s) {
+         s.Keys({"t", "Enter"});
+       },
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession s(Launcher(ShellQuote(config)));
+    ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+    const std::string screen = s.Screen();
+    EXPECT_NE(screen.find(" Linux menu "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("     the second"), std::string::npos) << screen;
+    c.act(s);
+    EXPECT_EQ(ExitCode(s), c.code);
+    ExpectTerminalGivenBack(s);
+  }
+}
+
+// A UTF-8 configuration shows its letters, a character the screen's code
+// page lacks as "♦", and takes its "&ü" entry when ü is typed.
+TEST_F(LauncherE2e, AUtf8ConfigurationShowsItsLettersAndTakesTheirHotKeys) {
+  const std::string config = Write("UTF8.CFG",
+                                   "Menü für Größen\n"
+                                   "\"1\",\"&Start\",\"kostet 5 €\"\n"
+                                   "\"2\",\"&Übersicht\"\n"
+                                   "\"3\",\"&öffnen\"\n");
+  const struct {
+    const char* typed;
+    int code;
+  } cases[] = {{"ü", 2}, {"ö", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TmuxSession s(Launcher(ShellQuote(config)));
+    ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
+    const std::string screen = s.Screen();
+    for (const char* text : {" Menü für Größen ", "     kostet 5 ♦", "Übersicht", "öffnen"})
+      EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+    s.Text(c.typed);
+    s.Keys({"Enter"});
+    EXPECT_EQ(ExitCode(s), c.code);
+    ExpectTerminalGivenBack(s);
+  }
+}
+
 TEST_F(LauncherE2e, BackModeShowsBack) {
   TmuxSession s(Launcher(ShellQuote(dir_.Write("sub.cfg", Example)) + " x"));
   ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();

@@ -8,6 +8,12 @@
 // maps back to its byte. A few look-alike code points that keyboards send in
 // place of CP437's own (Greek beta for sharp s, the micro sign's Greek mu) map
 // to the same byte.
+//
+// One reader of UTF-8 sequences serves both ways of decoding. Program
+// literals (Cp437) drop what is malformed. Text from files (DecodeUtf8Glyph)
+// keeps every byte: a character a cell, the placeholder for one CP437 lacks,
+// and a byte that is not UTF-8 as its own glyph, so that a CP437 byte in a
+// UTF-8 file still shows as it would without decoding.
 #include "toolkit/host/cp437.h"
 
 #include <algorithm>
@@ -80,6 +86,49 @@ const std::vector<Pair>& ReverseTable() {
   return table;
 }
 
+enum class SequenceKind { Valid, Invalid, Cut };
+
+struct Sequence {
+  SequenceKind kind = SequenceKind::Invalid;
+  char32_t cp = 0;
+  std::size_t length = 0;
+};
+
+// The UTF-8 sequence at the front of bytes (count >= 1), held to the
+// well-formed byte ranges: no overlong form (an ESC hidden in two or three
+// bytes), no surrogate, nothing past U+10FFFF. Cut: a valid start that the
+// end of bytes cuts short.
+Sequence ReadSequence(const std::uint8_t* bytes, std::size_t count) {
+  const std::uint8_t lead = bytes[0];
+  if (lead < 0x80) return {SequenceKind::Valid, lead, 1};
+  std::size_t length = 0;
+  std::uint8_t low = 0x80, high = 0xBF;  // the second byte's range
+  char32_t cp = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {};
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k == count) return {SequenceKind::Cut};
+    const std::uint8_t c = bytes[k];
+    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return {};
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return {SequenceKind::Valid, cp, length};
+}
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) {
@@ -101,48 +150,50 @@ bool UnicodeToCp437(char32_t cp, std::uint8_t& byte) {
 std::string Cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
   std::size_t i = 0;
-  const std::size_t n = utf8.size();
-  while (i < n) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = 0;
-    std::size_t len = 0;
-    if (lead < 0x80) {
-      cp = lead;
-      len = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      cp = lead & 0x1F;
-      len = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      cp = lead & 0x0F;
-      len = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      cp = lead & 0x07;
-      len = 4;
-    } else {
-      ++i;  // not a lead byte: dropped
+  while (i < utf8.size()) {
+    const Sequence seq = ReadSequence(bytes + i, utf8.size() - i);
+    if (seq.kind == SequenceKind::Cut) break;
+    if (seq.kind == SequenceKind::Invalid) {
+      ++i;  // malformed: dropped, never decoded to a control character
       continue;
     }
-    if (i + len > n) break;  // cut sequence at the end
-    bool ok = true;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto c = static_cast<unsigned char>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) {
-        ok = false;
-        len = k;  // resume at the byte that broke the sequence
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    i += len;
-    // Overlong forms (an ESC hidden in three bytes), surrogates and code
-    // points beyond Unicode are malformed: dropped.
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) continue;
+    i += seq.length;
     std::uint8_t b = 0;
-    if (UnicodeToCp437(cp, b)) out.push_back(static_cast<char>(b));
+    if (UnicodeToCp437(seq.cp, b)) out.push_back(static_cast<char>(b));
   }
   return out;
+}
+
+Utf8Glyph DecodeUtf8Glyph(const std::uint8_t* bytes, std::size_t count) {
+  if (count == 0) return {};
+  const Sequence seq = ReadSequence(bytes, count);
+  if (seq.kind != SequenceKind::Valid) return {bytes[0], 1};
+  std::uint8_t byte = 0;
+  return {UnicodeToCp437(seq.cp, byte) ? byte : Utf8Placeholder, seq.length};
+}
+
+Utf8Glyph DecodeUtf8Glyph(std::string_view bytes) {
+  return DecodeUtf8Glyph(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool IsUtf8Text(std::string_view sample) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(sample.data());
+  bool multibyte = false;
+  std::size_t i = 0;
+  while (i < sample.size()) {
+    if (bytes[i] < 0x80) {  // the common case, without a call
+      ++i;
+      continue;
+    }
+    const Sequence seq = ReadSequence(bytes + i, sample.size() - i);
+    if (seq.kind == SequenceKind::Invalid) return false;
+    if (seq.kind == SequenceKind::Cut) break;
+    multibyte = true;
+    i += seq.length;
+  }
+  return multibyte;
 }
 
 std::string Cp437ToUtf8(std::string_view cp437) {

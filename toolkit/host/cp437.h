@@ -4,6 +4,7 @@
 // included (1 is U+263A, 10 is U+25D9, 27 is U+2190, 127 is U+2302).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,3 +21,31 @@ bool UnicodeToCp437(char32_t cp, std::uint8_t& byte);
 
 // CP437 bytes -> UTF-8 (for output to the terminal and for tests).
 std::string Cp437ToUtf8(std::string_view cp437);
+
+// UTF-8 text shown in CP437 cells, a character a cell.
+//
+// The glyph of a character that CP437 lacks: the diamond (byte 4), which
+// reads as a mark standing in for something, never as a letter of the text.
+// Kept here alone, since every decoded display shows the same one.
+inline constexpr std::uint8_t Utf8Placeholder = 0x04;
+
+struct Utf8Glyph {
+  std::uint8_t byte = 0;   // the CP437 byte of the character, or the placeholder
+  std::size_t length = 0;  // the bytes it takes, 1 to 4 (0 only for no bytes)
+};
+
+// The character at the front of bytes. A byte that starts no valid sequence
+// (a stray continuation byte, an overlong form, a surrogate, a value past
+// U+10FFFF, a sequence broken or cut short by the end of bytes) stands for
+// itself: its own CP437 glyph, length 1. Pass the bytes up to the end of the
+// text, not just one, so that a sequence is seen whole.
+Utf8Glyph DecodeUtf8Glyph(const std::uint8_t* bytes, std::size_t count);
+Utf8Glyph DecodeUtf8Glyph(std::string_view bytes);
+
+// True when sample is valid UTF-8 and holds at least one multibyte sequence,
+// the sign that a text is UTF-8 rather than CP437 (ASCII alone is both). A
+// sequence cut short by the end of the sample (the rest of the text is not
+// in it) does not count against it.
+bool IsUtf8Text(std::string_view sample);
+// The sample of a file that tells its encoding: its first 64 KiB.
+inline constexpr std::size_t Utf8SampleSize = 64 * 1024;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <string_view>
 
 TEST(Cp437, ControlAndSpecialGlyphs) {
   EXPECT_EQ(Cp437ToUnicode(0), U' ');
@@ -65,4 +67,97 @@ TEST(Cp437, MalformedUtf8IsDroppedNeverDecodedToControls) {
   EXPECT_EQ(Cp437("\xF4\x90\x80\x80"
                   "x"),
             "x");  // beyond Unicode
+  // A sequence broken near the end loses only its lead, not what follows.
+  EXPECT_EQ(Cp437("a\xE0"
+                  "x"),
+            "ax");
+}
+
+TEST(Cp437, DecodesOneUtf8CharacterAtATime) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::uint8_t glyph;
+    std::size_t length;
+  } cases[] = {
+      {"ASCII", "Ab", 'A', 1},
+      {"a control byte", "\x1B[", 0x1B, 1},
+      {"u umlaut, only the first character",
+       "\xC3\xBC"
+       "x",
+       0x81, 2},
+      {"sharp s", "\xC3\x9F", 0xE1, 2},
+      {"no-break space", "\xC2\xA0", 0xFF, 2},
+      {"box line", "\xE2\x94\x80", 0xC4, 3},
+      {"a control byte's glyph", "\xE2\x98\xBA", 0x01, 3},
+      {"euro sign: none in CP437", "\xE2\x82\xAC", Utf8Placeholder, 3},
+      {"a C1 control", "\xC2\x85", Utf8Placeholder, 2},
+      {"byte order mark", "\xEF\xBB\xBF", Utf8Placeholder, 3},
+      {"U+07FF", "\xDF\xBF", Utf8Placeholder, 2},
+      {"U+0800", "\xE0\xA0\x80", Utf8Placeholder, 3},
+      {"U+D7FF", "\xED\x9F\xBF", Utf8Placeholder, 3},
+      {"U+10000", "\xF0\x90\x80\x80", Utf8Placeholder, 4},
+      {"U+10FFFF", "\xF4\x8F\xBF\xBF", Utf8Placeholder, 4},
+      {"stray continuation", "\x80\xBC", 0x80, 1},
+      {"cut at the end", "\xC3", 0xC3, 1},
+      {"three bytes cut at the end", "\xE2\x82", 0xE2, 1},
+      {"broken by ASCII",
+       "\xC3"
+       "A",
+       0xC3, 1},
+      {"broken by a lead", "\xE2\xC3\xBC", 0xE2, 1},
+      {"overlong ESC", "\xC1\x9B", 0xC1, 1},
+      {"overlong ESC, three bytes", "\xE0\x80\x9B", 0xE0, 1},
+      {"overlong, four bytes", "\xF0\x8F\xBF\xBF", 0xF0, 1},
+      {"surrogate", "\xED\xA0\x80", 0xED, 1},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 0xF4, 1},
+      {"no lead byte", "\xF5\x80\x80\x80", 0xF5, 1},
+      {"0xFF", "\xFF", 0xFF, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Utf8Glyph g = DecodeUtf8Glyph(c.bytes);
+    EXPECT_EQ(g.byte, c.glyph);
+    EXPECT_EQ(g.length, c.length);
+  }
+  EXPECT_EQ(DecodeUtf8Glyph("").length, 0u);
+
+  // Walked through a text: every byte is taken, each once.
+  const std::string text = "M\xC3\xBCnchen \xE2\x82\xAC\x81\xC3";
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Glyph g = DecodeUtf8Glyph(std::string_view(text).substr(i));
+    shown.push_back(static_cast<char>(g.byte));
+    i += g.length;
+  }
+  EXPECT_EQ(shown, "M\x81nchen \x04\x81\xC3");
+}
+
+TEST(Cp437, TellsUtf8TextFromCp437) {
+  struct Case {
+    const char* what;
+    std::string sample;
+    bool utf8;
+  } cases[] = {
+      {"empty", "", false},
+      {"ASCII only is CP437 too", "plain text\r\n\x1A", false},
+      {"a UTF-8 letter", "M\xC3\xBCnchen", true},
+      {"a character CP437 lacks", "5 \xE2\x82\xAC", true},
+      {"four bytes", "\xF0\x9F\x98\x80", true},
+      {"the CP437 letter", "M\x81nchen", false},
+      {"CP437 box lines", "\xC9\xCD\xBB", false},
+      {"cut at the end, nothing else", "ab\xC3", false},
+      {"cut at the end after a letter", "\xC3\xBC ab \xE2\x82", true},
+      {"four bytes cut at the end", "\xC3\xBC\xF0\x9F\x98", true},
+      {"broken before the end", "\xC3\xBC \xC3 x", false},
+      {"broken by the last byte", "\xC3\xBC\xE2\x82x", false},
+      {"stray continuation", "\xC3\xBC\x80", false},
+      {"overlong", "\xC3\xBC\xC1\x9B", false},
+      {"surrogate", "\xC3\xBC\xED\xA0\x80", false},
+      {"a lone lead at the end that starts nothing", "\xC3\xBC\xFF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IsUtf8Text(c.sample), c.utf8);
+  }
 }
