@@ -108,9 +108,9 @@ TEST_F(LauncherE2e, ExitCodesOfChoosingAndEnding) {
 // A configuration from a Linux editor: LF line ends, a tab-indented comment
 // and a line of tabs; the entries keep the numbers a user counts.
 TEST_F(LauncherE2e, AnLfConfigurationGivesTheExitCodeOfItsEntry) {
-  const std::string config = Write("LF.CFG",
-                                   "Linux menu\n\t; indented comment\n\"1\",\"&One\"\n\t\t\n"
-                                   "\"2\",\"&Two\",\"the second\"\n\"3\",\"T&hree\"\n");
+  const std::string config = dir_.Write("LF.CFG",
+                                        "Linux menu\n\t; indented comment\n\"1\",\"&One\"\n\t\t\n"
+                                        "\"2\",\"&Two\",\"the second\"\n\"3\",\"T&hree\"\n");
   const struct {
     const char* what;
     std::function<void(TmuxSession&)> act;
@@ -143,11 +143,11 @@ TEST_F(LauncherE2e, AnLfConfigurationGivesTheExitCodeOfItsEntry) {
 // A UTF-8 configuration shows its letters, a character the screen's code
 // page lacks as "♦", and takes its "&ü" entry when ü is typed.
 TEST_F(LauncherE2e, AUtf8ConfigurationShowsItsLettersAndTakesTheirHotKeys) {
-  const std::string config = Write("UTF8.CFG",
-                                   "Menü für Größen\n"
-                                   "\"1\",\"&Start\",\"kostet 5 €\"\n"
-                                   "\"2\",\"&Übersicht\"\n"
-                                   "\"3\",\"&öffnen\"\n");
+  const std::string config = dir_.Write("UTF8.CFG",
+                                        "Menü für Größen\n"
+                                        "\"1\",\"&Start\",\"kostet 5 €\"\n"
+                                        "\"2\",\"&Übersicht\"\n"
+                                        "\"3\",\"&öffnen\"\n");
   const struct {
     const char* typed;
     int code;
