@@ -63,10 +63,10 @@
 #include <optional>
 
 #include "toolkit/host/cp437.h"
+#include "toolkit/terminal/scan_code.h"
 
 namespace {
 
-constexpr KeyCode kNone = 0xFFFF;
 constexpr char kEsc = 0x1B;
 
 // Plain, Shift, Ctrl, Alt codes of one key; shiftFolds: Shift adds nothing.
@@ -89,7 +89,7 @@ constexpr KeySet Fkey(int n) {
 }
 // A key that already carries its Shift (rxvt's shifted function keys).
 constexpr KeySet Only(KeyCode k) {
-  return {k, k, kNone, kNone, true};
+  return {k, k, NoKey, NoKey, true};
 }
 
 constexpr KeySet kUp = Cursor(0x4800, 0x8D00, 0x9800);
@@ -98,7 +98,7 @@ constexpr KeySet kRight = Cursor(0x4D00, 0x7400, 0x9D00);
 constexpr KeySet kLeft = Cursor(0x4B00, 0x7300, 0x9B00);
 constexpr KeySet kHome = Cursor(0x4700, 0x7700, 0x9700);
 constexpr KeySet kEnd = Cursor(0x4F00, 0x7500, 0x9F00);
-constexpr KeySet kCenter = Cursor(0x4C00, 0x8F00, kNone);
+constexpr KeySet kCenter = Cursor(0x4C00, 0x8F00, NoKey);
 constexpr KeySet kIns = Cursor(0x5200, 0x9200, 0xA200);
 constexpr KeySet kDel = Cursor(0x5300, 0x9300, 0xA300);
 constexpr KeySet kPgUp = Cursor(0x4900, 0x8400, 0x9900);
@@ -163,8 +163,8 @@ constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 
 KeyCode Resolve(const KeySet& k, int mods) {
   bool shift = mods & kShift, alt = mods & kAlt, ctrl = mods & kCtrl;
-  if (ctrl && alt) return kNone;
-  if (shift && !k.shiftFolds && (ctrl || alt)) return kNone;
+  if (ctrl && alt) return NoKey;
+  if (shift && !k.shiftFolds && (ctrl || alt)) return NoKey;
   if (ctrl) return k.ctrl;
   if (alt) return k.alt;
   if (shift) return k.shift;
@@ -180,127 +180,6 @@ int ModsOf(int param) {
   return mods;
 }
 
-// US-layout scan codes of the printable characters.
-std::uint8_t ScanOf(std::uint8_t c) {
-  static constexpr char kLetters[] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(kLetters[c - 'a']);
-  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(kLetters[c - 'A']);
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(c - '1' + 2);
-  switch (c) {
-    case '0':
-    case ')':
-      return 0x0B;
-    case '!':
-      return 0x02;
-    case '@':
-      return 0x03;
-    case '#':
-      return 0x04;
-    case '$':
-      return 0x05;
-    case '%':
-      return 0x06;
-    case '^':
-      return 0x07;
-    case '&':
-      return 0x08;
-    case '*':
-      return 0x09;
-    case '(':
-      return 0x0A;
-    case '-':
-    case '_':
-      return 0x0C;
-    case '=':
-    case '+':
-      return 0x0D;
-    case '[':
-    case '{':
-      return 0x1A;
-    case ']':
-    case '}':
-      return 0x1B;
-    case ';':
-    case ':':
-      return 0x27;
-    case '\'':
-    case '"':
-      return 0x28;
-    case '`':
-    case '~':
-      return 0x29;
-    case '\\':
-    case '|':
-      return 0x2B;
-    case ',':
-    case '<':
-      return 0x33;
-    case '.':
-    case '>':
-      return 0x34;
-    case '/':
-    case '?':
-      return 0x35;
-    case ' ':
-      return 0x39;
-    default:
-      return 0;
-  }
-}
-
-KeyCode SingleByteKey(std::uint8_t b) {
-  switch (b) {
-    case 0x00:
-      return 0x0300;
-    case 0x08:
-    case 0x7F:
-      return 0x0E08;
-    case 0x09:
-      return 0x0F09;
-    case 0x0A:
-      return 0x240A;
-    case 0x0D:
-      return 0x1C0D;
-    case 0x1C:
-      return 0x2B1C;
-    case 0x1D:
-      return 0x1B1D;
-    case 0x1E:
-      return 0x071E;
-    case 0x1F:
-      return 0x0C1F;
-    default:
-      break;
-  }
-  if (b >= 0x01 && b <= 0x1A)
-    return static_cast<KeyCode>(ScanOf(static_cast<std::uint8_t>('a' + b - 1)) << 8 | b);
-  if (b >= 0x20 && b < 0x7F) return static_cast<KeyCode>(ScanOf(b) << 8 | b);
-  return kNone;
-}
-
-KeyCode AltByteKey(std::uint8_t b) {
-  switch (b) {
-    case 0x08:
-    case 0x7F:
-      return 0x0E00;
-    case 0x0D:
-      return 0x1C00;
-    case 0x09:
-      return 0xA500;
-    case ' ':
-      return 0x3920;
-    default:
-      break;
-  }
-  if (b <= 0x20 || b >= 0x7F) return kNone;
-  std::uint8_t scan = ScanOf(b);
-  if (scan == 0) return kNone;
-  if (scan >= 0x02 && scan <= 0x0D) return static_cast<KeyCode>((scan + 0x76) << 8);
-  return static_cast<KeyCode>(scan << 8);
-}
-
 // Outcome of parsing one unit at the front of the pending bytes.
 struct Unit {
   enum Kind { Incomplete, Done, TooLong } kind = Incomplete;
@@ -310,7 +189,7 @@ struct Unit {
 
 Unit DoneKey(std::size_t length, KeyCode key) {
   Unit u{Unit::Done, length, std::nullopt};
-  if (key != kNone) u.input = DecodedInput{false, key, {}};
+  if (key != NoKey) u.input = DecodedInput{false, key, {}};
   return u;
 }
 Unit Dropped(std::size_t length) {
@@ -447,7 +326,7 @@ Unit ParseCsi(std::string_view s, std::size_t start, bool alt) {
     return Dropped(length);
   }
   if (final == 'Z') {
-    return DoneKey(length, count == 0 && !alt ? KeyShiftTab : kNone);
+    return DoneKey(length, count == 0 && !alt ? KeyShiftTab : NoKey);
   }
   if (final >= 'a' && final <= 'd' && count == 0) {
     const KeySet* k[] = {&kUp, &kDown, &kRight, &kLeft};
@@ -487,7 +366,7 @@ Unit ParseSs3(std::string_view s, std::size_t start, bool alt) {
     if (l.final == final) return DoneKey(length, Resolve(l.keys, mods));
   }
   for (const auto& [c, key] : kKeypad) {
-    if (c == final) return DoneKey(length, mods == 0 ? key : kNone);
+    if (c == final) return DoneKey(length, mods == 0 ? key : NoKey);
   }
   return Dropped(length);
 }
@@ -546,6 +425,57 @@ Unit ParseUnit(std::string_view s) {
 
 }  // namespace
 
+KeyCode SingleByteKey(std::uint8_t b) {
+  switch (b) {
+    case 0x00:
+      return 0x0300;
+    case 0x08:
+    case 0x7F:
+      return 0x0E08;
+    case 0x09:
+      return 0x0F09;
+    case 0x0A:
+      return 0x240A;
+    case 0x0D:
+      return 0x1C0D;
+    case 0x1C:
+      return 0x2B1C;
+    case 0x1D:
+      return 0x1B1D;
+    case 0x1E:
+      return 0x071E;
+    case 0x1F:
+      return 0x0C1F;
+    default:
+      break;
+  }
+  if (b >= 0x01 && b <= 0x1A)
+    return static_cast<KeyCode>(ScanCodeOf(static_cast<std::uint8_t>('a' + b - 1)) << 8 | b);
+  if (b >= 0x20 && b < 0x7F) return static_cast<KeyCode>(ScanCodeOf(b) << 8 | b);
+  return NoKey;
+}
+
+KeyCode AltByteKey(std::uint8_t b) {
+  switch (b) {
+    case 0x08:
+    case 0x7F:
+      return 0x0E00;
+    case 0x0D:
+      return 0x1C00;
+    case 0x09:
+      return 0xA500;
+    case ' ':
+      return 0x3920;
+    default:
+      break;
+  }
+  if (b <= 0x20 || b >= 0x7F) return NoKey;
+  std::uint8_t scan = ScanCodeOf(b);
+  if (scan == 0) return NoKey;
+  if (scan >= 0x02 && scan <= 0x0D) return static_cast<KeyCode>((scan + 0x76) << 8);
+  return static_cast<KeyCode>(scan << 8);
+}
+
 void KeyDecoder::Feed(std::string_view bytes, std::vector<DecodedInput>& out) {
   pending_.append(bytes);
   std::size_t pos = 0;
@@ -590,7 +520,7 @@ bool IsDecodedKey(KeyCode key) {
   static const std::array<bool, 65536> table = [] {
     std::array<bool, 65536> t{};
     auto add = [&t](KeyCode k) {
-      if (k != kNone) t[k] = true;
+      if (k != NoKey) t[k] = true;
     };
     auto addSet = [&](const KeySet& k) {
       for (KeyCode c : {k.plain, k.shift, k.ctrl, k.alt}) add(c);
