@@ -5,6 +5,9 @@
 // unit from the front; an incomplete one waits for the next Feed, or is
 // settled by Expire when the Esc delay passed without a byte. A sequence the
 // tables do not know is dropped whole, never delivered as loose characters.
+// A CSI sequence is read once into its parts (private prefix, numbers, final
+// byte) and then handed to the handler of its kind: tilde keys, letter keys,
+// rxvt's forms, the SGR mouse report.
 //
 // Modifier parameter m (xterm, VTE, tmux): m - 1 is a bit set of 1 Shift,
 // 2 Alt, 4 Ctrl, 8 Meta (taken as Alt). A PC has one code per key for plain,
@@ -59,6 +62,7 @@
 // motion, 64/65 wheel up/down; other wheel and extra buttons are dropped.
 #include "toolkit/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -229,6 +233,129 @@ Unit MouseUnit(std::size_t length, std::optional<MouseReport> r) {
 
 constexpr std::size_t kMaxSequence = 64;
 
+// A CSI sequence read once into its parts: an optional private prefix, up to
+// four numbers separated by ';' and the final byte. The handlers below take
+// it by its final byte.
+struct CsiSequence {
+  char prefix = 0;                             // '<', '=', '>' or '?' before the numbers
+  std::array<int, 4> numbers{-1, -1, -1, -1};  // -1: left empty
+  int count = 0;                               // numbers given; 0 without parameters
+  // Only digits and ';' after the prefix, and at most four numbers; any other
+  // byte (an intermediate, ':', a second prefix) makes a sequence that no
+  // handler takes.
+  bool wellFormed = true;
+  char final = 0;
+  std::size_t length = 0;  // of the whole unit
+};
+
+// Numbers are read up to kNumberCeiling (larger ones stay at it); a sequence
+// with a number past its handler's bound is dropped. The bounds lie far above
+// any key number, modifier or screen position.
+constexpr int kNumberCeiling = 10'000'000;
+constexpr int kMaxKeyNumber = 100'009;
+constexpr int kMaxMouseNumber = 1'000'009;
+
+bool NumbersWithin(const CsiSequence& csi, int bound) {
+  for (int k = 0; k < csi.count; ++k)
+    if (csi.numbers[static_cast<std::size_t>(k)] > bound) return false;
+  return true;
+}
+
+// Reads a CSI sequence from s[start] (just after ESC [) into csi; true when
+// it is complete. Else `unfinished` is what the bytes make: Incomplete (more
+// to come), TooLong, or, broken off by ESC or a control byte, dropped up to
+// that byte.
+bool ReadCsi(std::string_view s, std::size_t start, CsiSequence& csi, Unit& unfinished) {
+  std::size_t i = start;
+  while (i < s.size()) {
+    const auto c = static_cast<std::uint8_t>(s[i]);
+    if (c == '$' || c < 0x20 || c > 0x3F) break;  // '$': rxvt's Shift suffix, taken as a final
+    ++i;
+    if (i - start > kMaxSequence) {
+      unfinished = {Unit::TooLong, i, std::nullopt};
+      return false;
+    }
+  }
+  if (i >= s.size()) {
+    unfinished = {};
+    return false;
+  }
+  const auto final = static_cast<std::uint8_t>(s[i]);
+  if ((final < 0x40 && final != '$') || final > 0x7E) {
+    unfinished = Dropped(i);
+    return false;
+  }
+  csi.final = static_cast<char>(final);
+  csi.length = i + 1;
+  std::string_view params = s.substr(start, i - start);
+  if (!params.empty() && params[0] >= '<' && params[0] <= '?') {
+    csi.prefix = params[0];
+    params.remove_prefix(1);
+  }
+  if (!params.empty()) csi.count = 1;
+  for (char c : params) {
+    if (c == ';' && csi.count < 4) {
+      ++csi.count;
+    } else if (c >= '0' && c <= '9') {
+      int& n = csi.numbers[static_cast<std::size_t>(csi.count - 1)];
+      n = std::min(std::max(n, 0) * 10 + (c - '0'), kNumberCeiling);
+    } else {
+      csi.wellFormed = false;
+      break;
+    }
+  }
+  return true;
+}
+
+// SGR mouse report: CSI < b ; x ; y M (press or motion) or m (release).
+Unit CsiSgrMouse(const CsiSequence& csi) {
+  if (csi.count != 3 || (csi.final != 'M' && csi.final != 'm') ||
+      !NumbersWithin(csi, kMaxMouseNumber))
+    return Dropped(csi.length);
+  const auto number = [&csi](std::size_t k) { return std::max(csi.numbers[k], 0); };
+  return MouseUnit(csi.length, MouseFrom(number(0), number(1), number(2), csi.final == 'm', true));
+}
+
+// The key with the sequence's first number in the tilde table.
+Unit NumberedKey(const CsiSequence& csi, int mods) {
+  for (const auto& t : kTildeKeys)
+    if (t.number == csi.numbers[0]) return DoneKey(csi.length, Resolve(t.keys, mods));
+  return Dropped(csi.length);
+}
+
+// CSI n ~ and CSI n ; m ~: the key numbered n with modifier m.
+Unit CsiTildeKey(const CsiSequence& csi, int extraMods) {
+  if (csi.count < 1 || csi.count > 2) return Dropped(csi.length);
+  const int mods = csi.count == 2 ? ModsOf(csi.numbers[1]) : 0;
+  return NumberedKey(csi, mods | extraMods);
+}
+
+// rxvt's modifier suffixes: CSI n $ Shift, CSI n ^ Ctrl, CSI n @ Ctrl+Shift
+// of the CSI n ~ key.
+Unit CsiRxvtSuffixKey(const CsiSequence& csi, int extraMods) {
+  if (csi.count != 1) return Dropped(csi.length);
+  const int mods = csi.final == '$' ? kShift : csi.final == '^' ? kCtrl : kCtrl | kShift;
+  return NumberedKey(csi, mods | extraMods);
+}
+
+// rxvt's Shift+cursor keys: CSI a/b/c/d, without parameters.
+Unit CsiRxvtShiftCursor(const CsiSequence& csi, int extraMods) {
+  if (csi.count != 0) return Dropped(csi.length);
+  const KeySet* k[] = {&kUp, &kDown, &kRight, &kLeft};
+  return DoneKey(csi.length, Resolve(*k[csi.final - 'a'], kShift | extraMods));
+}
+
+// CSI A..S (cursor, Home, End, F1..F4), plain or as CSI 1 ; m A.
+Unit CsiLetterKey(const CsiSequence& csi, int extraMods) {
+  for (const auto& l : kLetterKeys) {
+    if (l.final != csi.final) continue;
+    if (csi.count > 2 || (csi.count >= 1 && csi.numbers[0] > 1)) return Dropped(csi.length);
+    const int mods = csi.count == 2 ? ModsOf(csi.numbers[1]) : 0;
+    return DoneKey(csi.length, Resolve(l.keys, mods | extraMods));
+  }
+  return Dropped(csi.length);
+}
+
 // A CSI sequence starting at s[start] (just after ESC [).
 Unit ParseCsi(std::string_view s, std::size_t start, bool alt) {
   std::size_t i = start;
@@ -251,95 +378,29 @@ Unit ParseCsi(std::string_view s, std::size_t start, bool alt) {
     }
     return Dropped(c == kEsc ? i + 1 : i + 2);
   }
-  std::size_t paramStart = i;
-  while (i < s.size()) {
-    auto c = static_cast<std::uint8_t>(s[i]);
-    if (c == '$') break;  // rxvt's Shift suffix, taken as a final byte
-    if (c >= 0x20 && c <= 0x3F) {
-      ++i;
-      if (i - start > kMaxSequence) return {Unit::TooLong, i, std::nullopt};
-      continue;
-    }
-    break;
+  CsiSequence csi;
+  if (Unit unfinished; !ReadCsi(s, start, csi, unfinished)) return unfinished;
+  if (!csi.wellFormed) return Dropped(csi.length);
+  if (csi.prefix == '<') return CsiSgrMouse(csi);
+  if (csi.prefix != 0 || !NumbersWithin(csi, kMaxKeyNumber)) return Dropped(csi.length);
+  const int extra = alt ? kAlt : 0;
+  switch (csi.final) {
+    case '~':
+      return CsiTildeKey(csi, extra);
+    case '$':
+    case '^':
+    case '@':
+      return CsiRxvtSuffixKey(csi, extra);
+    case 'Z':
+      return DoneKey(csi.length, csi.count == 0 && !alt ? KeyShiftTab : NoKey);
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
+      return CsiRxvtShiftCursor(csi, extra);
+    default:
+      return CsiLetterKey(csi, extra);
   }
-  if (i >= s.size()) return {};
-  auto final = static_cast<std::uint8_t>(s[i]);
-  if (final < 0x40 && final != '$') return Dropped(i);  // broken off: ESC or a control byte
-  if (final > 0x7E) return Dropped(i);
-  std::string_view params = s.substr(paramStart, i - paramStart);
-  std::size_t length = i + 1;
-
-  // SGR mouse report.
-  if (!params.empty() && params[0] == '<') {
-    if (final != 'M' && final != 'm') return Dropped(length);
-    int v[3] = {0, 0, 0};
-    int n = 0;
-    for (std::size_t k = 1; k < params.size(); ++k) {
-      char c = params[k];
-      if (c == ';') {
-        if (++n > 2) return Dropped(length);
-      } else if (c >= '0' && c <= '9') {
-        if (v[n] > 100000) return Dropped(length);
-        v[n] = v[n] * 10 + (c - '0');
-      } else {
-        return Dropped(length);
-      }
-    }
-    if (n != 2) return Dropped(length);
-    return MouseUnit(length, MouseFrom(v[0], v[1], v[2], final == 'm', true));
-  }
-
-  // Plain numeric parameters only.
-  int p[4] = {-1, -1, -1, -1};
-  int count = 0;
-  if (!params.empty()) {
-    count = 1;
-    p[0] = -1;
-    for (char c : params) {
-      if (c == ';') {
-        if (count == 4) return Dropped(length);
-        ++count;
-      } else if (c >= '0' && c <= '9') {
-        int& cur = p[count - 1];
-        if (cur < 0) cur = 0;
-        if (cur > 10000) return Dropped(length);
-        cur = cur * 10 + (c - '0');
-      } else {
-        return Dropped(length);
-      }
-    }
-  }
-  int extra = alt ? kAlt : 0;
-
-  if (final == '~' || final == '$' || final == '^' || final == '@') {
-    if (count < 1 || count > 2) return Dropped(length);
-    int mods = 0;
-    if (final == '~') {
-      mods = count == 2 ? ModsOf(p[1]) : 0;
-    } else {
-      if (count != 1) return Dropped(length);
-      mods = final == '$' ? kShift : final == '^' ? kCtrl : kCtrl | kShift;
-    }
-    for (const auto& t : kTildeKeys) {
-      if (t.number == p[0]) return DoneKey(length, Resolve(t.keys, mods | extra));
-    }
-    return Dropped(length);
-  }
-  if (final == 'Z') {
-    return DoneKey(length, count == 0 && !alt ? KeyShiftTab : NoKey);
-  }
-  if (final >= 'a' && final <= 'd' && count == 0) {
-    const KeySet* k[] = {&kUp, &kDown, &kRight, &kLeft};
-    return DoneKey(length, Resolve(*k[final - 'a'], kShift | extra));
-  }
-  for (const auto& l : kLetterKeys) {
-    if (l.final == final) {
-      if (count > 2 || (count >= 1 && p[0] > 1)) return Dropped(length);
-      int mods = count == 2 ? ModsOf(p[1]) : 0;
-      return DoneKey(length, Resolve(l.keys, mods | extra));
-    }
-  }
-  return Dropped(length);
 }
 
 // An SS3 sequence starting at s[start] (just after ESC O).
