@@ -187,7 +187,8 @@ ScrollBar Window::ScrollBarOf(Orientation orientation) const {
 
 void Window::DrawScrollBars() {
   if (!init_) return;
-  const ScrollBarAttrs attrs{Attr(12), Attr(13), Attr(14)};
+  const ScrollBarAttrs attrs{Attr(ColorIndex::ScrollBar), Attr(ColorIndex::ScrollSlider),
+                             Attr(ColorIndex::ScrollArrows)};
   for (Orientation o : {Orientation::Vertical, Orientation::Horizontal})
     if (HasScrollBar(o)) ScrollBarOf(o).Draw(attrs);
 }
@@ -247,12 +248,12 @@ void Window::RestoreUnder(bool all) {
 // --- drawing ---------------------------------------------------------------
 
 void Window::DrawBox(const Rect& o) {
-  const std::uint8_t text = Attr(0);
+  const std::uint8_t text = Attr(ColorIndex::Text);
   if (!IsFramed() || o.Width() < 2 || o.Height() < 2) {
     for (int r = o.top; r <= o.bottom; ++r) PutChars(' ', o.Width(), r, o.left, text);
     return;
   }
-  const std::uint8_t fa = Attr(2);
+  const std::uint8_t fa = Attr(ColorIndex::Frame);
   PutChars(frame_[0], 1, o.top, o.left, fa);
   PutChars(frame_[4], o.Width() - 2, o.top, o.left + 1, fa);
   PutChars(frame_[2], 1, o.top, o.right, fa);
@@ -346,7 +347,7 @@ void Window::DrawFrame() {
     return;
   }
   const Rect o = Outer();
-  const std::uint8_t fa = Attr(2);
+  const std::uint8_t fa = Attr(ColorIndex::Frame);
   PutChars(frame_[0], 1, o.top, o.left, fa);
   PutChars(frame_[4], o.Width() - 2, o.top, o.left + 1, fa);
   PutChars(frame_[2], 1, o.top, o.right, fa);
@@ -365,7 +366,7 @@ void Window::DrawFrame() {
 void Window::DrawShadow() {
   if (!shadow_ || parent_) return;
   const Rect o = Outer();
-  const std::uint8_t sa = Attr(4);
+  const std::uint8_t sa = Attr(ColorIndex::Shadow);
   std::size_t i = 0;
   for (int r = savedArea_.top; r <= savedArea_.bottom; ++r)
     for (int c = savedArea_.left; c <= savedArea_.right; ++c, ++i) {
@@ -392,7 +393,7 @@ void Window::DrawWindow() {
     shownStack.push_back(this);
   }
   DrawFrame();
-  if (HasOption(WindowOption::ClearInside)) ClearInner(Attr(0));
+  if (HasOption(WindowOption::ClearInside)) ClearInner(Attr(ColorIndex::Text));
   UpdateContents();
   DrawScrollBars();  // bars inside a frameless window stand over its contents
   for (Window* sub : subs_) sub->DrawWindow();

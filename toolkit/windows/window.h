@@ -173,7 +173,7 @@ class Window {
   int AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr);
   // A title centred in the top frame line in pair 3.
   int AddTitle(std::string_view text) {
-    return AddHeader(text, HeaderPos::TopCentre, 0, colours_[3]);
+    return AddHeader(text, HeaderPos::TopCentre, 0, colours_[ColorIndex::Header]);
   }
   int HeaderCount() const { return static_cast<int>(headers_.size()); }
   const Header& GetHeader(int index) const;
