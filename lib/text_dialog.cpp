@@ -279,7 +279,7 @@ void Build(TextDialog& dlg) {
   BindDialogKeys(dlg);
   if (dlg.hasScrollBar) AddScrollBar(dlg);
   AddCloseBox(dlg.window, TextSpotClose, dlg.colors);
-  dlg.window.AddTopLineSpot(TextSpotMove);
+  dlg.window.AddTopLineSpot(SpotCode::Move);
   AddButtons(dlg);
   dlg.window.SetDrawHook([&dlg](Dialog&) {
     PlaceTextArea(dlg);
@@ -313,7 +313,7 @@ bool IsButtonCommand(const TextDialog& dlg, CommandCode c) {
 bool HandleMouse(TextDialog& dlg) {
   const std::int32_t count = TextDialogLineCount(dlg);
   switch (dlg.window.HotSpotAtMouse()) {
-    case TextSpotMove:
+    case SpotCode::Move:
       PlaceTextArea(dlg);
       break;
     case TextSpotUp:

@@ -37,8 +37,8 @@ inline constexpr CommandCode CmdTextMouseHeld = 253;
 inline constexpr CommandCode CmdTextSpace = 254;
 inline constexpr CommandCode CmdTextEsc = 255;
 
-// Mouse spots of the text dialog.
-inline constexpr std::uint8_t TextSpotMove = 7;
+// Mouse spots of the text dialog (its move spot is the toolkit's,
+// SpotCode::Move).
 inline constexpr std::uint8_t TextSpotUp = 10;
 inline constexpr std::uint8_t TextSpotBar = 11;
 inline constexpr std::uint8_t TextSpotDown = 12;

@@ -23,37 +23,27 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/dialogs/field.h"
+#include "toolkit/dialogs/item_group.h"
 
-class ChoiceGroup : public DialogField {
+class ChoiceGroup : public ItemGroup<std::uint8_t> {
  public:
-  struct Choice {
-    PString text;
-    int row = 1, column = 1;  // inside the group
-    std::uint8_t value = 0;
-  };
+  using Choice = Item;  // text, row and column inside the group, value
 
   ChoiceGroup(int row, int column, int width, int height, int itemWidth, std::uint8_t& value);
 
   void AddChoice(std::string_view text, int row, int column, std::uint8_t value);
-  const std::vector<Choice>& Choices() const { return choices_; }
+  const std::vector<Choice>& Choices() const { return Items(); }
   // The index of the marked choice; -1 without choices.
   int Marked() const;
   void Mark(Dialog* dlg, int index);
 
-  bool TakesLetters() const override { return true; }
   void Draw(Dialog& dlg, bool focused) override;
   bool CursorAt(int& row, int& column) const override;
   FieldResult HandleCommand(Dialog& dlg, CommandCode command, KeyCode key) override;
-  bool Contains(int row, int column) const override;
-  FieldResult HandleClick(Dialog& dlg, CommandCode command, int row, int column) override;
-  bool HasHotKey(std::uint8_t letter) const override;
-  FieldResult HotKey(Dialog& dlg, std::uint8_t letter) override;
+
+ protected:
+  void Activate(Dialog& dlg, int index) override { Mark(&dlg, index); }
 
  private:
-  int ChoiceAt(int row, int column) const;
-  int ItemWidth(const Choice& c) const;
-  int itemWidth_;
   std::uint8_t* value_;
-  std::vector<Choice> choices_;
 };

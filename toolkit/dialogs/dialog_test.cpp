@@ -252,6 +252,24 @@ TEST_F(DialogTest, CheckBoxesToggle) {
   EXPECT_FALSE(backwards_);
 }
 
+// Without an item width a flag spans its box and its text, and no more; Up
+// wraps from the first flag to the last.
+TEST_F(DialogTest, CheckBoxesWithoutItemWidthSpanBoxAndText) {
+  bool one = false, two = false;
+  dlg_.AddFlagGroup("", 0, 0, 2, 10, 30, 2, 0, 0);
+  dlg_.AddFlag("&one", 1, 1, one);
+  dlg_.AddFlag("&two", 2, 1, two);
+  vs_.Key(KeyUp);          // the last flag
+  vs_.Key(KeySpace);       // two on
+  vs_.Click(R(2), C(16));  // "[ ] one": its last letter; one on
+  vs_.Click(R(2), C(17));  // past it: nothing
+  vs_.Call([&] { EXPECT_EQ(vs_.Row(R(2)).substr(C(10) - 1, 8), "[X] one "); });
+  vs_.Key(KeyEsc);
+  dlg_.RunWindow();
+  EXPECT_TRUE(one);
+  EXPECT_TRUE(two);
+}
+
 struct EditCase {
   const char* name;
   const char* start;

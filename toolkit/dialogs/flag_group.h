@@ -9,40 +9,29 @@
 // flag's own look, field.h). The cursor stands in the current box.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "toolkit/dialogs/field.h"
+#include "toolkit/dialogs/item_group.h"
 
-class FlagGroup : public DialogField {
+class FlagGroup : public ItemGroup<bool*> {
  public:
-  struct Flag {
-    PString text;
-    int row = 1, column = 1;
-    bool* value = nullptr;
-  };
+  using Flag = Item;  // text, row and column inside the group, the Boolean
 
   FlagGroup(int row, int column, int width, int height, int itemWidth);
 
   void AddFlag(std::string_view text, int row, int column, bool& value);
-  const std::vector<Flag>& Flags() const { return flags_; }
+  const std::vector<Flag>& Flags() const { return Items(); }
   int Current() const { return current_; }
   void Toggle(Dialog* dlg, int index);
 
-  bool TakesLetters() const override { return true; }
   void Draw(Dialog& dlg, bool focused) override;
   bool CursorAt(int& row, int& column) const override;
   FieldResult HandleCommand(Dialog& dlg, CommandCode command, KeyCode key) override;
-  bool Contains(int row, int column) const override;
-  FieldResult HandleClick(Dialog& dlg, CommandCode command, int row, int column) override;
-  bool HasHotKey(std::uint8_t letter) const override;
-  FieldResult HotKey(Dialog& dlg, std::uint8_t letter) override;
+
+ protected:
+  void Activate(Dialog& dlg, int index) override { Toggle(&dlg, index); }
 
  private:
-  int FlagAt(int row, int column) const;
-  int ItemWidth(const Flag& f) const;
-  int itemWidth_;
   int current_ = 0;
-  std::vector<Flag> flags_;
 };

@@ -5,6 +5,9 @@
 // unit from the front; an incomplete one waits for the next Feed, or is
 // settled by Expire when the Esc delay passed without a byte. A sequence the
 // tables do not know is dropped whole, never delivered as loose characters.
+// A CSI sequence is read once into its parts (private prefix, numbers, final
+// byte) and then handed to the handler of its kind: tilde keys, letter keys,
+// rxvt's forms, the SGR mouse report.
 //
 // Modifier parameter m (xterm, VTE, tmux): m - 1 is a bit set of 1 Shift,
 // 2 Alt, 4 Ctrl, 8 Meta (taken as Alt). A PC has one code per key for plain,
@@ -59,14 +62,15 @@
 // motion, 64/65 wheel up/down; other wheel and extra buttons are dropped.
 #include "toolkit/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "toolkit/host/cp437.h"
+#include "toolkit/terminal/scan_code.h"
 
 namespace {
 
-constexpr KeyCode kNone = 0xFFFF;
 constexpr char kEsc = 0x1B;
 
 // Plain, Shift, Ctrl, Alt codes of one key; shiftFolds: Shift adds nothing.
@@ -89,7 +93,7 @@ constexpr KeySet Fkey(int n) {
 }
 // A key that already carries its Shift (rxvt's shifted function keys).
 constexpr KeySet Only(KeyCode k) {
-  return {k, k, kNone, kNone, true};
+  return {k, k, NoKey, NoKey, true};
 }
 
 constexpr KeySet kUp = Cursor(0x4800, 0x8D00, 0x9800);
@@ -98,7 +102,7 @@ constexpr KeySet kRight = Cursor(0x4D00, 0x7400, 0x9D00);
 constexpr KeySet kLeft = Cursor(0x4B00, 0x7300, 0x9B00);
 constexpr KeySet kHome = Cursor(0x4700, 0x7700, 0x9700);
 constexpr KeySet kEnd = Cursor(0x4F00, 0x7500, 0x9F00);
-constexpr KeySet kCenter = Cursor(0x4C00, 0x8F00, kNone);
+constexpr KeySet kCenter = Cursor(0x4C00, 0x8F00, NoKey);
 constexpr KeySet kIns = Cursor(0x5200, 0x9200, 0xA200);
 constexpr KeySet kDel = Cursor(0x5300, 0x9300, 0xA300);
 constexpr KeySet kPgUp = Cursor(0x4900, 0x8400, 0x9900);
@@ -163,8 +167,8 @@ constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 
 KeyCode Resolve(const KeySet& k, int mods) {
   bool shift = mods & kShift, alt = mods & kAlt, ctrl = mods & kCtrl;
-  if (ctrl && alt) return kNone;
-  if (shift && !k.shiftFolds && (ctrl || alt)) return kNone;
+  if (ctrl && alt) return NoKey;
+  if (shift && !k.shiftFolds && (ctrl || alt)) return NoKey;
   if (ctrl) return k.ctrl;
   if (alt) return k.alt;
   if (shift) return k.shift;
@@ -180,127 +184,6 @@ int ModsOf(int param) {
   return mods;
 }
 
-// US-layout scan codes of the printable characters.
-std::uint8_t ScanOf(std::uint8_t c) {
-  static constexpr char kLetters[] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(kLetters[c - 'a']);
-  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(kLetters[c - 'A']);
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(c - '1' + 2);
-  switch (c) {
-    case '0':
-    case ')':
-      return 0x0B;
-    case '!':
-      return 0x02;
-    case '@':
-      return 0x03;
-    case '#':
-      return 0x04;
-    case '$':
-      return 0x05;
-    case '%':
-      return 0x06;
-    case '^':
-      return 0x07;
-    case '&':
-      return 0x08;
-    case '*':
-      return 0x09;
-    case '(':
-      return 0x0A;
-    case '-':
-    case '_':
-      return 0x0C;
-    case '=':
-    case '+':
-      return 0x0D;
-    case '[':
-    case '{':
-      return 0x1A;
-    case ']':
-    case '}':
-      return 0x1B;
-    case ';':
-    case ':':
-      return 0x27;
-    case '\'':
-    case '"':
-      return 0x28;
-    case '`':
-    case '~':
-      return 0x29;
-    case '\\':
-    case '|':
-      return 0x2B;
-    case ',':
-    case '<':
-      return 0x33;
-    case '.':
-    case '>':
-      return 0x34;
-    case '/':
-    case '?':
-      return 0x35;
-    case ' ':
-      return 0x39;
-    default:
-      return 0;
-  }
-}
-
-KeyCode SingleByteKey(std::uint8_t b) {
-  switch (b) {
-    case 0x00:
-      return 0x0300;
-    case 0x08:
-    case 0x7F:
-      return 0x0E08;
-    case 0x09:
-      return 0x0F09;
-    case 0x0A:
-      return 0x240A;
-    case 0x0D:
-      return 0x1C0D;
-    case 0x1C:
-      return 0x2B1C;
-    case 0x1D:
-      return 0x1B1D;
-    case 0x1E:
-      return 0x071E;
-    case 0x1F:
-      return 0x0C1F;
-    default:
-      break;
-  }
-  if (b >= 0x01 && b <= 0x1A)
-    return static_cast<KeyCode>(ScanOf(static_cast<std::uint8_t>('a' + b - 1)) << 8 | b);
-  if (b >= 0x20 && b < 0x7F) return static_cast<KeyCode>(ScanOf(b) << 8 | b);
-  return kNone;
-}
-
-KeyCode AltByteKey(std::uint8_t b) {
-  switch (b) {
-    case 0x08:
-    case 0x7F:
-      return 0x0E00;
-    case 0x0D:
-      return 0x1C00;
-    case 0x09:
-      return 0xA500;
-    case ' ':
-      return 0x3920;
-    default:
-      break;
-  }
-  if (b <= 0x20 || b >= 0x7F) return kNone;
-  std::uint8_t scan = ScanOf(b);
-  if (scan == 0) return kNone;
-  if (scan >= 0x02 && scan <= 0x0D) return static_cast<KeyCode>((scan + 0x76) << 8);
-  return static_cast<KeyCode>(scan << 8);
-}
-
 // Outcome of parsing one unit at the front of the pending bytes.
 struct Unit {
   enum Kind { Incomplete, Done, TooLong } kind = Incomplete;
@@ -310,7 +193,7 @@ struct Unit {
 
 Unit DoneKey(std::size_t length, KeyCode key) {
   Unit u{Unit::Done, length, std::nullopt};
-  if (key != kNone) u.input = DecodedInput{false, key, {}};
+  if (key != NoKey) u.input = DecodedInput{false, key, {}};
   return u;
 }
 Unit Dropped(std::size_t length) {
@@ -350,6 +233,129 @@ Unit MouseUnit(std::size_t length, std::optional<MouseReport> r) {
 
 constexpr std::size_t kMaxSequence = 64;
 
+// A CSI sequence read once into its parts: an optional private prefix, up to
+// four numbers separated by ';' and the final byte. The handlers below take
+// it by its final byte.
+struct CsiSequence {
+  char prefix = 0;                             // '<', '=', '>' or '?' before the numbers
+  std::array<int, 4> numbers{-1, -1, -1, -1};  // -1: left empty
+  int count = 0;                               // numbers given; 0 without parameters
+  // Only digits and ';' after the prefix, and at most four numbers; any other
+  // byte (an intermediate, ':', a second prefix) makes a sequence that no
+  // handler takes.
+  bool wellFormed = true;
+  char final = 0;
+  std::size_t length = 0;  // of the whole unit
+};
+
+// Numbers are read up to kNumberCeiling (larger ones stay at it); a sequence
+// with a number past its handler's bound is dropped. The bounds lie far above
+// any key number, modifier or screen position.
+constexpr int kNumberCeiling = 10'000'000;
+constexpr int kMaxKeyNumber = 100'009;
+constexpr int kMaxMouseNumber = 1'000'009;
+
+bool NumbersWithin(const CsiSequence& csi, int bound) {
+  for (int k = 0; k < csi.count; ++k)
+    if (csi.numbers[static_cast<std::size_t>(k)] > bound) return false;
+  return true;
+}
+
+// Reads a CSI sequence from s[start] (just after ESC [) into csi; true when
+// it is complete. Else `unfinished` is what the bytes make: Incomplete (more
+// to come), TooLong, or, broken off by ESC or a control byte, dropped up to
+// that byte.
+bool ReadCsi(std::string_view s, std::size_t start, CsiSequence& csi, Unit& unfinished) {
+  std::size_t i = start;
+  while (i < s.size()) {
+    const auto c = static_cast<std::uint8_t>(s[i]);
+    if (c == '$' || c < 0x20 || c > 0x3F) break;  // '$': rxvt's Shift suffix, taken as a final
+    ++i;
+    if (i - start > kMaxSequence) {
+      unfinished = {Unit::TooLong, i, std::nullopt};
+      return false;
+    }
+  }
+  if (i >= s.size()) {
+    unfinished = {};
+    return false;
+  }
+  const auto final = static_cast<std::uint8_t>(s[i]);
+  if ((final < 0x40 && final != '$') || final > 0x7E) {
+    unfinished = Dropped(i);
+    return false;
+  }
+  csi.final = static_cast<char>(final);
+  csi.length = i + 1;
+  std::string_view params = s.substr(start, i - start);
+  if (!params.empty() && params[0] >= '<' && params[0] <= '?') {
+    csi.prefix = params[0];
+    params.remove_prefix(1);
+  }
+  if (!params.empty()) csi.count = 1;
+  for (char c : params) {
+    if (c == ';' && csi.count < 4) {
+      ++csi.count;
+    } else if (c >= '0' && c <= '9') {
+      int& n = csi.numbers[static_cast<std::size_t>(csi.count - 1)];
+      n = std::min(std::max(n, 0) * 10 + (c - '0'), kNumberCeiling);
+    } else {
+      csi.wellFormed = false;
+      break;
+    }
+  }
+  return true;
+}
+
+// SGR mouse report: CSI < b ; x ; y M (press or motion) or m (release).
+Unit CsiSgrMouse(const CsiSequence& csi) {
+  if (csi.count != 3 || (csi.final != 'M' && csi.final != 'm') ||
+      !NumbersWithin(csi, kMaxMouseNumber))
+    return Dropped(csi.length);
+  const auto number = [&csi](std::size_t k) { return std::max(csi.numbers[k], 0); };
+  return MouseUnit(csi.length, MouseFrom(number(0), number(1), number(2), csi.final == 'm', true));
+}
+
+// The key with the sequence's first number in the tilde table.
+Unit NumberedKey(const CsiSequence& csi, int mods) {
+  for (const auto& t : kTildeKeys)
+    if (t.number == csi.numbers[0]) return DoneKey(csi.length, Resolve(t.keys, mods));
+  return Dropped(csi.length);
+}
+
+// CSI n ~ and CSI n ; m ~: the key numbered n with modifier m.
+Unit CsiTildeKey(const CsiSequence& csi, int extraMods) {
+  if (csi.count < 1 || csi.count > 2) return Dropped(csi.length);
+  const int mods = csi.count == 2 ? ModsOf(csi.numbers[1]) : 0;
+  return NumberedKey(csi, mods | extraMods);
+}
+
+// rxvt's modifier suffixes: CSI n $ Shift, CSI n ^ Ctrl, CSI n @ Ctrl+Shift
+// of the CSI n ~ key.
+Unit CsiRxvtSuffixKey(const CsiSequence& csi, int extraMods) {
+  if (csi.count != 1) return Dropped(csi.length);
+  const int mods = csi.final == '$' ? kShift : csi.final == '^' ? kCtrl : kCtrl | kShift;
+  return NumberedKey(csi, mods | extraMods);
+}
+
+// rxvt's Shift+cursor keys: CSI a/b/c/d, without parameters.
+Unit CsiRxvtShiftCursor(const CsiSequence& csi, int extraMods) {
+  if (csi.count != 0) return Dropped(csi.length);
+  const KeySet* k[] = {&kUp, &kDown, &kRight, &kLeft};
+  return DoneKey(csi.length, Resolve(*k[csi.final - 'a'], kShift | extraMods));
+}
+
+// CSI A..S (cursor, Home, End, F1..F4), plain or as CSI 1 ; m A.
+Unit CsiLetterKey(const CsiSequence& csi, int extraMods) {
+  for (const auto& l : kLetterKeys) {
+    if (l.final != csi.final) continue;
+    if (csi.count > 2 || (csi.count >= 1 && csi.numbers[0] > 1)) return Dropped(csi.length);
+    const int mods = csi.count == 2 ? ModsOf(csi.numbers[1]) : 0;
+    return DoneKey(csi.length, Resolve(l.keys, mods | extraMods));
+  }
+  return Dropped(csi.length);
+}
+
 // A CSI sequence starting at s[start] (just after ESC [).
 Unit ParseCsi(std::string_view s, std::size_t start, bool alt) {
   std::size_t i = start;
@@ -372,95 +378,29 @@ Unit ParseCsi(std::string_view s, std::size_t start, bool alt) {
     }
     return Dropped(c == kEsc ? i + 1 : i + 2);
   }
-  std::size_t paramStart = i;
-  while (i < s.size()) {
-    auto c = static_cast<std::uint8_t>(s[i]);
-    if (c == '$') break;  // rxvt's Shift suffix, taken as a final byte
-    if (c >= 0x20 && c <= 0x3F) {
-      ++i;
-      if (i - start > kMaxSequence) return {Unit::TooLong, i, std::nullopt};
-      continue;
-    }
-    break;
+  CsiSequence csi;
+  if (Unit unfinished; !ReadCsi(s, start, csi, unfinished)) return unfinished;
+  if (!csi.wellFormed) return Dropped(csi.length);
+  if (csi.prefix == '<') return CsiSgrMouse(csi);
+  if (csi.prefix != 0 || !NumbersWithin(csi, kMaxKeyNumber)) return Dropped(csi.length);
+  const int extra = alt ? kAlt : 0;
+  switch (csi.final) {
+    case '~':
+      return CsiTildeKey(csi, extra);
+    case '$':
+    case '^':
+    case '@':
+      return CsiRxvtSuffixKey(csi, extra);
+    case 'Z':
+      return DoneKey(csi.length, csi.count == 0 && !alt ? KeyShiftTab : NoKey);
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
+      return CsiRxvtShiftCursor(csi, extra);
+    default:
+      return CsiLetterKey(csi, extra);
   }
-  if (i >= s.size()) return {};
-  auto final = static_cast<std::uint8_t>(s[i]);
-  if (final < 0x40 && final != '$') return Dropped(i);  // broken off: ESC or a control byte
-  if (final > 0x7E) return Dropped(i);
-  std::string_view params = s.substr(paramStart, i - paramStart);
-  std::size_t length = i + 1;
-
-  // SGR mouse report.
-  if (!params.empty() && params[0] == '<') {
-    if (final != 'M' && final != 'm') return Dropped(length);
-    int v[3] = {0, 0, 0};
-    int n = 0;
-    for (std::size_t k = 1; k < params.size(); ++k) {
-      char c = params[k];
-      if (c == ';') {
-        if (++n > 2) return Dropped(length);
-      } else if (c >= '0' && c <= '9') {
-        if (v[n] > 100000) return Dropped(length);
-        v[n] = v[n] * 10 + (c - '0');
-      } else {
-        return Dropped(length);
-      }
-    }
-    if (n != 2) return Dropped(length);
-    return MouseUnit(length, MouseFrom(v[0], v[1], v[2], final == 'm', true));
-  }
-
-  // Plain numeric parameters only.
-  int p[4] = {-1, -1, -1, -1};
-  int count = 0;
-  if (!params.empty()) {
-    count = 1;
-    p[0] = -1;
-    for (char c : params) {
-      if (c == ';') {
-        if (count == 4) return Dropped(length);
-        ++count;
-      } else if (c >= '0' && c <= '9') {
-        int& cur = p[count - 1];
-        if (cur < 0) cur = 0;
-        if (cur > 10000) return Dropped(length);
-        cur = cur * 10 + (c - '0');
-      } else {
-        return Dropped(length);
-      }
-    }
-  }
-  int extra = alt ? kAlt : 0;
-
-  if (final == '~' || final == '$' || final == '^' || final == '@') {
-    if (count < 1 || count > 2) return Dropped(length);
-    int mods = 0;
-    if (final == '~') {
-      mods = count == 2 ? ModsOf(p[1]) : 0;
-    } else {
-      if (count != 1) return Dropped(length);
-      mods = final == '$' ? kShift : final == '^' ? kCtrl : kCtrl | kShift;
-    }
-    for (const auto& t : kTildeKeys) {
-      if (t.number == p[0]) return DoneKey(length, Resolve(t.keys, mods | extra));
-    }
-    return Dropped(length);
-  }
-  if (final == 'Z') {
-    return DoneKey(length, count == 0 && !alt ? KeyShiftTab : kNone);
-  }
-  if (final >= 'a' && final <= 'd' && count == 0) {
-    const KeySet* k[] = {&kUp, &kDown, &kRight, &kLeft};
-    return DoneKey(length, Resolve(*k[final - 'a'], kShift | extra));
-  }
-  for (const auto& l : kLetterKeys) {
-    if (l.final == final) {
-      if (count > 2 || (count >= 1 && p[0] > 1)) return Dropped(length);
-      int mods = count == 2 ? ModsOf(p[1]) : 0;
-      return DoneKey(length, Resolve(l.keys, mods | extra));
-    }
-  }
-  return Dropped(length);
 }
 
 // An SS3 sequence starting at s[start] (just after ESC O).
@@ -487,7 +427,7 @@ Unit ParseSs3(std::string_view s, std::size_t start, bool alt) {
     if (l.final == final) return DoneKey(length, Resolve(l.keys, mods));
   }
   for (const auto& [c, key] : kKeypad) {
-    if (c == final) return DoneKey(length, mods == 0 ? key : kNone);
+    if (c == final) return DoneKey(length, mods == 0 ? key : NoKey);
   }
   return Dropped(length);
 }
@@ -546,6 +486,57 @@ Unit ParseUnit(std::string_view s) {
 
 }  // namespace
 
+KeyCode SingleByteKey(std::uint8_t b) {
+  switch (b) {
+    case 0x00:
+      return 0x0300;
+    case 0x08:
+    case 0x7F:
+      return 0x0E08;
+    case 0x09:
+      return 0x0F09;
+    case 0x0A:
+      return 0x240A;
+    case 0x0D:
+      return 0x1C0D;
+    case 0x1C:
+      return 0x2B1C;
+    case 0x1D:
+      return 0x1B1D;
+    case 0x1E:
+      return 0x071E;
+    case 0x1F:
+      return 0x0C1F;
+    default:
+      break;
+  }
+  if (b >= 0x01 && b <= 0x1A)
+    return static_cast<KeyCode>(ScanCodeOf(static_cast<std::uint8_t>('a' + b - 1)) << 8 | b);
+  if (b >= 0x20 && b < 0x7F) return static_cast<KeyCode>(ScanCodeOf(b) << 8 | b);
+  return NoKey;
+}
+
+KeyCode AltByteKey(std::uint8_t b) {
+  switch (b) {
+    case 0x08:
+    case 0x7F:
+      return 0x0E00;
+    case 0x0D:
+      return 0x1C00;
+    case 0x09:
+      return 0xA500;
+    case ' ':
+      return 0x3920;
+    default:
+      break;
+  }
+  if (b <= 0x20 || b >= 0x7F) return NoKey;
+  std::uint8_t scan = ScanCodeOf(b);
+  if (scan == 0) return NoKey;
+  if (scan >= 0x02 && scan <= 0x0D) return static_cast<KeyCode>((scan + 0x76) << 8);
+  return static_cast<KeyCode>(scan << 8);
+}
+
 void KeyDecoder::Feed(std::string_view bytes, std::vector<DecodedInput>& out) {
   pending_.append(bytes);
   std::size_t pos = 0;
@@ -590,7 +581,7 @@ bool IsDecodedKey(KeyCode key) {
   static const std::array<bool, 65536> table = [] {
     std::array<bool, 65536> t{};
     auto add = [&t](KeyCode k) {
-      if (k != kNone) t[k] = true;
+      if (k != NoKey) t[k] = true;
     };
     auto addSet = [&](const KeySet& k) {
       for (KeyCode c : {k.plain, k.shift, k.ctrl, k.alt}) add(c);

@@ -50,5 +50,12 @@ class KeyDecoder {
   bool discarding_ = false;  // inside an overlong sequence
 };
 
+// What the decoder makes of one ASCII byte: coming alone (ESC aside, which
+// waits for more), and after an ESC (Alt with it). NoKey when the byte gives
+// no key. The key helpers (keyboard.h) look their codes up here.
+inline constexpr KeyCode NoKey = 0xFFFF;
+KeyCode SingleByteKey(std::uint8_t b);
+KeyCode AltByteKey(std::uint8_t b);
+
 // Every key code the decoder can produce (for the fuzz test and documentation).
 bool IsDecodedKey(KeyCode key);

@@ -100,6 +100,7 @@ TEST(KeyDecoder, RxvtForms) {
   ExpectTable({{"\x1b[7~", KeyHome},
                {"\x1b[8~", KeyEnd},
                {"\x1b[5^", 0x8400},
+               {"\x1b[5@", 0x8400},
                {"\x1b[6^", 0x7600},
                {"\x1b[7^", 0x7700},
                {"\x1b[3$", KeyDel},
@@ -115,7 +116,7 @@ TEST(KeyDecoder, RxvtForms) {
 }
 
 TEST(KeyDecoder, CombinationsWithoutPcCodesAreDropped) {
-  for (const char* s : {"\x1b[1;7A", "\x1b[1;6P", "\x1b[15;6~", "\x1b[3;7~"}) {
+  for (const char* s : {"\x1b[1;7A", "\x1b[1;6P", "\x1b[15;6~", "\x1b[3;7~", "\x1b[11@"}) {
     EXPECT_TRUE(Keys(s).empty()) << testing::PrintToString(std::string(s));
   }
 }
@@ -158,6 +159,35 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
   d.Feed(std::string(70, '2') + "~x", out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].key, 0x2D78);
+}
+
+// Each kind of CSI sequence takes only its own shape of parameters; any
+// other is dropped whole, and the byte after it still comes.
+TEST(KeyDecoder, CsiSequencesOfTheWrongShapeAreDroppedWhole) {
+  for (const char* s : {
+           "\x1b[1:5A",           // a sub-parameter
+           "\x1b[1 A",            // an intermediate byte
+           "\x1b[1;<5A",          // a prefix after the numbers
+           "\x1b[>0;276;0c",      // a device answer with the '>' prefix
+           "\x1b[=1A",            // another private prefix
+           "\x1b[1;1;1;1;1~",     // five numbers
+           "\x1b[3;5;1~",         // three numbers on a tilde key
+           "\x1b[;5~",            // no key number
+           "\x1b[5;5^",           // a modifier besides rxvt's suffix
+           "\x1b[99^",            // an unknown key with rxvt's suffix
+           "\x1b[1a",             // rxvt's Shift+cursor takes no numbers
+           "\x1b[1Z",             // nor does Shift-Tab
+           "\x1b\x1b[Z",          // which has no Alt form
+           "\x1b[2;5A",           // a cursor key numbered 2
+           "\x1b[1;5;1A",         // three numbers on a letter key
+           "\x1b[1;9999999A",     // a modifier past any bound
+           "\x1b[<0;1;1~",        // a mouse report with another final
+           "\x1b[<0;1;9999999M",  // a position past any bound
+           "\x1b[<0;1;1;1M",      // four numbers in a mouse report
+       }) {
+    EXPECT_EQ(Keys(std::string(s) + "x"), std::vector<KeyCode>{0x2D78})
+        << testing::PrintToString(std::string(s));
+  }
 }
 
 TEST(KeyDecoder, MouseReports) {

@@ -110,6 +110,7 @@ TEST(Keyboard, KeyHelpers) {
   EXPECT_EQ(CharKey(0x84), 0x0084);
   EXPECT_EQ(AltKey('H'), KeyAltH);
   EXPECT_EQ(AltKey('1'), 0x7800);
+  EXPECT_EQ(AltKey('['), 0x1A00);  // as the decoder gives Alt-[, never Ctrl-Break
 }
 
 TEST(Keyboard, NextKeyPresentsTheScreenFirst) {

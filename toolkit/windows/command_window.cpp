@@ -15,6 +15,35 @@ bool IsMouseCommand(CommandCode c) {
   return c == CmdMouseSelect || c == CmdMouseEvent || c == CmdMouseRepeat;
 }
 
+// A cell on a frame bar: the arrows' kinds and the bar's parts of its
+// orientation, and for the track and the slider the value there. False when
+// the cell is not on the bar.
+bool ClassifyBarCell(const ScrollBar& bar, Orientation o, int row, int column, int& kind,
+                     int& subCode, std::int64_t& value) {
+  const bool vertical = o == Orientation::Vertical;
+  switch (bar.Hit(row, column)) {
+    case ScrollBar::Part::LowArrow:
+      kind = vertical ? MouseKind::UpArrow : MouseKind::LeftArrow;
+      return true;
+    case ScrollBar::Part::HighArrow:
+      kind = vertical ? MouseKind::DownArrow : MouseKind::RightArrow;
+      return true;
+    case ScrollBar::Part::Slider:
+      kind = MouseKind::Bar;
+      subCode = vertical ? BarPart::VerticalSlider : BarPart::HorizontalSlider;
+      value = bar.ValueAt(row, column);
+      return true;
+    case ScrollBar::Part::Track:
+      kind = MouseKind::Bar;
+      subCode = vertical ? BarPart::VerticalTrack : BarPart::HorizontalTrack;
+      value = bar.ValueAt(row, column);
+      return true;
+    case ScrollBar::Part::None:
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 void SetHelpProcedure(HelpProcedure procedure) {
@@ -129,46 +158,9 @@ bool CommandWindow::ClassifyMouse(int& kind, int& subCode, std::int64_t& value) 
     return false;
   }
 
-  if (HasVerticalBar()) {
-    const ScrollBar bar = VerticalBar();
-    switch (bar.Hit(r, c)) {
-      case ScrollBar::Part::LowArrow:
-        kind = MouseKind::UpArrow;
-        return false;
-      case ScrollBar::Part::HighArrow:
-        kind = MouseKind::DownArrow;
-        return false;
-      case ScrollBar::Part::Track:
-      case ScrollBar::Part::Slider:
-        kind = MouseKind::Bar;
-        subCode = bar.Hit(r, c) == ScrollBar::Part::Slider ? BarPart::VerticalSlider
-                                                           : BarPart::VerticalTrack;
-        value = bar.ValueAt(r, c);
-        return false;
-      case ScrollBar::Part::None:
-        break;
-    }
-  }
-  if (HasHorizontalBar()) {
-    const ScrollBar bar = HorizontalBar();
-    switch (bar.Hit(r, c)) {
-      case ScrollBar::Part::LowArrow:
-        kind = MouseKind::LeftArrow;
-        return false;
-      case ScrollBar::Part::HighArrow:
-        kind = MouseKind::RightArrow;
-        return false;
-      case ScrollBar::Part::Track:
-      case ScrollBar::Part::Slider:
-        kind = MouseKind::Bar;
-        subCode = bar.Hit(r, c) == ScrollBar::Part::Slider ? BarPart::HorizontalSlider
-                                                           : BarPart::HorizontalTrack;
-        value = bar.ValueAt(r, c);
-        return false;
-      case ScrollBar::Part::None:
-        break;
-    }
-  }
+  for (Orientation o : {Orientation::Vertical, Orientation::Horizontal})
+    if (HasScrollBar(o) && ClassifyBarCell(ScrollBarOf(o), o, r, c, kind, subCode, value))
+      return false;
 
   if (Inner().Contains(r, c)) {
     kind = MouseKind::Inside;
@@ -195,7 +187,7 @@ bool CommandWindow::ClassifyMouse(int& kind, int& subCode, std::int64_t& value) 
 }
 
 std::int64_t CommandWindow::SliderValue(bool vertical) const {
-  const ScrollBar bar = vertical ? VerticalBar() : HorizontalBar();
+  const ScrollBar bar = ScrollBarOf(vertical ? Orientation::Vertical : Orientation::Horizontal);
   return bar.ValueAt(MouseRow, MouseColumn);
 }
 

@@ -161,6 +161,24 @@ TEST_F(CommandWindowTest, ClassifyMouseNamesThePartsOfTheWindow) {
   MouseRow = 11;
   MouseColumn = 29;
   EXPECT_EQ(w_.SliderValue(false), 999);
+  // A cell on a bar's track or slider comes with the bar's value there.
+  w_.SetScrollValues(500, 200);
+  const struct {
+    int row, col, sub;
+    std::int64_t value;
+  } onBars[] = {{7, 31, BarPart::VerticalTrack, 0},       {8, 31, BarPart::VerticalSlider, 200},
+                {9, 31, BarPart::VerticalTrack, 400},     {11, 16, BarPart::HorizontalTrack, 0},
+                {11, 22, BarPart::HorizontalSlider, 462}, {11, 29, BarPart::HorizontalTrack, 999}};
+  for (const auto& b : onBars) {
+    MouseRow = b.row;
+    MouseColumn = b.col;
+    int kind = -1, sub = -1;
+    std::int64_t value = -1;
+    w_.ClassifyMouse(kind, sub, value);
+    EXPECT_EQ(kind, MouseKind::Bar) << b.row << "," << b.col;
+    EXPECT_EQ(sub, b.sub) << b.row << "," << b.col;
+    EXPECT_EQ(value, b.value) << b.row << "," << b.col;
+  }
 }
 
 TEST_F(CommandWindowTest, DraggingTheTopLineMovesTheWindowWithinItsLimits) {

@@ -19,6 +19,9 @@ void SetScrollArrowChars(std::uint8_t left, std::uint8_t right, std::uint8_t up,
 std::uint8_t ScrollArrowChar(int which);  // 0 left, 1 right, 2 up, 3 down
 void ResetScrollArrowChars();
 
+// Which way a bar runs: down a column or along a row.
+enum class Orientation : std::uint8_t { Vertical, Horizontal };
+
 struct ScrollBarAttrs {
   std::uint8_t bar = 0x13;     // background cells
   std::uint8_t slider = 0x13;  // the slider

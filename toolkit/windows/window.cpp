@@ -64,8 +64,7 @@ bool Window::Init(const Rect& inner, const ColorSet& colours, std::uint32_t opti
   headers_.clear();
   spots_.clear();
   shadow_ = false;
-  vbar_ = Bar{};
-  hbar_ = Bar{};
+  bars_ = {};
   explodeDelay_ = 0;
   moveLimits_ = ScreenRect();
   zoomed_ = false;
@@ -142,66 +141,56 @@ int Window::HotSpotAtMouse() const {
   return HotSpotAt(MouseRow, MouseColumn);
 }
 
-void Window::AddVerticalScrollBar(int column, int fromRow, int toRow, std::uint8_t sliderChar,
-                                  std::uint8_t backChar) {
-  vbar_.present = true;
-  vbar_.line = column;
-  vbar_.from = std::min(fromRow, toRow);
-  vbar_.to = std::max(fromRow, toRow);
-  vbar_.sliderChar = sliderChar;
-  vbar_.backChar = backChar;
-}
-
-void Window::AddHorizontalScrollBar(int row, int fromColumn, int toColumn, std::uint8_t sliderChar,
-                                    std::uint8_t backChar) {
-  hbar_.present = true;
-  hbar_.line = row;
-  hbar_.from = std::min(fromColumn, toColumn);
-  hbar_.to = std::max(fromColumn, toColumn);
-  hbar_.sliderChar = sliderChar;
-  hbar_.backChar = backChar;
+void Window::AddScrollBar(Orientation orientation, int line, int from, int to,
+                          std::uint8_t sliderChar, std::uint8_t backChar) {
+  Bar& bar = BarOf(orientation);
+  bar.present = true;
+  bar.line = line;
+  bar.from = std::min(from, to);
+  bar.to = std::max(from, to);
+  bar.sliderChar = sliderChar;
+  bar.backChar = backChar;
 }
 
 void Window::SetScrollRanges(std::int64_t hMin, std::int64_t hMax, std::int64_t vMin,
                              std::int64_t vMax) {
-  hbar_.min = hMin;
-  hbar_.max = std::max(hMin, hMax);
-  hbar_.value = std::clamp(hbar_.value, hbar_.min, hbar_.max);
-  vbar_.min = vMin;
-  vbar_.max = std::max(vMin, vMax);
-  vbar_.value = std::clamp(vbar_.value, vbar_.min, vbar_.max);
+  auto setRange = [](Bar& bar, std::int64_t min, std::int64_t max) {
+    bar.min = min;
+    bar.max = std::max(min, max);
+    bar.value = std::clamp(bar.value, bar.min, bar.max);
+  };
+  setRange(BarOf(Orientation::Horizontal), hMin, hMax);
+  setRange(BarOf(Orientation::Vertical), vMin, vMax);
   if (shown_) DrawScrollBars();
 }
 
 void Window::SetScrollValues(std::int64_t h, std::int64_t v) {
-  hbar_.value = std::clamp(h, hbar_.min, hbar_.max);
-  vbar_.value = std::clamp(v, vbar_.min, vbar_.max);
+  Bar& hbar = BarOf(Orientation::Horizontal);
+  Bar& vbar = BarOf(Orientation::Vertical);
+  hbar.value = std::clamp(h, hbar.min, hbar.max);
+  vbar.value = std::clamp(v, vbar.min, vbar.max);
   if (shown_) DrawScrollBars();
 }
 
-ScrollBar Window::MakeBar(const Bar& bar, bool vertical) const {
+ScrollBar Window::ScrollBarOf(Orientation orientation) const {
+  const Bar& bar = BarOf(orientation);
   if (!bar.present) return ScrollBar{};
-  ScrollBar b = vertical ? ScrollBar(true, ScreenRow(bar.from), ScreenColumn(bar.line),
-                                     bar.to - bar.from + 1, bar.sliderChar, bar.backChar)
-                         : ScrollBar(false, ScreenRow(bar.line), ScreenColumn(bar.from),
-                                     bar.to - bar.from + 1, bar.sliderChar, bar.backChar);
+  // A vertical bar runs down window column `line`, a horizontal one along row `line`.
+  const bool vertical = orientation == Orientation::Vertical;
+  const int row = vertical ? bar.from : bar.line, column = vertical ? bar.line : bar.from;
+  ScrollBar b(vertical, ScreenRow(row), ScreenColumn(column), bar.to - bar.from + 1, bar.sliderChar,
+              bar.backChar);
   b.SetRange(bar.min, bar.max);
   b.SetValue(bar.value);
   return b;
 }
 
-ScrollBar Window::VerticalBar() const {
-  return MakeBar(vbar_, true);
-}
-ScrollBar Window::HorizontalBar() const {
-  return MakeBar(hbar_, false);
-}
-
 void Window::DrawScrollBars() {
   if (!init_) return;
-  const ScrollBarAttrs attrs{Attr(12), Attr(13), Attr(14)};
-  if (vbar_.present) VerticalBar().Draw(attrs);
-  if (hbar_.present) HorizontalBar().Draw(attrs);
+  const ScrollBarAttrs attrs{Attr(ColorIndex::ScrollBar), Attr(ColorIndex::ScrollSlider),
+                             Attr(ColorIndex::ScrollArrows)};
+  for (Orientation o : {Orientation::Vertical, Orientation::Horizontal})
+    if (HasScrollBar(o)) ScrollBarOf(o).Draw(attrs);
 }
 
 void Window::SetExplodeDelay(int ms) {
@@ -259,12 +248,12 @@ void Window::RestoreUnder(bool all) {
 // --- drawing ---------------------------------------------------------------
 
 void Window::DrawBox(const Rect& o) {
-  const std::uint8_t text = Attr(0);
+  const std::uint8_t text = Attr(ColorIndex::Text);
   if (!IsFramed() || o.Width() < 2 || o.Height() < 2) {
     for (int r = o.top; r <= o.bottom; ++r) PutChars(' ', o.Width(), r, o.left, text);
     return;
   }
-  const std::uint8_t fa = Attr(2);
+  const std::uint8_t fa = Attr(ColorIndex::Frame);
   PutChars(frame_[0], 1, o.top, o.left, fa);
   PutChars(frame_[4], o.Width() - 2, o.top, o.left + 1, fa);
   PutChars(frame_[2], 1, o.top, o.right, fa);
@@ -358,7 +347,7 @@ void Window::DrawFrame() {
     return;
   }
   const Rect o = Outer();
-  const std::uint8_t fa = Attr(2);
+  const std::uint8_t fa = Attr(ColorIndex::Frame);
   PutChars(frame_[0], 1, o.top, o.left, fa);
   PutChars(frame_[4], o.Width() - 2, o.top, o.left + 1, fa);
   PutChars(frame_[2], 1, o.top, o.right, fa);
@@ -377,7 +366,7 @@ void Window::DrawFrame() {
 void Window::DrawShadow() {
   if (!shadow_ || parent_) return;
   const Rect o = Outer();
-  const std::uint8_t sa = Attr(4);
+  const std::uint8_t sa = Attr(ColorIndex::Shadow);
   std::size_t i = 0;
   for (int r = savedArea_.top; r <= savedArea_.bottom; ++r)
     for (int c = savedArea_.left; c <= savedArea_.right; ++c, ++i) {
@@ -404,7 +393,7 @@ void Window::DrawWindow() {
     shownStack.push_back(this);
   }
   DrawFrame();
-  if (HasOption(WindowOption::ClearInside)) ClearInner(Attr(0));
+  if (HasOption(WindowOption::ClearInside)) ClearInner(Attr(ColorIndex::Text));
   UpdateContents();
   DrawScrollBars();  // bars inside a frameless window stand over its contents
   for (Window* sub : subs_) sub->DrawWindow();
@@ -435,8 +424,7 @@ void Window::Destroy() {
   spots_.clear();
   saved_.clear();
   savedCovered_.clear();
-  vbar_ = Bar{};
-  hbar_ = Bar{};
+  bars_ = {};
   shadow_ = false;
   init_ = false;
 }

@@ -171,7 +171,7 @@ class Window {
   int AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr);
   // A title centred in the top frame line in pair 3.
   int AddTitle(std::string_view text) {
-    return AddHeader(text, HeaderPos::TopCentre, 0, colours_[3]);
+    return AddHeader(text, HeaderPos::TopCentre, 0, colours_[ColorIndex::Header]);
   }
   int HeaderCount() const { return static_cast<int>(headers_.size()); }
   const Header& GetHeader(int index) const;
@@ -200,23 +200,31 @@ class Window {
   int HotSpotAtMouse() const;
   const std::vector<HotSpot>& HotSpots() const { return spots_; }
 
-  // Scroll bars on frame lines (or any window line of a frameless window):
-  // vertical on window column `column` from window row `fromRow` to `toRow`,
-  // horizontal on window row `row` from `fromColumn` to `toColumn`; arrows
-  // at the ends (the toolkit's arrow characters, scroll_bar.h), the slider
-  // and the background characters given. Pairs 12, 13, 14.
+  // Scroll bars on frame lines (or any window line of a frameless window),
+  // one of each orientation: on window line `line` (a column for a vertical
+  // bar, a row for a horizontal one) from `from` to `to` along it; arrows at
+  // the ends (the toolkit's arrow characters, scroll_bar.h), the slider and
+  // the background characters given. Pairs 12, 13, 14.
+  void AddScrollBar(Orientation orientation, int line, int from, int to, std::uint8_t sliderChar,
+                    std::uint8_t backChar);
   void AddVerticalScrollBar(int column, int fromRow, int toRow, std::uint8_t sliderChar,
-                            std::uint8_t backChar);
+                            std::uint8_t backChar) {
+    AddScrollBar(Orientation::Vertical, column, fromRow, toRow, sliderChar, backChar);
+  }
   void AddHorizontalScrollBar(int row, int fromColumn, int toColumn, std::uint8_t sliderChar,
-                              std::uint8_t backChar);
-  bool HasVerticalBar() const { return vbar_.present; }
-  bool HasHorizontalBar() const { return hbar_.present; }
+                              std::uint8_t backChar) {
+    AddScrollBar(Orientation::Horizontal, row, fromColumn, toColumn, sliderChar, backChar);
+  }
+  bool HasScrollBar(Orientation orientation) const { return BarOf(orientation).present; }
+  bool HasVerticalBar() const { return HasScrollBar(Orientation::Vertical); }
+  bool HasHorizontalBar() const { return HasScrollBar(Orientation::Horizontal); }
   // Ranges and values; a shown window redraws its bars.
   void SetScrollRanges(std::int64_t hMin, std::int64_t hMax, std::int64_t vMin, std::int64_t vMax);
   void SetScrollValues(std::int64_t h, std::int64_t v);
-  // The bars at the window's present position (an empty bar when absent).
-  ScrollBar VerticalBar() const;
-  ScrollBar HorizontalBar() const;
+  // A bar at the window's present position (an empty bar when absent).
+  ScrollBar ScrollBarOf(Orientation orientation) const;
+  ScrollBar VerticalBar() const { return ScrollBarOf(Orientation::Vertical); }
+  ScrollBar HorizontalBar() const { return ScrollBarOf(Orientation::Horizontal); }
   void DrawScrollBars();
 
   // Growing effect: delay ms per stage; 0 switches it off.
@@ -282,7 +290,8 @@ class Window {
     std::uint8_t sliderChar = 0, backChar = 0;
     std::int64_t min = 0, max = 0, value = 0;
   };
-  ScrollBar MakeBar(const Bar& bar, bool vertical) const;
+  const Bar& BarOf(Orientation o) const { return bars_[static_cast<std::size_t>(o)]; }
+  Bar& BarOf(Orientation o) { return bars_[static_cast<std::size_t>(o)]; }
   Rect SavedArea() const;                  // frame plus shadow, cut to the screen
   bool Covers(int row, int column) const;  // frame, inside or shadow
   void Reshape(const Rect& inner);         // erase, move, redraw
@@ -308,7 +317,7 @@ class Window {
   std::vector<Header> headers_;
   std::vector<HotSpot> spots_;
   bool shadow_ = false;
-  Bar vbar_, hbar_;
+  std::array<Bar, 2> bars_;  // by orientation
   int explodeDelay_ = 0;
   Rect moveLimits_;
   Rect savedArea_;

@@ -1,0 +1,65 @@
+// Item groups: the common part of choice groups (choice_group.h) and
+// check-box groups (flag_group.h). A group holds items, each a text with its
+// "&" letter at a row and column inside the group (counted from 1: group row
+// 1 is the group's field row), carrying a value of the group's kind.
+//
+// The group owns what both kinds do alike: where an item stands and how wide
+// it is (the group's item width, else its text plus the columns before it),
+// which item a cell belongs to, the items' hot letters, and the wrap-round of
+// Up/Left and Down/Right. What activating an item does (a click or its "&"
+// letter) is the one thing each kind defines: a choice is marked, a flag
+// toggled.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/dialogs/field.h"
+#include "toolkit/windows/commands.h"
+
+template <class Value>
+class ItemGroup : public DialogField {
+ public:
+  struct Item {
+    PString text;
+    int row = 1, column = 1;  // inside the group
+    Value value{};
+  };
+
+  const std::vector<Item>& Items() const { return items_; }
+
+  bool TakesLetters() const override { return true; }
+  bool Contains(int row, int column) const override;
+  FieldResult HandleClick(Dialog& dlg, CommandCode command, int row, int column) override;
+  bool HasHotKey(std::uint8_t letter) const override;
+  FieldResult HotKey(Dialog& dlg, std::uint8_t letter) override;
+
+ protected:
+  // leadWidth: the columns an item takes before its text (a check box).
+  ItemGroup(int row, int column, int width, int height, int itemWidth, int leadWidth);
+
+  // A click on an item or its hot letter; index is a valid item.
+  virtual void Activate(Dialog& dlg, int index) = 0;
+
+  void AddItem(std::string_view text, int row, int column, Value value);
+  int Count() const { return static_cast<int>(items_.size()); }
+  const Item& At(int index) const { return items_[static_cast<std::size_t>(index)]; }
+  // An item's first cell in dialog coordinates, and its width on the screen.
+  int ItemRow(const Item& item) const { return Row() + item.row - 1; }
+  int ItemColumn(const Item& item) const { return Column() + item.column - 1; }
+  int ItemWidth(const Item& item) const;
+  // The item over a dialog cell; -1 for none.
+  int ItemAt(int row, int column) const;
+  // The item that Up or Left (the one before) or Down or Right (the one
+  // after) lead to from `from`, wrapping round; -1 for any other command and
+  // in a group without items.
+  int Neighbour(int from, CommandCode command) const;
+
+ private:
+  int itemWidth_, leadWidth_;
+  std::vector<Item> items_;
+};
+
+extern template class ItemGroup<std::uint8_t>;  // choice groups
+extern template class ItemGroup<bool*>;         // check-box groups
