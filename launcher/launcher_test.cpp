@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launcher/menu_config.h"
+#include "lib/too_small.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/screen.h"
@@ -448,9 +449,13 @@ TEST_F(LauncherTest, TheMenuIsNeverDraggedOntoTheStatusLine) {
   EXPECT_EQ(Launch({Config(Example)}), 2);
 }
 
-TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheFatalBox) {
+TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheTooSmallBox) {
   VirtualScreen vs(16);  // the example's bottom frame line is row 18
-  vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Fatal Error initialising Dialog-Box!")); });
+  vs.Call([&] {
+    EXPECT_TRUE(OnScreen(vs, "The terminal is too small (80x16)."));
+    EXPECT_TRUE(OnScreen(vs, "LAUNCHER needs at least 80x18."));
+    EXPECT_FALSE(OnScreen(vs, "Fatal Error initialising Dialog-Box!"));
+  });
   vs.Key(KeyEnter);
   EXPECT_EQ(Launch({Config(Example)}), 0);
 }
@@ -513,7 +518,15 @@ TEST_F(LauncherTest, EveryBoxThatEndsTheRunLeavesItsReason) {
        16,
        {KeyEnter},
        0,
-       "cannot show the menu of " + menu + ": the terminal has 16 rows, the menu needs 18"},
+       "cannot show the menu of " + menu +
+           ": the terminal is too small (80x16); LAUNCHER needs at least 80x18"},
+      {"a terminal too short for the box too",
+       {menu},
+       9,
+       {},
+       0,
+       "cannot show the menu of " + menu +
+           ": the terminal is too small (80x9); LAUNCHER needs at least 80x18"},
       {"a failed dialog",
        {menu},
        25,
@@ -530,6 +543,7 @@ TEST_F(LauncherTest, EveryBoxThatEndsTheRunLeavesItsReason) {
     std::string failure = "left over";
     EXPECT_EQ(Launch(c.args, failure), c.code);
     EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(TakeTooSmallNotice(), "");  // a too-small menu says it in the reason alone
   }
 }
 
