@@ -240,8 +240,7 @@ void Window::KeepBarsAtEdges(const Rect& before) {
   }
 }
 
-void Window::FollowScreen() {
-  if (!init_ || parent_ != nullptr) return;
+void Window::FollowHeight() {
   moveLimits_.bottom = std::max(moveLimits_.top, ScreenRows - limitsBottomGap_);
   if (bottomAnchor_ >= 0) {
     Rect inner = inner_;
@@ -253,6 +252,11 @@ void Window::FollowScreen() {
       Moved();
     }
   }
+}
+
+void Window::FollowScreen() {
+  if (!init_ || parent_ != nullptr) return;
+  FollowHeight();
   if (!shown_) return;
   // What was saved under the window belongs to the old screen: the layers
   // below have just been drawn again for the new one.
@@ -436,6 +440,7 @@ void Window::DrawWindow() {
   // window's drawing may leave by an exception (the browser's recovery
   // point), and the saved screen must still come back when it is erased.
   if (parent_ == nullptr && !shown_) {
+    FollowHeight();  // the screen may have changed height since the window was made
     SaveUnder();
     shown_ = true;
     Stack();

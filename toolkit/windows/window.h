@@ -257,7 +257,8 @@ class Window {
   // After the screen changed height: the move limits and an anchored bottom
   // follow it; a shown window saves anew what now lies under it and is drawn
   // again (without the growing effect). Called for every shown window from
-  // the bottom of the stack up, after the backdrop was drawn.
+  // the bottom of the stack up, after the backdrop was drawn; a window not
+  // shown then follows the height when it is shown next.
   void FollowScreen();
 
   // Draws the whole window (see above).
@@ -321,6 +322,7 @@ class Window {
   void Stack();
   void Relocate(const Rect& inner);
   void KeepBarsAtEdges(const Rect& before);
+  void FollowHeight();  // the move limits and an anchored bottom
 
   bool init_ = false;
   bool shown_ = false;
