@@ -10,6 +10,7 @@
 
 #include "launcher/menu_config.h"
 #include "lib/too_small.h"
+#include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/screen.h"
@@ -446,6 +447,28 @@ TEST_F(LauncherTest, TheMenuIsNeverDraggedOntoTheStatusLine) {
     EXPECT_EQ(vs.Attr(25, 20), 0x30);  // no shadow on it
   });
   vs.Keys({KeyDown, KeyEnter});
+  EXPECT_EQ(Launch({Config(Example)}), 2);
+}
+
+// The desktop and the status line take the new last row; the menu keeps
+// its rows (frame rows 6 and 18), cut by a shorter terminal, and works on.
+TEST_F(LauncherTest, TheDesktopAndTheStatusLineFollowTheTerminalsHeight) {
+  VirtualScreen vs;
+  for (int rows : {30, 14, 25}) {
+    vs.Call([&vs, rows] { vs.ResizeTerminal(rows, 80); });
+    vs.Call([&vs, rows] {
+      SCOPED_TRACE(rows);
+      EXPECT_EQ(vs.Row(rows).substr(0, 9), " ESC Quit");
+      EXPECT_EQ(vs.Row(6).substr(13, 5), Cp437("╒═[■]"));
+      EXPECT_TRUE(OnScreen(vs, "Please choose:"));
+      if (rows > 18) {
+        EXPECT_EQ(vs.Char(18, 14), 0xD4);
+        EXPECT_EQ(vs.Char(rows - 1, 40), 177);  // the desktop below the menu
+      }
+    });
+  }
+  vs.Key(KeyDown);
+  vs.Key(KeyEnter);
   EXPECT_EQ(Launch({Config(Example)}), 2);
 }
 
