@@ -17,9 +17,9 @@
 //   terminal, the common default), the menu gives up the spare blank row
 //   above its buttons; where even that is not enough the terminal is too
 //   short: a box says that the terminal is too small and what size the menu
-//   needs, and the run ends. The move limits end above
-//   the status line too (as VIEW's end above its key bar), so the window is
-//   never dragged onto it and its shadow never darkens it.
+//   needs, and the run ends. The move limits end above the status line too
+//   (as VIEW's end above its key bar), so the window is never dragged onto
+//   it and its shadow never darkens it.
 // - When the terminal changes height, the desktop and the status line are
 //   drawn again at the new size (backdrop layers, screen_layout.h); the menu
 //   keeps its rows and the terminal cuts what no longer fits.
