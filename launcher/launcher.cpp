@@ -16,9 +16,13 @@
 //   the bottom frame line would fall on it (15 display lines on an 80x24
 //   terminal, the common default), the menu gives up the spare blank row
 //   above its buttons; where even that is not enough the terminal is too
-//   short and the "Fatal Error" box ends the run. The move limits end above
-//   the status line too (as VIEW's end above its key bar), so the window is
-//   never dragged onto it and its shadow never darkens it.
+//   short: a box says that the terminal is too small and what size the menu
+//   needs, and the run ends. The move limits end above the status line too
+//   (as VIEW's end above its key bar), so the window is never dragged onto
+//   it and its shadow never darkens it.
+// - When the terminal changes height, the desktop and the status line are
+//   drawn again at the new size (backdrop layers, screen_layout.h); the menu
+//   keeps its rows and the terminal cuts what no longer fits.
 // - Start on a menu without entries gives 0: nothing was chosen (the choice
 //   group has no button, so the chosen value stays 0).
 // - The second lines are display-only entry fields; their texts live in an
@@ -44,6 +48,7 @@
 #include "lib/message_box.h"
 #include "lib/raw_window.h"
 #include "lib/status_line.h"
+#include "lib/too_small.h"
 #include "toolkit/dialogs/dialog.h"
 #include "toolkit/dialogs/field.h"
 #include "toolkit/host/read_failure.h"
@@ -53,6 +58,7 @@
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/text.h"
 #include "toolkit/windows/command_set.h"
+#include "toolkit/windows/screen_layout.h"
 
 const ProgramAbout LauncherAbout{
     "launcher",
@@ -129,15 +135,18 @@ PString MenuStatusLine() {
   return s;
 }
 
-// The window's inner rows on the screen and the buttons' row inside it.
+// The window's inner rows on a screen of screenRows rows and the buttons'
+// row inside it.
 struct MenuRows {
+  int screenRows = 25;
   int top = 0, bottom = 0, buttonRow = 0;
   // The bottom frame line stays above the status line.
-  bool Fit() const { return bottom + 1 <= ScreenRows - 1; }
+  bool Fit() const { return bottom + 1 <= screenRows - 1; }
 };
 
-MenuRows PlaceMenu(int lines) {
+MenuRows PlaceMenu(int lines, int screenRows) {
   MenuRows rows;
+  rows.screenRows = screenRows;
   rows.top = 12 - (lines + 6) / 2;
   rows.buttonRow = lines + 6;
   rows.bottom = rows.top + rows.buttonRow;
@@ -146,6 +155,15 @@ MenuRows PlaceMenu(int lines) {
     --rows.bottom;
   }
   return rows;
+}
+
+// The fewest screen rows that show the menu of so many display lines with
+// the status line under it.
+int MenuRowsNeeded(int lines) {
+  return RowsToFit([lines](int screenRows) {
+    const MenuRows rows = PlaceMenu(lines, screenRows);
+    return Rect{WindowLeft - 1, rows.top - 1, WindowRight + 1, rows.bottom + 2};
+  });
 }
 
 // The fields in their order: the choice group with one button per entry,
@@ -185,9 +203,7 @@ std::string WindowFailure(int lines, const MenuRows& rows) {
   if (lines > MaxMenuRows)
     return std::to_string(lines) + " rows of entries, at most " + std::to_string(MaxMenuRows) +
            " fit";
-  if (!rows.Fit())  // the bottom frame line, then the status line
-    return "the terminal has " + std::to_string(ScreenRows) + " rows, the menu needs " +
-           std::to_string(rows.bottom + 2);
+  if (!rows.Fit()) return TooSmallText(MenuRowsNeeded(lines));
   return "its window cannot be opened";
 }
 
@@ -222,11 +238,19 @@ std::uint8_t RunMenu(std::string& failure) {
   SetButtonColorKind(buttons, ColorKindGrey);
   colors.Byte(ChoiceColourByte) = ChoiceColour;
   DrawDesktop(desktop);
+  const BackdropLayer background([&desktop] { RedrawDesktop(0, 0, desktop); });
 
-  const MenuRows rows = PlaceMenu(Menu.DisplayLines);
+  const MenuRows rows = PlaceMenu(Menu.DisplayLines, ScreenRows);
   std::array<PString, MaxMenuEntries> secondTexts;
   CommandSet commands;
   Dialog dialog;
+  if (Menu.DisplayLines <= MaxMenuRows && !rows.Fit()) {
+    TerminalTooSmall(MenuRowsNeeded(Menu.DisplayLines));
+    TakeTooSmallNotice();  // the reason says the same
+    failure =
+        "cannot show the menu of " + MenuConfigName + ": " + WindowFailure(Menu.DisplayLines, rows);
+    return 0;
+  }
   if (!rows.Fit() || !OpenRawDialog(WindowLeft, rows.top, WindowRight, rows.bottom,
                                     " " + Menu.Title + " ", dialog, commands, colors, buttons)) {
     MessageBox("Fatal Error initialising Dialog-Box!", " ", "Possible: no Memory!",
@@ -240,6 +264,7 @@ std::uint8_t RunMenu(std::string& failure) {
 
   SetMouseCursorColors(commands, colors);
   ThrowAwayTypedAhead();
+  const BackdropLayer statusLine(RedrawStatusLine);  // written first thing in the loop
   for (bool done = false; !done;) {
     BindMenuKeys(commands);
     WriteStatusLine(MenuStatusLine());
@@ -286,6 +311,7 @@ int LauncherMain(int argc, char** argv) {
 int LauncherMain(int argc, char** argv, std::string& failure) {
   failure.clear();
   InitSharedSettings();
+  SetProgramTitle("LAUNCHER");
   BackMode = false;
   if (argc >= 2 && argv[1] != nullptr) {
     MenuConfigName = Cut(argv[1], MenuConfigNameLength);

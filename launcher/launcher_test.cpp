@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "launcher/menu_config.h"
+#include "lib/too_small.h"
+#include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/screen.h"
@@ -529,9 +531,35 @@ TEST_F(LauncherTest, TheMenuIsNeverDraggedOntoTheStatusLine) {
   EXPECT_EQ(Launch({Config(Example)}), 2);
 }
 
-TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheFatalBox) {
+// The desktop and the status line take the new last row; the menu keeps
+// its rows (frame rows 6 and 18), cut by a shorter terminal, and works on.
+TEST_F(LauncherTest, TheDesktopAndTheStatusLineFollowTheTerminalsHeight) {
+  VirtualScreen vs;
+  for (int rows : {30, 14, 25}) {
+    vs.Call([&vs, rows] { vs.ResizeTerminal(rows, 80); });
+    vs.Call([&vs, rows] {
+      SCOPED_TRACE(rows);
+      EXPECT_EQ(vs.Row(rows).substr(0, 9), " ESC Quit");
+      EXPECT_EQ(vs.Row(6).substr(13, 5), Cp437("╒═[■]"));
+      EXPECT_TRUE(OnScreen(vs, "Please choose:"));
+      if (rows > 18) {
+        EXPECT_EQ(vs.Char(18, 14), 0xD4);
+        EXPECT_EQ(vs.Char(rows - 1, 40), 177);  // the desktop below the menu
+      }
+    });
+  }
+  vs.Key(KeyDown);
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({Config(Example)}), 2);
+}
+
+TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheTooSmallBox) {
   VirtualScreen vs(16);  // the example's bottom frame line is row 18
-  vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "Fatal Error initialising Dialog-Box!")); });
+  vs.Call([&] {
+    EXPECT_TRUE(OnScreen(vs, "The terminal is too small (80x16)."));
+    EXPECT_TRUE(OnScreen(vs, "LAUNCHER needs at least 80x18."));
+    EXPECT_FALSE(OnScreen(vs, "Fatal Error initialising Dialog-Box!"));
+  });
   vs.Key(KeyEnter);
   EXPECT_EQ(Launch({Config(Example)}), 0);
 }
@@ -594,7 +622,15 @@ TEST_F(LauncherTest, EveryBoxThatEndsTheRunLeavesItsReason) {
        16,
        {KeyEnter},
        0,
-       "cannot show the menu of " + menu + ": the terminal has 16 rows, the menu needs 18"},
+       "cannot show the menu of " + menu +
+           ": the terminal is too small (80x16); LAUNCHER needs at least 80x18"},
+      {"a terminal too short for the box too",
+       {menu},
+       9,
+       {},
+       0,
+       "cannot show the menu of " + menu +
+           ": the terminal is too small (80x9); LAUNCHER needs at least 80x18"},
       {"a failed dialog",
        {menu},
        25,
@@ -611,6 +647,7 @@ TEST_F(LauncherTest, EveryBoxThatEndsTheRunLeavesItsReason) {
     std::string failure = "left over";
     EXPECT_EQ(Launch(c.args, failure), c.code);
     EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(TakeTooSmallNotice(), "");  // a too-small menu says it in the reason alone
   }
 }
 

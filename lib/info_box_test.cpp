@@ -4,10 +4,12 @@
 
 #include "lib/colors.h"
 #include "lib/font_loader.h"
+#include "lib/too_small.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
+#include "toolkit/windows/screen_layout.h"
 
 namespace {
 
@@ -72,15 +74,45 @@ TEST_F(InfoBoxTest, ALoadedFontGivesItsMouseCursorWhileTheBoxIsShown) {
   EXPECT_EQ(MousePointerShape(), 0x4F04);
 }
 
-TEST(InfoBoxTiny, AFrameThatCannotOpenWritesItsMessageAndNoLines) {
-  VirtualScreen vs(3);
-  InitSharedSettings();
+// Four lines need 8 rows. On fewer nothing is written (the frame's own
+// report would stand on the screen with nothing to take it away) and the
+// notice is left for standard error.
+TEST(InfoBoxTiny, AScreenTooShortShowsNothingAndLeavesTheNotice) {
+  for (int rows : {3, 7}) {
+    VirtualScreen vs(rows);
+    InitSharedSettings();
+    SetProgramTitle("VIEW");
+    InfoBox box;
+    InitInfoBox("eins", "zwei", "drei", "vier", ColorKindRed, box);
+    ShowInfoBox(box);
+    EXPECT_FALSE(box.window.IsInit());
+    for (int r = 1; r <= rows; ++r) EXPECT_EQ(vs.Row(r), std::string(80, ' ')) << r;
+    EXPECT_EQ(TakeTooSmallNotice(), "the terminal is too small (80x" + std::to_string(rows) +
+                                        "); VIEW needs at least 80x8");
+    HideInfoBox(box);
+  }
+  VirtualScreen vs(8);
   InfoBox box;
   InitInfoBox("eins", "zwei", "drei", "vier", ColorKindRed, box);
   ShowInfoBox(box);
-  EXPECT_FALSE(box.window.IsInit());
-  EXPECT_EQ(vs.Row(1).substr(0, 33), Cp437("Fehler beim Öffnen von RawWindow!"));
-  EXPECT_EQ(vs.Row(3).find("eins"), std::string::npos);
+  EXPECT_TRUE(box.window.IsInit());
+  HideInfoBox(box);
+  EXPECT_EQ(TakeTooSmallNotice(), "");
+}
+
+// The lines are the window's contents: laid out again at a new height, the
+// box shows them still.
+TEST_F(InfoBoxTest, TheLinesStandAgainAfterTheScreenIsLaidOutAnew) {
+  InfoBox box;
+  InitInfoBox("eins", "zwei", "", "", ColorKindRed, box);
+  ShowInfoBox(box);
+  const int row = box.y1 + 2;
+  ASSERT_NE(vs_.Row(row).find("eins"), std::string::npos);
+  vs_.ResizeTerminal(30, 80);
+  RereadScreenSize();
+  LayOutScreen();
+  EXPECT_NE(vs_.Row(row).find("eins"), std::string::npos);
+  EXPECT_NE(vs_.Row(row + 1).find("zwei"), std::string::npos);
   HideInfoBox(box);
 }
 

@@ -7,7 +7,8 @@
 // the window is drawn, and again whenever it is redrawn after a move.
 // When the window cannot be opened (a screen too small for it) the box
 // returns at once after throwing away the keys typed ahead: there is nothing
-// to wait on.
+// to wait on. A screen too short for it leaves the too-small notice, so
+// that the program ends with a word on standard error, not in silence.
 #include "lib/message_box.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "lib/colors.h"
 #include "lib/raw_window.h"
+#include "lib/too_small.h"
 #include "toolkit/dialogs/dialog.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
@@ -35,7 +37,16 @@ bool EndsBox(CommandCode c) {
   return c == OkCommand || c == SecondCommand || c == CmdQuit || c == CmdClose || c == CmdError;
 }
 
+// The box's outer rectangle (frame included) on a screen of rows rows.
+Rect BoxOuter(int rows, int lineCount, int width) {
+  return Rect{40 - width / 2 - 1, rows / 2 - 4, 40 + width / 2 + 1, rows / 2 + lineCount + 1};
+}
+
 }  // namespace
+
+int MessageBoxRows(int lineCount) {
+  return RowsToFit([lineCount](int rows) { return BoxOuter(rows, lineCount, 0); });
+}
 
 void MessageBox(const PString& line1, const PString& line2, const PString& line3,
                 const PString& line4, std::uint8_t kind) {
@@ -59,6 +70,11 @@ void MessageBox(const PString& line1, const PString& line2, const PString& line3
   const int width = static_cast<int>(longest) + 4;
   const int rows = ScreenRows;
 
+  if (rows < MessageBoxRows(n)) {
+    NoteTerminalTooSmall(MessageBoxRows(n));
+    ThrowAwayTypedAhead();
+    return;
+  }
   Dialog box;
   if (!OpenRawWindow(40 - width / 2, rows / 2 - 3, 40 + width / 2, rows / 2 + n, "", box, colors,
                      buttons)) {

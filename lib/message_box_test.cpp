@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib/colors.h"
+#include "lib/too_small.h"
 #include "toolkit/terminal/input.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
@@ -151,6 +152,26 @@ TEST(MessageBoxTiny, ABoxThatCannotOpenReturnsAtOnce) {
   MessageBox("eins", "zwei", "drei", "vier", ColorKindRed);  // would throw if it waited
   EXPECT_FALSE(KeyReady());
   EXPECT_EQ(tiny.Row(2), std::string(80, ' '));
+}
+
+// Four lines need 10 rows (the box stands in the middle): on fewer the box
+// leaves the notice, so the program does not end in silence.
+TEST(MessageBoxTiny, AScreenTooShortForTheBoxLeavesTheNotice) {
+  EXPECT_EQ(MessageBoxRows(4), 10);
+  EXPECT_EQ(MessageBoxRows(1), 10);
+  {
+    VirtualScreen tiny(9);
+    ResetDialogKeyTable();
+    SetProgramTitle("VIEW");
+    MessageBox("eins", "zwei", "drei", "vier", ColorKindRed);
+    EXPECT_EQ(TakeTooSmallNotice(), "the terminal is too small (80x9); VIEW needs at least 80x10");
+  }
+  VirtualScreen enough(10);
+  ResetDialogKeyTable();
+  enough.Key(KeyEnter);
+  MessageBox("eins", "zwei", "drei", "vier", ColorKindRed);
+  EXPECT_TRUE(enough.ScriptEmpty());  // it waited for the key
+  EXPECT_EQ(TakeTooSmallNotice(), "");
 }
 
 }  // namespace

@@ -15,16 +15,28 @@ bool IsSwitch(char ch) {
   return ch == 1 || ch == 2 || ch == 3;
 }
 
-}  // namespace
-
-void WriteStatusLine(const PString& text) {
-  PreviousStatusLine = CurrentStatusLine;
-  const std::uint8_t* attrs = IsColorScreen() ? StatusColorAttrs : StatusMonoAttrs;
+PString Padded(const PString& text) {
   const int columns = static_cast<int>(
       std::count_if(text.begin(), text.end(), [](char ch) { return !IsSwitch(ch); }));
   PString padded = Cut(text, 255);
   if (columns < ScreenColumns)
     padded.append(static_cast<std::size_t>(ScreenColumns - columns), ' ');
-  PutSwitchedText(padded, ScreenRows, 1, attrs);
+  return padded;
+}
+
+const std::uint8_t* Attrs() {
+  return IsColorScreen() ? StatusColorAttrs : StatusMonoAttrs;
+}
+
+}  // namespace
+
+void WriteStatusLine(const PString& text) {
+  PreviousStatusLine = CurrentStatusLine;
+  const PString padded = Padded(text);
+  PutSwitchedText(padded, ScreenRows, 1, Attrs());
   CurrentStatusLine = Cut(padded, 255);
+}
+
+void RedrawStatusLine() {
+  PutSwitchedText(CurrentStatusLine, ScreenRows, 1, Attrs());
 }

@@ -18,3 +18,6 @@ inline constexpr std::uint8_t StatusMonoAttrs[4] = {0x70, 0x0F, 0x07, 0x07};
 // Writes text into the last screen row, padded with blanks up to the screen
 // width; the switch characters take no column.
 void WriteStatusLine(const PString& text);
+// Writes the current status line again into the last screen row (after the
+// screen changed height); the two lines kept stay as they are.
+void RedrawStatusLine();

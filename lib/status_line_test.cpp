@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
 
 namespace {
@@ -45,6 +46,24 @@ TEST_F(StatusLineTest, PreviousLineFollowsTheCurrentOne) {
   WriteStatusLine("zwei");
   EXPECT_EQ(CurrentStatusLine, "zwei" + std::string(76, ' '));
   EXPECT_EQ(PreviousStatusLine, "eins" + std::string(76, ' '));
+}
+
+TEST_F(StatusLineTest, RedrawnOnTheNewLastRowTheLinesKeptStay) {
+  VirtualScreen vs;
+  WriteStatusLine("eins");
+  WriteStatusLine(
+      "zwei \x01"
+      "drei\x01");
+  vs.ResizeTerminal(30, 80);
+  RereadScreenSize();
+  RedrawStatusLine();
+  EXPECT_EQ(vs.Row(30), "zwei drei" + std::string(71, ' '));
+  EXPECT_EQ(vs.Attr(30, 6), 0x3E);
+  EXPECT_EQ(PreviousStatusLine, "eins" + std::string(76, ' '));
+  EXPECT_EQ(CurrentStatusLine,
+            "zwei \x01"
+            "drei\x01" +
+                std::string(71, ' '));
 }
 
 TEST_F(StatusLineTest, MonochromeTableAndTextsWiderThanTheScreen) {

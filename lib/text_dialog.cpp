@@ -18,10 +18,11 @@
 //   11 (between the arrows) and 12 (down arrow); the close box is spot 13.
 // - The keys of the dialog are bound in the shared dialog key table, where
 //   they stay after the dialog is gone, as every dialog binds what it needs.
-// - A window that cannot be built (the screen is too small for it) gives the
-//   "DIALTEXT ERROR!" report on the plain text output; that run and every
-//   later one of the dialog end at once with CmdError, as there is no window
-//   to wait on.
+// - A window that a taller screen would take is not built: the user is told
+//   that the terminal is too small (too_small.h). Any other window that
+//   cannot be built gives the "DIALTEXT ERROR!" report on the plain text
+//   output. Either way that run and every later one of the dialog end at
+//   once with CmdError, as there is no window to wait on.
 // - Any buttonPlace other than 1 lays the buttons out in a row, like 0.
 #include "lib/text_dialog.h"
 
@@ -31,6 +32,7 @@
 #include "lib/colors.h"
 #include "lib/font_loader.h"
 #include "lib/raw_window.h"
+#include "lib/too_small.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
@@ -262,7 +264,17 @@ void Build(TextDialog& dlg) {
   for (int i = 0; i < dlg.buttonCount; ++i)
     widest = std::max(widest, static_cast<int>(dlg.buttons[i].caption.size()));
   dlg.buttonWidth = widest - 1;
+  const bool centred = dlg.y == 0;
   Layout(dlg);
+  const int height = dlg.y2 - dlg.y + 1;
+  const int need = RowsToFit([&dlg, centred, height](int rows) {
+    const int top = centred ? (rows - height) / 2 + 1 : dlg.y;
+    return Rect{dlg.x - 1, top - 1, dlg.x2 + 1, top + height};
+  });
+  if (TerminalTooSmall(need)) {
+    dlg.buildFailed = true;
+    return;
+  }
 
   if (!CreateDialog(dlg.window, Rect{dlg.x, dlg.y, dlg.x2, dlg.y2}, dlg.colors, TextDialogOptions,
                     dlg.buttonColors)) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib/colors.h"
+#include "lib/too_small.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/terminal/input.h"
@@ -388,13 +389,38 @@ TEST_F(TextDialogTest, KeysTypedAheadGoToLastKeyAndDoneRestoresTheScreen) {
   EXPECT_EQ(vs_.Row(1), std::string(80, ' '));
 }
 
-TEST(TextDialogSmallScreen, AWindowThatCannotBeBuiltIsReported) {
-  VirtualScreen vs(10);
+// 16 lines shown, the button row and the frame: 21 rows. On fewer a box
+// says so (once: a later run ends at once as well).
+TEST(TextDialogSmallScreen, AWindowATallerTerminalWouldTakeGivesTheTooSmallBox) {
+  VirtualScreen vs(12);
   InitSharedSettings();
   ResetDialogKeyTable();
+  SetProgramTitle("VIEW");
   TextDialog dlg;
   InitTextDialog(0, 0, 0, "Hilfe", 0, dlg);
   for (int i = 1; i <= 20; ++i) AddTextLine(Numbered(i), dlg);
+  vs.Call([&] {
+    std::string screen;
+    for (int r = 1; r <= 12; ++r) screen += vs.Row(r) + "\n";
+    EXPECT_NE(screen.find("VIEW needs at least 80x21."), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("DIALTEXT ERROR!"), std::string::npos);
+  });
+  vs.Key(KeyEnter);
+  EXPECT_EQ(RunTextDialog(dlg), CmdError);
+  EXPECT_EQ(RunTextDialog(dlg), CmdError);  // no box again: the script holds no key
+  DoneTextDialog(dlg);
+}
+
+// Wider than the screen: no height would do, so it is the module's own
+// report on the plain text output.
+TEST(TextDialogSmallScreen, AWindowThatCannotBeBuiltIsReported) {
+  VirtualScreen vs(25);
+  InitSharedSettings();
+  ResetDialogKeyTable();
+  TextDialog dlg;
+  InitTextDialog(0, 0, 0, "Hilfe", 1, dlg);
+  AddTextLine(PString(65, 'x'), dlg);
+  AddTextDialogButton(PString(30, 'b'), true, 201, dlg);
   EXPECT_EQ(RunTextDialog(dlg), CmdError);  // no window to wait on
   EXPECT_EQ(vs.Row(1).substr(0, 15), "DIALTEXT ERROR!");
   EXPECT_EQ(vs.Row(2).substr(0, 14), "InitStatus : 1");

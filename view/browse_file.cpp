@@ -26,6 +26,13 @@
 // - BrowseLoop ends when the engine's command loop returns without having
 //   read a command (a window that cannot be shown): nothing else could end
 //   it then.
+// - The window follows the terminal's height: its bottom is anchored two
+//   rows above the last screen row (its frame line and the key bar), and
+//   the key bar is a backdrop layer on the last row for as long as the file
+//   is browsed, so both are drawn again at the new height (screen_layout.h).
+//   The window needs the frame, one text row and the key bar: 4 rows; on a
+//   shorter terminal the user is told that it is too small. Shrunk below
+//   that later, it keeps one text row and the terminal cuts it.
 #include "view/browse_file.h"
 
 #include <algorithm>
@@ -39,6 +46,7 @@
 #include "lib/paths.h"
 #include "lib/raw_window.h"
 #include "lib/text_utils.h"
+#include "lib/too_small.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/terminal/keyboard.h"
@@ -46,6 +54,7 @@
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/text.h"
 #include "toolkit/windows/command_set.h"
+#include "toolkit/windows/screen_layout.h"
 #include "view/file_dialog.h"
 #include "view/help_screen.h"
 #include "view/search_dialog.h"
@@ -64,6 +73,11 @@ constexpr char Switch = '\x01';
 // the close box in the centre of the 78 columns of the top frame line.
 constexpr std::uint8_t TitlePathMax = 62;
 constexpr ColorPair BusyTitle{0x4E, 0x0F};
+// Rows between the window's inner bottom and the last screen row: the bottom
+// frame line and the key bar.
+constexpr int RowsBelowText = 2;
+// The top frame line and one text row above those.
+constexpr int BrowserRowsNeeded = 1 + 1 + RowsBelowText;
 
 PString TitleText(const PString& name) {
   return " File: " + ShortenPath(name, TitlePathMax) + " ";
@@ -94,6 +108,7 @@ void DressFrame(Browser& b, const PString& name) {
   AddCloseBox(b, RawCloseSpot, BrowserColors);
   b.AddTopLineSpot(RawMoveSpot);
   SetMoveLimits(b, 1, 2, 80, ScreenRows - 1);
+  b.AnchorToScreenBottom(RowsBelowText);
   b.AddHeader(TitleText(name), HeaderPos::TopCentre, 0, BrowserColors[ColorIndex::Header]);
   b.AddHeader("", HeaderPos::BottomLeft, 2, BrowserColors[ColorIndex::Frame]);
   b.AddVerticalScrollBar(b.Width() + 1, 1, h, 18, 177);
@@ -261,10 +276,12 @@ void BrowseFile(const PString& fileName) {
   BrowserColors[ColorIndex::Block].mono = 0xF0;
   if (name.empty()) return;
 
+  if (TerminalTooSmall(BrowserRowsNeeded)) return;
   const std::int32_t largest = LargestFreeBlock();
   const std::int32_t budget = largest - largest / 4;
   Browser b;
-  if (!b.Create(2, 2, 79, ScreenRows - 2, BrowserColors, BrowserWindowOptions, budget)) {
+  if (!b.Create(2, 2, 79, ScreenRows - RowsBelowText, BrowserColors, BrowserWindowOptions,
+                budget)) {
     MessageBox(" ERROR ", " ", "Low Memory for executing Browser!", "", ColorKindRed);
     return;
   }
@@ -294,5 +311,6 @@ void BrowseFile(const PString& fileName) {
     MessageBox("Error on opening ", ShortenPath(name, 30), "", "", ColorKindRed);
     return;
   }
+  const BackdropLayer keyBar([&b] { WriteKeyBar(b.FileName()); });
   BrowseLoop(b, name);
 }

@@ -11,6 +11,7 @@
 
 #include "browser/browse_key_table.h"
 #include "lib/colors.h"
+#include "lib/too_small.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/host/testing/kernel_file_testing.h"
@@ -567,6 +568,101 @@ TEST_F(TallScreenTest, TheFrameEndsAboveTheKeyBar) {
   });
   vs_.Key(KeyEsc);
   BrowseFile(file_);
+}
+
+// The terminal changes height while a file is shown: the window and the key
+// bar take the new height, and all comes back after a terminal too short.
+TEST_F(BrowseFileTest, TheWindowAndTheKeyBarFollowTheTerminalsHeight) {
+  for (int rows : {30, 12, 3, 25, 40}) {
+    Check([this, rows] { vs_.ResizeTerminal(rows, 80); });
+    Check([this, rows] {
+      SCOPED_TRACE(rows);
+      EXPECT_EQ(ScreenRows, rows);
+      EXPECT_EQ(Text(1).substr(0, 7), "line 1 ");
+      if (rows < 4) {  // one text row and the bottom frame line; no key bar
+        EXPECT_EQ(vs_.Char(3, 1), 0xD4);
+        return;
+      }
+      EXPECT_NE(vs_.Row(rows).find("F1 Help"), std::string::npos) << Screen();
+      EXPECT_EQ(vs_.Char(rows - 1, 1), 0xD4);
+      EXPECT_EQ(vs_.Row(rows - 1).substr(2, 12), " Line:    1 ");
+      EXPECT_EQ(vs_.Char(rows - 1, 79), 0x10);  // the horizontal bar's right arrow
+      EXPECT_EQ(vs_.Char(rows - 2, 80), 0x1F);  // the vertical bar's down arrow
+      const std::string last = "line " + std::to_string(rows - 3) + " ";
+      EXPECT_EQ(Text(rows - 3).substr(0, last.size()), last);
+    });
+  }
+  vs_.Key(KeyPgDn);  // a page of the new height: 37 rows, the last one kept
+  ExpectTopLine(37);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+// A dialog open while the terminal shrinks keeps its place; once it is
+// closed the screen under it is the window at the new height, not what the
+// dialog covered before.
+TEST_F(BrowseFileTest, ADialogOpenAtAResizeLeavesTheNewLayoutWhenItCloses) {
+  vs_.Key(CharKey('s'));
+  Check([this] { EXPECT_TRUE(Shows(" Text Search ")); });
+  Check([this] { vs_.ResizeTerminal(16, 80); });
+  Check([this] {
+    EXPECT_TRUE(Shows(" Text Search "));
+    EXPECT_EQ(vs_.Row(8).find("Text Search"), vs_.Row(8).find(" Text Search ") + 1);
+    EXPECT_EQ(vs_.Row(16).substr(0, 6), " a.txt");  // the key bar on the new last row
+    EXPECT_EQ(vs_.Char(15, 1), 0xD4);
+  });
+  DialogKey(KeyEsc);
+  Check([this] {
+    EXPECT_FALSE(Shows(" Text Search ")) << Screen();
+    EXPECT_EQ(Text(10).substr(0, 8), "line 10 ");
+    EXPECT_EQ(vs_.Char(15, 30), 177);  // the bottom frame line's bar, under the dialog
+    EXPECT_NE(vs_.Row(16).find("F1 Help"), std::string::npos) << Screen();
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+class ShortScreenTest : public BrowseFileTest {
+ protected:
+  ShortScreenTest() : BrowseFileTest(12) {}
+  void SetUp() override {
+    BrowseFileTest::SetUp();
+    SetProgramTitle("VIEW");
+  }
+};
+
+// On 12 rows the help screen, the file dialog and the search dialog do not
+// fit: each says so and browsing goes on.
+TEST_F(ShortScreenTest, DialogsThatDoNotFitSayTheTerminalIsTooSmall) {
+  const struct {
+    KeyCode key;
+    const char* need;
+  } cases[] = {
+      {KeyF1, "VIEW needs at least 80x21."},
+      {KeyF3, "VIEW needs at least 80x21."},
+      {CharKey('s'), "VIEW needs at least 80x17."},
+  };
+  for (const auto& c : cases) {
+    vs_.Key(c.key);
+    ExpectBox({"The terminal is too small (80x12).", c.need});
+  }
+  Check([this] { EXPECT_NE(vs_.Row(12).find("F1 Help"), std::string::npos) << Screen(); });
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TakeTooSmallNotice(), "");
+}
+
+// Three rows leave no room for the window nor for a box: the notice is
+// left for standard error.
+TEST(BrowseFileTiny, ATerminalTooShortForTheWindowLeavesTheNotice) {
+  VirtualScreen vs(3);
+  InitSharedSettings();
+  ResetBrowseCommands();
+  ResetDialogKeyTable();
+  SetProgramTitle("VIEW");
+  TempDir dir;
+  BrowseFile(dir.Write("a.txt", Lines(5)));  // would throw if it waited for a key
+  EXPECT_EQ(TakeTooSmallNotice(), "the terminal is too small (80x3); VIEW needs at least 80x4");
 }
 
 class MonoScreenTest : public BrowseFileTest {

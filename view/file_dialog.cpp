@@ -25,6 +25,9 @@
 //   larger unit, never cut (file_sizes.h); sizes that fit keep their form.
 // - The dialog and its lists live only while FileDialog runs; UpdateFileInfo
 //   reaches them through the running call's state.
+// - The dialog stands in the middle of the screen and needs 22 rows; on a
+//   shorter terminal the user is told that it is too small, as for the
+//   sort-order dialog (17 rows).
 #include "view/file_dialog.h"
 
 #include <memory>
@@ -35,6 +38,7 @@
 #include "lib/paths.h"
 #include "lib/raw_window.h"
 #include "lib/text_utils.h"
+#include "lib/too_small.h"
 #include "toolkit/dialogs/dialog.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
@@ -240,10 +244,13 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   listColours[23].mono = 0x0F;
   listColours[0].mono = 0x07;
 
+  auto place = [](int rows) { return Rect{6, rows / 2 - 8, 74, rows / 2 + 10}; };
+  if (TerminalTooSmall(RowsToFit([&](int rows) { return WithFrame(place(rows)); }))) return {};
   auto state = std::make_unique<FileDialogState>();
   FileDialogState& st = *state;
   Dialog& dlg = st.dlg;
-  if (!OpenRawWindow(6, ScreenRows / 2 - 8, 74, ScreenRows / 2 + 10, title, dlg, colours,
+  const Rect inner = place(ScreenRows);
+  if (!OpenRawWindow(inner.left, inner.top, inner.right, inner.bottom, title, dlg, colours,
                      buttons)) {
     MessageBox("Fatal Error occured by executing File-Dialog!", "Unknown Error!", "", "",
                ColorKindRed);
@@ -396,6 +403,7 @@ bool SortOrderDialog(DirOrder& order) {
   SetButtonColorKind(buttons, ColorKindGrey);
   Dialog dlg;
   CommandSet commands;
+  if (TerminalTooSmall(WithFrame(Rect{21, 9, 59, 16}).bottom)) return false;
   if (!OpenRawDialog(21, 9, 59, 16, " Choose List-Order ", dlg, commands, colours, buttons)) {
     MessageBox("Fatal Error occured initializing Dialog-Box!", " ", "Unkown error!", "",
                ColorKindRed);

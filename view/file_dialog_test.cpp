@@ -11,6 +11,7 @@
 
 #include "lib/colors.h"
 #include "lib/text_utils.h"
+#include "lib/too_small.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
@@ -444,18 +445,40 @@ TEST_F(FileDialogTest, TitleLayoutAndTheCloseBox) {
   EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), "");
 }
 
-TEST(FileDialogScreen, AWindowThatCannotOpenGivesTheFatalBox) {
-  VirtualScreen vs(15);
+// The dialog needs 21 rows: on fewer a box says so, and nothing is chosen.
+TEST(FileDialogScreen, ATerminalTooShortForTheWindowGivesTheTooSmallBox) {
+  for (int rows : {15, 20}) {
+    VirtualScreen vs(rows);
+    ResetDialogKeyTable();
+    SetProgramTitle("VIEW");
+    vs.Call([&] {
+      EXPECT_TRUE(OnScreen(vs, "The terminal is too small (80x" + std::to_string(rows) + ")."));
+      EXPECT_TRUE(OnScreen(vs, "VIEW needs at least 80x21."));
+      EXPECT_FALSE(OnScreen(vs, "Fatal Error occured by executing File-Dialog!"));
+    });
+    vs.Key(KeyEnter);
+    EXPECT_EQ(FileDialog("*.*", false, " View File "), "");
+    EXPECT_EQ(TakeTooSmallNotice(), "");  // the box said it
+  }
+  VirtualScreen vs(21);
   ResetDialogKeyTable();
-  vs.Call([&] {
-    EXPECT_TRUE(OnScreen(vs, "Fatal Error occured by executing File-Dialog!"));
-    EXPECT_TRUE(OnScreen(vs, "Unknown Error!"));
-  });
-  vs.Key(KeyEnter);
+  vs.Call([&] { EXPECT_TRUE(OnScreen(vs, " View File ")); });
+  vs.Key(KeyEsc);
   EXPECT_EQ(FileDialog("*.*", false, " View File "), "");
 }
 
 class SortOrderDialogTest : public FileDialogTest {};
+
+TEST(SortOrderDialogScreen, ATerminalTooShortForTheWindowGivesTheTooSmallBox) {
+  VirtualScreen vs(16);  // the dialog's bottom frame line is row 17
+  ResetDialogKeyTable();
+  SetProgramTitle("VIEW");
+  vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "VIEW needs at least 80x17.")); });
+  vs.Key(KeyEnter);
+  DirOrder order = OrderBySize;
+  EXPECT_FALSE(SortOrderDialog(order));
+  EXPECT_EQ(order, OrderBySize);
+}
 
 TEST_F(SortOrderDialogTest, OkGivesTheChoiceWhichStartsOnByNameEveryTime) {
   const struct {

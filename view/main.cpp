@@ -1,10 +1,13 @@
 // VIEW on the terminal: answers --help and --version, takes the console,
 // runs VIEW and gives the terminal back. Without a terminal on standard
 // input and output it says so on standard error and ends with exit code 1.
+// A window that did not fit the terminal, where not even the box saying so
+// did, leaves its notice on standard error once the terminal is back.
 #include <exception>
 #include <string>
 
 #include "lib/command_line.h"
+#include "lib/too_small.h"
 #include "toolkit/host/standard_streams.h"
 #include "toolkit/terminal/console.h"
 #include "view/view_main.h"
@@ -26,5 +29,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   EndConsole();
+  const std::string notice = TakeTooSmallNotice();
+  if (!notice.empty()) WriteErrorLine(ViewAbout.name, notice);
   return code;
 }

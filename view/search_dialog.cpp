@@ -11,6 +11,7 @@
 #include "lib/colors.h"
 #include "lib/message_box.h"
 #include "lib/raw_window.h"
+#include "lib/too_small.h"
 #include "toolkit/dialogs/dialog.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/terminal/keyboard.h"
@@ -52,6 +53,7 @@ bool SearchDialog(PString& text, PString& options) {
   SetButtonColorKind(b, ColorKindGrey);
 
   Dialog dlg;
+  if (TerminalTooSmall(WithFrame(Rect{17, 9, 65, 16}).bottom)) return false;
   if (!OpenRawWindow(17, 9, 65, 16, " Text Search ", dlg, c, b)) {
     MessageBox("Can't initialize Searching-Dialog!", " ", "Possible out of memory.", "",
                ColorKindRed);

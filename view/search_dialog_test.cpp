@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/colors.h"
+#include "lib/too_small.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
@@ -122,15 +123,15 @@ TEST_F(SearchDialogTest, CloseBoxAndF1) {
   EXPECT_EQ(vs_.Row(8).find(" Text Search "), std::string::npos) << "the dialog is gone";
 }
 
-TEST(SearchDialogSmallScreen, WindowThatDoesNotFitGivesTheBox) {
+TEST(SearchDialogSmallScreen, WindowThatDoesNotFitGivesTheTooSmallBox) {
   VirtualScreen vs(12);
   InitSharedSettings();
   ResetDialogKeyTable();
+  SetProgramTitle("VIEW");
   bool seen = false;
   vs.Call([&] {
     for (int r = 1; r <= 12; ++r)
-      if (vs.RowUtf8(r).find("Can't initialize Searching-Dialog!") != std::string::npos)
-        seen = true;
+      if (vs.RowUtf8(r).find("VIEW needs at least 80x17.") != std::string::npos) seen = true;
   });
   vs.Key(KeyEnter);
   PString text = "x", options;

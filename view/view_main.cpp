@@ -8,6 +8,8 @@
 // again after each file until it is quit. A named file that does not exist
 // opens the file dialog instead, and VIEW still ends after the one file
 // chosen there.
+// The desktop is a backdrop layer for the whole run, so it is drawn again
+// whenever the terminal changes height.
 #include "view/view_main.h"
 
 #include "browser/browse_key_table.h"
@@ -18,9 +20,11 @@
 #include "lib/message_box.h"
 #include "lib/paths.h"
 #include "lib/text_utils.h"
+#include "lib/too_small.h"
 #include "toolkit/host/pstring.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/windows/key_table.h"
+#include "toolkit/windows/screen_layout.h"
 #include "view/browse_file.h"
 #include "view/file_dialog.h"
 #include "view/search_dialog.h"
@@ -61,6 +65,7 @@ int ViewMain(int argc, char** argv) {
   ResetBrowseCommands();
   ResetDialogKeyTable();
   SetSearchDefaults();
+  SetProgramTitle("VIEW");
   PString currentFileName;
 
   PString dir = ProgramDir();
@@ -70,6 +75,7 @@ int ViewMain(int argc, char** argv) {
   Desktop desktop;
   InitDesktop(1, 1, 80, ScreenRows, desktop);
   DrawDesktop(desktop);
+  const BackdropLayer background([&desktop] { RedrawDesktop(0, 0, desktop); });
 
   const PString first = argc > 1 && argv[1] != nullptr ? PString(argv[1]) : PString();
   if (!first.empty() && FileExists(first)) currentFileName = first;

@@ -75,6 +75,27 @@ TEST_F(ViewMainTest, AFileOnTheCommandLineIsShownOnceThenViewEnds) {
   EXPECT_TRUE(vs_.ScriptEmpty());
 }
 
+// The desktop is drawn again at a new height, under the file dialog that
+// keeps its place; the browser opened after it takes the whole new height.
+TEST_F(ViewMainTest, TheDesktopFollowsTheTerminalUnderTheFileDialog) {
+  ExpectFileDialog();
+  Check([this] { vs_.ResizeTerminal(32, 80); });
+  Check([this] {
+    EXPECT_TRUE(Shows(" View File "));
+    for (int row : {1, 30, 32}) EXPECT_EQ(vs_.Char(row, 3), 177) << row << "\n" << Screen();
+  });
+  vs_.Type(file_);
+  vs_.Key(KeyEnter);
+  Check([this] {
+    EXPECT_EQ(vs_.Char(31, 1), 0xD4) << Screen();
+    EXPECT_NE(vs_.Row(32).find("F1 Help"), std::string::npos);
+  });
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(Run({dir_ / "missing.txt"}), 0);
+  EXPECT_TRUE(Closed());
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
 TEST_F(ViewMainTest, AnEmptyFileGivesTheBoxThenViewEnds) {
   Pause();
   Check([this] {

@@ -142,6 +142,10 @@ void TmuxSession::Release(int row, int column, int button) {
   Bytes(Sgr(row, column, button, 'm'));
 }
 
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
 std::string TmuxSession::Screen() {
   return Tmux("capture-pane -p -t main");
 }

@@ -47,6 +47,8 @@ class TmuxSession {
   void Click(int row, int column, int button = 0);
   void Press(int row, int column, int button = 0);
   void Release(int row, int column, int button = 0);
+  // The terminal takes a new size (the program gets SIGWINCH).
+  void Resize(int columns, int rows);
 
   // Polls the screen (and the pane's history) until text appears; false at
   // the deadline.

@@ -35,6 +35,11 @@
 // again every kForegroundCheckMs. Until the terminal is taken back, output is
 // dropped and no resize is reported; taking it back reports one, so the
 // screen is repainted whole.
+//
+// Resizes. SIGWINCH only sets a flag; Read does not wait while it is set,
+// and it tests the flag with SIGWINCH blocked and waits in ppoll, which
+// unblocks it, so a resize that comes just before the wait still ends it:
+// the screen follows the new size at once, not at the next key.
 #include "toolkit/host/terminal.h"
 
 #include <fcntl.h>
@@ -355,11 +360,28 @@ int RealTerminal::Read(char* buffer, int capacity, int timeoutMs) {
     case TakeBack::Held:
       break;
   }
+  // A resize that came while the program was busy (drawing, pausing) must
+  // not wait for the next key: SIGWINCH stays blocked from the test of the
+  // flag until ppoll, which lets it in, so it either is seen here or breaks
+  // the wait.
+  sigset_t winch, old;
+  ::sigemptyset(&winch);
+  ::sigaddset(&winch, SIGWINCH);
+  ::sigprocmask(SIG_BLOCK, &winch, &old);
+  if (resizePending) {
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+    return kReadTimeout;
+  }
   struct pollfd p {
     inFd, POLLIN, 0
   };
-  int r = ::poll(&p, 1, timeoutMs);
-  if (r < 0) return errno == EINTR ? kReadTimeout : kReadClosed;
+  struct timespec wait {
+    timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
+  };
+  int r = ::ppoll(&p, 1, timeoutMs < 0 ? nullptr : &wait, &old);
+  const int pollErrno = errno;
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (r < 0) return pollErrno == EINTR ? kReadTimeout : kReadClosed;
   if (r == 0) return kReadTimeout;
   ssize_t n = ::read(inFd, buffer, static_cast<std::size_t>(capacity));
   if (n < 0) return (errno == EINTR || errno == EAGAIN) ? kReadTimeout : kReadClosed;

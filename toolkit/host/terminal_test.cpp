@@ -412,6 +412,25 @@ TEST(RealTerminal, TakenBackAfterAStopInEveryOrder) {
   }
 }
 
+// A resize that came while the program was busy ends the next wait at once
+// (the alarm ends a read that waits for a key instead).
+TEST(RealTerminal, AResizeBeforeTheWaitEndsIt) {
+  ChildRun run = RunOnPty([] {
+    RealTerminal t;
+    t.Start();
+    ::raise(SIGWINCH);
+    ::alarm(30);
+    char b[8];
+    const int n = t.Read(b, sizeof b, -1);
+    const bool resized = t.TakeResize();
+    const int again = t.Read(b, sizeof b, 0);
+    t.Stop();
+    std::_Exit(n == kReadTimeout && resized && again == kReadTimeout ? 0 : 5);
+  });
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
 TEST(RealTerminal, ReadsWithATimeout) {
   ChildRun run = RunOnPty([] {
     RealTerminal t;

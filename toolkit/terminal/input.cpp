@@ -19,7 +19,9 @@
 // Waiting: NextKey waits on the terminal with a timeout until the next
 // deadline (a lone ESC settles after the Esc delay, a repeat falls due), using
 // ClockMs. With the virtual screen's script, the script delivers its next
-// item whenever the program waits; KeyReady and MouseButtonDown poll, and
+// item whenever the program waits (a resize of the virtual terminal is
+// taken first, as a read of the real one takes it); KeyReady and
+// MouseButtonDown poll, and
 // deliver the next item only on the second poll in a row that finds nothing,
 // so that a loop throwing away typed-ahead keys does not eat the script
 // while a polling loop still sees it. An empty script makes a wait end the
@@ -194,11 +196,15 @@ bool TakeKey(KeyCode& key) {
   return true;
 }
 
+void TakeResize() {
+  if (CurrentTerminal().TakeResize() && resizeHook) resizeHook();
+}
+
 void ReadTerminal(int timeoutMs) {
   Terminal& t = CurrentTerminal();
   char buffer[512];
   int n = t.Read(buffer, sizeof buffer, timeoutMs);
-  if (t.TakeResize() && resizeHook) resizeHook();
+  TakeResize();
   if (n > 0) {
     FeedBytes(std::string_view(buffer, static_cast<std::size_t>(n)));
   } else if (n == kReadClosed) {
@@ -211,6 +217,7 @@ void WaitRound() {
   InputState& s = TheInput();
   std::int64_t deadline = NextDeadline();
   if (s.script) {
+    TakeResize();
     if (s.script->Deliver(deadline)) return;
     if (s.decoder.Pending()) {
       if (ClockIsVirtual() && s.escDeadline > ClockMs()) AdvanceClock(s.escDeadline - ClockMs());
@@ -228,6 +235,7 @@ void WaitRound() {
 void PollRound() {
   InputState& s = TheInput();
   if (s.script) {
+    TakeResize();
     if (++s.emptyPolls < 2) return;
     s.emptyPolls = 0;
     if (s.script->Deliver(NextDeadline())) {
@@ -412,6 +420,7 @@ bool EscWhileWaiting() {
   InputState& s = TheInput();
   try {
     if (s.script) {
+      TakeResize();
       // An empty script gives up nothing: the device may still end by itself.
       if (!s.script->Deliver(NextDeadline()) && s.decoder.Pending()) Settle();
     } else {

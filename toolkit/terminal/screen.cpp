@@ -61,6 +61,7 @@ ScreenState& TheScreen() {
 }
 
 void (*handBackHook)() = nullptr;
+void (*resizedHook)() = nullptr;
 
 constexpr int kColumns = 80;
 
@@ -252,6 +253,32 @@ void SetScreenMode(std::uint16_t mode) {
 
 void RereadScreenSize() {
   ResizeGrid(RowsToUse());
+}
+
+void FollowTerminalSize() {
+  // A resize taken while the screen is laid out again (a wait inside the
+  // redrawing) is followed once that is done, so the layout never nests.
+  static bool following = false, again = false;
+  if (ScreenHandedBack()) return;
+  if (following) {
+    again = true;
+    return;
+  }
+  struct Following {  // also when the layout leaves by an exception
+    bool& flag;
+    ~Following() { flag = false; }
+  } guard{following};
+  following = true;
+  do {
+    again = false;
+    const int before = ScreenRows;
+    RereadScreenSize();
+    if (ScreenRows != before && resizedHook) resizedHook();
+  } while (again);
+}
+
+void SetScreenResizedHook(void (*hook)()) {
+  resizedHook = hook;
 }
 
 void CursorNormal() {

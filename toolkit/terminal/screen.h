@@ -56,6 +56,14 @@ void ScrollAreaDown(int x1, int y1, int x2, int y2, int lines);
 // attributes, cooked mode); plain text output then goes to the terminal.
 void SetScreenMode(std::uint16_t mode);
 void RereadScreenSize();
+// After the terminal changed size: the grid takes its height (a loaded
+// font's rows stay), and when ScreenRows changed the resize hook lays the
+// screen out again. Nothing once the terminal is given back.
+void FollowTerminalSize();
+// Called when ScreenRows changed with the terminal, after the grid did (rows
+// both heights have keep their cells, new rows are blank) and before the
+// terminal is repainted; the windows' layer installs it. nullptr: nothing.
+void SetScreenResizedHook(void (*hook)());
 void CursorNormal();
 void CursorHidden();
 void SetCursorPos(int row, int column);

@@ -126,6 +126,40 @@ TEST(Screen, RowsFollowTheTerminal) {
   EXPECT_EQ(ScreenRows, 30);
 }
 
+int resizedCalls = 0;
+void CountResized() {
+  ++resizedCalls;
+}
+
+// The grid follows the terminal's height at a wait; the layout hook runs
+// only when the height changed, and not once the terminal is given back.
+TEST(Screen, AResizeTakenAtAWaitFollowsTheHeight) {
+  const struct {
+    int rows, columns;
+    bool handBack;
+    int wantRows, wantCalls;
+  } cases[] = {
+      {30, 80, false, 30, 1},
+      {25, 100, false, 25, 0},  // only wider: the 80 columns are centred
+      {12, 40, false, 12, 1},
+      {30, 80, true, 25, 0},
+  };
+  for (const auto& c : cases) {
+    VirtualScreen vs(25);
+    SetScreenResizedHook(CountResized);
+    resizedCalls = 0;
+    PutText("kept", 1, 1, 0x07);
+    if (c.handBack) SetScreenMode(3);
+    vs.ResizeTerminal(c.rows, c.columns);
+    vs.Key(KeyEnter);
+    NextKey();
+    EXPECT_EQ(ScreenRows, c.wantRows) << c.rows << "x" << c.columns;
+    EXPECT_EQ(resizedCalls, c.wantCalls) << c.rows << "x" << c.columns;
+    if (!c.handBack) EXPECT_EQ(vs.Row(1).substr(0, 4), "kept");
+    SetScreenResizedHook(nullptr);
+  }
+}
+
 TEST(Screen, RowsFollowALoadedFont) {
   struct Font : VideoService {
     bool CanLoadFonts() const override { return true; }

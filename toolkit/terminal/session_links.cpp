@@ -7,7 +7,10 @@
 
 namespace {
 
-void RepaintAll() {
+// The grid follows the terminal's size (and the screen is laid out again
+// when its height changed), then the terminal is repainted whole.
+void FollowAndRepaint() {
+  FollowTerminalSize();
   InvalidateScreen();
   PresentScreen();
 }
@@ -15,7 +18,7 @@ void RepaintAll() {
 }  // namespace
 
 void LinkScreenAndInput() {
-  input::SetResizeHook(RepaintAll);
+  input::SetResizeHook(FollowAndRepaint);
   SetHandBackHook(input::DropTypeAhead);
 }
 

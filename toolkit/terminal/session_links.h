@@ -4,7 +4,8 @@
 // console, the virtual screen) links them and unlinks them at its end.
 #pragma once
 
-// A resize (or a terminal taken back after a stop) repaints the whole
-// screen; giving the terminal back drops the keys typed ahead.
+// A resize makes the screen follow the terminal's size and repaints it
+// whole (so does a terminal taken back after a stop); giving the terminal
+// back drops the keys typed ahead.
 void LinkScreenAndInput();
 void UnlinkScreenAndInput();

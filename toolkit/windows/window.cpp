@@ -14,6 +14,7 @@
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/timer.h"
+#include "toolkit/windows/screen_layout.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ bool OnScreen(const Rect& r) {
 }
 
 }  // namespace
+
+const std::vector<Window*>& ShownWindows() {
+  return shownStack;
+}
 
 int InitStatus() {
   return initStatus;
@@ -67,6 +72,8 @@ bool Window::Init(const Rect& inner, const ColorSet& colours, std::uint32_t opti
   bars_ = {};
   explodeDelay_ = 0;
   moveLimits_ = ScreenRect();
+  limitsBottomGap_ = 0;
+  bottomAnchor_ = -1;
   zoomed_ = false;
   lastDrag_ = 0;
   init_ = true;
@@ -203,6 +210,47 @@ void Window::SetExplodeDelay(int ms) {
 
 void Window::SetMoveLimits(const Rect& area) {
   moveLimits_ = area;
+  limitsBottomGap_ = ScreenRows - area.bottom;
+}
+
+void Window::AnchorToScreenBottom(int rowsBelow) {
+  bottomAnchor_ = std::max(rowsBelow, 0);
+}
+
+void Window::KeepBarsAtEdges(const Rect& before) {
+  const int oldWidth = before.Width(), oldHeight = before.Height();
+  if (vbar_.present) {
+    if (vbar_.line == oldWidth + 1) vbar_.line = Width() + 1;
+    if (vbar_.to == oldHeight) vbar_.to = std::max(vbar_.from, Height());
+  }
+  if (hbar_.present) {
+    if (hbar_.line == oldHeight + 1) hbar_.line = Height() + 1;
+    if (hbar_.to == oldWidth) hbar_.to = std::max(hbar_.from, Width());
+  }
+}
+
+void Window::FollowHeight() {
+  moveLimits_.bottom = std::max(moveLimits_.top, ScreenRows - limitsBottomGap_);
+  if (bottomAnchor_ >= 0) {
+    Rect inner = inner_;
+    inner.bottom = std::max(inner.top, ScreenRows - bottomAnchor_);
+    if (inner != inner_) {
+      const Rect before = inner_;
+      Relocate(inner);
+      KeepBarsAtEdges(before);
+      Moved();
+    }
+  }
+}
+
+void Window::FollowScreen() {
+  if (!init_ || parent_ != nullptr) return;
+  FollowHeight();
+  if (!shown_) return;
+  // What was saved under the window belongs to the old screen: the layers
+  // below have just been drawn again for the new one.
+  SaveUnder();
+  DrawWindow();
 }
 
 // --- screen saving ---------------------------------------------------------
@@ -381,17 +429,14 @@ void Window::DrawWindow() {
   // window's drawing may leave by an exception (the browser's recovery
   // point), and the saved screen must still come back when it is erased.
   if (parent_ == nullptr && !shown_) {
+    FollowHeight();  // the screen may have changed height since the window was made
     SaveUnder();
     shown_ = true;
-    Unstack();
-    shownStack.push_back(this);
+    Stack();
     if (HasOption(WindowOption::Explode) && !quiet_) Explode(true);
   }
   shown_ = true;
-  if (parent_ == nullptr) {
-    Unstack();
-    shownStack.push_back(this);
-  }
+  if (parent_ == nullptr) Stack();
   DrawFrame();
   if (HasOption(WindowOption::ClearInside)) ClearInner(Attr(ColorIndex::Text));
   UpdateContents();
@@ -402,6 +447,14 @@ void Window::DrawWindow() {
 
 void Window::Unstack() {
   shownStack.erase(std::remove(shownStack.begin(), shownStack.end(), this), shownStack.end());
+}
+
+// On top of the stack; from the first window shown on, a change of the
+// screen's height lays the windows out again.
+void Window::Stack() {
+  Unstack();
+  shownStack.push_back(this);
+  FollowScreenHeight();
 }
 
 void Window::EraseWindow() {

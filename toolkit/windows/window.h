@@ -44,6 +44,12 @@
 // The current window is the one drawn last that is still shown (the top of
 // the stack of shown windows); erasing a window makes the one below current.
 //
+// A change of the screen's height (screen_layout.h) lays every shown window
+// out again with FollowScreen: a window keeps its place (cut by the screen
+// where it must be), except that one anchored to the screen's bottom takes
+// the new height; the move limits' bottom keeps its distance from the last
+// screen row.
+//
 // Sub-windows: a window added to another as a sub-window lives on its
 // parent's surface: it is drawn after the parent's contents, moves with the
 // parent, saves no screen of its own and its hot spots count as the
@@ -233,7 +239,9 @@ class Window {
 
   // The area the frame must stay in when the window moves (screen
   // coordinates; cut to the screen). The shadow is cut at the limits as at
-  // the screen's edges.
+  // the screen's edges. Their bottom keeps its distance from the last screen
+  // row when the screen changes height, as the limits of the programs all
+  // end on it or just above it.
   void SetMoveLimits(const Rect& area);
   const Rect& MoveLimits() const { return moveLimits_; }
   // Moves the inner top-left corner there, as near as the limits allow;
@@ -246,6 +254,19 @@ class Window {
   bool ResizeTo(int right, int bottom);
   // The zoom spot's action: between the window's size and its move limits.
   void ToggleZoom();
+
+  // The inner area's bottom follows the screen's height: it stays rowsBelow
+  // rows above the last screen row (at least one inner row on a screen too
+  // short for that, which then cuts the window). A frame scroll bar on the
+  // bottom or right frame line stays there, and one that reached the last
+  // inner row or column still does.
+  void AnchorToScreenBottom(int rowsBelow);
+  // After the screen changed height: the move limits and an anchored bottom
+  // follow it; a shown window saves anew what now lies under it and is drawn
+  // again (without the growing effect). Called for every shown window from
+  // the bottom of the stack up, after the backdrop was drawn; a window not
+  // shown then follows the height when it is shown next.
+  void FollowScreen();
 
   // Draws the whole window (see above).
   void DrawWindow();
@@ -306,7 +327,10 @@ class Window {
   void DrawShadow();
   void Explode(bool grow);
   void Unstack();
+  void Stack();
   void Relocate(const Rect& inner);
+  void KeepBarsAtEdges(const Rect& before);
+  void FollowHeight();  // the move limits and an anchored bottom
 
   bool init_ = false;
   bool shown_ = false;
@@ -320,6 +344,8 @@ class Window {
   std::array<Bar, 2> bars_;  // by orientation
   int explodeDelay_ = 0;
   Rect moveLimits_;
+  int limitsBottomGap_ = 0;  // last screen row minus the limits' bottom
+  int bottomAnchor_ = -1;    // rows between the inner bottom and the last row; -1 none
   Rect savedArea_;
   std::vector<Cell> saved_;
   std::vector<std::uint8_t> savedCovered_;
@@ -331,6 +357,10 @@ class Window {
   int subRow_ = 0, subColumn_ = 0;  // place relative to the parent's inner area
   std::vector<Window*> subs_;
 };
+
+// The shown windows that are no sub-windows, from the bottom of the stack to
+// the current one.
+const std::vector<Window*>& ShownWindows();
 
 // The procedural names the programs call.
 inline void EraseWindow(Window& w) {

@@ -1,0 +1,98 @@
+#include "lib/too_small.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/colors.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/testing/virtual_screen.h"
+#include "toolkit/windows/key_table.h"
+
+namespace {
+
+TEST(RowsToFit, TheFewestRowsOnWhichTheWindowStandsWhereItIsPlaced) {
+  const struct {
+    const char* what;
+    std::function<Rect(int)> place;
+    int want;
+  } cases[] = {
+      {"fixed rows",
+       [](int) {
+         return Rect{20, 8, 60, 17};
+       },
+       17},
+      {"centred",
+       [](int rows) {
+         return Rect{5, rows / 2 - 9, 75, rows / 2 + 11};
+       },
+       21},
+      {"on the last rows",
+       [](int rows) {
+         return Rect{1, 1, 80, rows - 1};
+       },
+       2},
+      {"too wide",
+       [](int) {
+         return Rect{0, 2, 81, 10};
+       },
+       0},
+      {"above the screen",
+       [](int) {
+         return Rect{1, 0, 80, 5};
+       },
+       0},
+  };
+  VirtualScreen vs(25);
+  for (const auto& c : cases) EXPECT_EQ(RowsToFit(c.place), c.want) << c.what;
+}
+
+bool OnScreen(const VirtualScreen& vs, const std::string& text) {
+  for (int r = 1; r <= ScreenRows; ++r)
+    if (vs.Row(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+class TooSmallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedSettings();
+    ResetDialogKeyTable();
+    SetProgramTitle("VIEW");
+    TakeTooSmallNotice();
+  }
+};
+
+TEST_F(TooSmallTest, EnoughRowsSayNothing) {
+  VirtualScreen vs(24, 100, ColorDepth::True24);
+  EXPECT_FALSE(TerminalTooSmall(24));
+  EXPECT_FALSE(TerminalTooSmall(0));  // a window no height would fit
+  EXPECT_EQ(TakeTooSmallNotice(), "");
+}
+
+TEST_F(TooSmallTest, TheBoxNamesTheTerminalsSizeAndTheNeed) {
+  VirtualScreen vs(12, 100, ColorDepth::True24);
+  vs.Call([&] {
+    EXPECT_TRUE(OnScreen(vs, "The terminal is too small (100x12)."));
+    EXPECT_TRUE(OnScreen(vs, "VIEW needs at least 80x24."));
+  });
+  vs.Key(KeyEnter);
+  EXPECT_TRUE(TerminalTooSmall(24));
+  EXPECT_TRUE(vs.ScriptEmpty());
+  EXPECT_EQ(TakeTooSmallNotice(), "");  // the box said it
+  EXPECT_EQ(TooSmallText(24), "the terminal is too small (100x12); VIEW needs at least 80x24");
+}
+
+// Where the box does not fit either, the largest need of the run is kept
+// for standard error, and taken once.
+TEST_F(TooSmallTest, WithoutRoomForTheBoxTheLargestNeedIsKept) {
+  VirtualScreen vs(3, 80, ColorDepth::True24);
+  EXPECT_TRUE(TerminalTooSmall(4));
+  EXPECT_TRUE(TerminalTooSmall(21));
+  EXPECT_TRUE(TerminalTooSmall(17));
+  EXPECT_EQ(vs.Row(2), std::string(80, ' '));
+  EXPECT_EQ(TakeTooSmallNotice(), "the terminal is too small (80x3); VIEW needs at least 80x21");
+  EXPECT_EQ(TakeTooSmallNotice(), "");
+}
+
+}  // namespace
