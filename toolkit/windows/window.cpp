@@ -218,14 +218,16 @@ void Window::AnchorToScreenBottom(int rowsBelow) {
 }
 
 void Window::KeepBarsAtEdges(const Rect& before) {
-  const int oldWidth = before.Width(), oldHeight = before.Height();
-  if (vbar_.present) {
-    if (vbar_.line == oldWidth + 1) vbar_.line = Width() + 1;
-    if (vbar_.to == oldHeight) vbar_.to = std::max(vbar_.from, Height());
-  }
-  if (hbar_.present) {
-    if (hbar_.line == oldHeight + 1) hbar_.line = Height() + 1;
-    if (hbar_.to == oldWidth) hbar_.to = std::max(hbar_.from, Width());
+  // A bar on the right (bottom) frame line stays there, and one that ran to
+  // the last row (column) of the inside still does.
+  for (Orientation o : {Orientation::Vertical, Orientation::Horizontal}) {
+    Bar& bar = BarOf(o);
+    if (!bar.present) continue;
+    const bool vertical = o == Orientation::Vertical;
+    const int oldAcross = vertical ? before.Width() : before.Height();
+    const int oldAlong = vertical ? before.Height() : before.Width();
+    if (bar.line == oldAcross + 1) bar.line = (vertical ? Width() : Height()) + 1;
+    if (bar.to == oldAlong) bar.to = std::max(bar.from, vertical ? Height() : Width());
   }
 }
 
