@@ -10,18 +10,19 @@ ChoiceGroup::ChoiceGroup(int row, int column, int width, int height, int itemWid
     : ItemGroup(row, column, width, height, itemWidth, 0), value_(&value) {}
 
 void ChoiceGroup::AddChoice(std::string_view text, int row, int column, std::uint8_t value) {
-  AddItem(text, row, column, value);
+  AddItem(text, row, column);
+  values_.push_back(value);
 }
 
 int ChoiceGroup::Marked() const {
   for (int i = 0; i < Count(); ++i)
-    if (At(i).value == *value_) return i;
+    if (ValueOf(i) == *value_) return i;
   return Count() == 0 ? -1 : 0;
 }
 
 void ChoiceGroup::Mark(Dialog*, int index) {
   if (index < 0 || index >= Count()) return;
-  *value_ = At(index).value;
+  *value_ = ValueOf(index);
 }
 
 void ChoiceGroup::Draw(Dialog& dlg, bool focused) {

@@ -25,14 +25,16 @@
 
 #include "toolkit/dialogs/item_group.h"
 
-class ChoiceGroup : public ItemGroup<std::uint8_t> {
+class ChoiceGroup : public ItemGroup {
  public:
-  using Choice = Item;  // text, row and column inside the group, value
+  using Choice = Item;  // text, row and column inside the group
 
   ChoiceGroup(int row, int column, int width, int height, int itemWidth, std::uint8_t& value);
 
   void AddChoice(std::string_view text, int row, int column, std::uint8_t value);
   const std::vector<Choice>& Choices() const { return Items(); }
+  // The value a choice gives the program's byte.
+  std::uint8_t ValueOf(int index) const { return values_[static_cast<std::size_t>(index)]; }
   // The index of the marked choice; -1 without choices.
   int Marked() const;
   void Mark(Dialog* dlg, int index);
@@ -46,4 +48,5 @@ class ChoiceGroup : public ItemGroup<std::uint8_t> {
 
  private:
   std::uint8_t* value_;
+  std::vector<std::uint8_t> values_;  // one a choice
 };

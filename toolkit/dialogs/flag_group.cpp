@@ -15,13 +15,14 @@ FlagGroup::FlagGroup(int row, int column, int width, int height, int itemWidth)
     : ItemGroup(row, column, width, height, itemWidth, BoxWidth) {}
 
 void FlagGroup::AddFlag(std::string_view text, int row, int column, bool& value) {
-  AddItem(text, row, column, &value);
+  AddItem(text, row, column);
+  values_.push_back(&value);
 }
 
 void FlagGroup::Toggle(Dialog*, int index) {
   if (index < 0 || index >= Count()) return;
   current_ = index;
-  bool& v = *At(index).value;
+  bool& v = ValueOf(index);
   v = !v;
 }
 
@@ -34,7 +35,7 @@ void FlagGroup::Draw(Dialog& dlg, bool focused) {
     const std::uint8_t attr = dlg.Attr(cur ? DialogColor::MarkedFocused : DialogColor::Items);
     const int w = ItemWidth(f);
     dlg.PutInner(RepeatChar(' ', w), row, col, attr);
-    dlg.PutInner(*f.value ? "[X]" : "[ ]", row, col, attr);
+    dlg.PutInner(ValueOf(i) ? "[X]" : "[ ]", row, col, attr);
     const std::uint8_t hot = cur && IsColorScreen() ? attr : HotLetterAttr(dlg, attr);
     PutHotText(dlg, f.text, row, col + BoxWidth, attr, hot, w - BoxWidth);
   }

@@ -14,14 +14,16 @@
 
 #include "toolkit/dialogs/item_group.h"
 
-class FlagGroup : public ItemGroup<bool*> {
+class FlagGroup : public ItemGroup {
  public:
-  using Flag = Item;  // text, row and column inside the group, the Boolean
+  using Flag = Item;  // text, row and column inside the group
 
   FlagGroup(int row, int column, int width, int height, int itemWidth);
 
   void AddFlag(std::string_view text, int row, int column, bool& value);
   const std::vector<Flag>& Flags() const { return Items(); }
+  // The program's Boolean a flag stands for.
+  bool& ValueOf(int index) const { return *values_[static_cast<std::size_t>(index)]; }
   int Current() const { return current_; }
   void Toggle(Dialog* dlg, int index);
 
@@ -34,4 +36,5 @@ class FlagGroup : public ItemGroup<bool*> {
 
  private:
   int current_ = 0;
+  std::vector<bool*> values_;  // one a flag
 };

@@ -1,24 +1,19 @@
 // Item groups (see item_group.h).
 #include "toolkit/dialogs/item_group.h"
 
-template <class Value>
-ItemGroup<Value>::ItemGroup(int row, int column, int width, int height, int itemWidth,
-                            int leadWidth)
+ItemGroup::ItemGroup(int row, int column, int width, int height, int itemWidth, int leadWidth)
     : DialogField(row, column, width, height), itemWidth_(itemWidth), leadWidth_(leadWidth) {}
 
-template <class Value>
-void ItemGroup<Value>::AddItem(std::string_view text, int row, int column, Value value) {
-  items_.push_back(Item{Cut(text, 255), row, column, value});
+void ItemGroup::AddItem(std::string_view text, int row, int column) {
+  items_.push_back(Item{Cut(text, 255), row, column});
 }
 
-template <class Value>
-int ItemGroup<Value>::ItemWidth(const Item& item) const {
+int ItemGroup::ItemWidth(const Item& item) const {
   return itemWidth_ > 0 ? itemWidth_
                         : leadWidth_ + static_cast<int>(WithoutAmpersand(item.text).size());
 }
 
-template <class Value>
-int ItemGroup<Value>::ItemAt(int row, int column) const {
+int ItemGroup::ItemAt(int row, int column) const {
   for (int i = 0; i < Count(); ++i) {
     const Item& item = At(i);
     const int col = ItemColumn(item);
@@ -27,8 +22,7 @@ int ItemGroup<Value>::ItemAt(int row, int column) const {
   return -1;
 }
 
-template <class Value>
-int ItemGroup<Value>::Neighbour(int from, CommandCode command) const {
+int ItemGroup::Neighbour(int from, CommandCode command) const {
   const int n = Count();
   if (n == 0) return -1;
   switch (command) {
@@ -43,29 +37,25 @@ int ItemGroup<Value>::Neighbour(int from, CommandCode command) const {
   }
 }
 
-template <class Value>
-bool ItemGroup<Value>::Contains(int row, int column) const {
+bool ItemGroup::Contains(int row, int column) const {
   return ItemAt(row, column) >= 0 || DialogField::Contains(row, column);
 }
 
-template <class Value>
-FieldResult ItemGroup<Value>::HandleClick(Dialog& dlg, CommandCode command, int row, int column) {
+FieldResult ItemGroup::HandleClick(Dialog& dlg, CommandCode command, int row, int column) {
   if (command == CmdMouseSelect) {
     if (const int i = ItemAt(row, column); i >= 0) Activate(dlg, i);
   }
   return FieldResult::Handled;
 }
 
-template <class Value>
-bool ItemGroup<Value>::HasHotKey(std::uint8_t letter) const {
+bool ItemGroup::HasHotKey(std::uint8_t letter) const {
   if (DialogField::HasHotKey(letter)) return true;
   for (const Item& item : items_)
     if (letter != 0 && HotLetterOf(item.text) == letter) return true;
   return false;
 }
 
-template <class Value>
-FieldResult ItemGroup<Value>::HotKey(Dialog& dlg, std::uint8_t letter) {
+FieldResult ItemGroup::HotKey(Dialog& dlg, std::uint8_t letter) {
   for (int i = 0; i < Count(); ++i)
     if (HotLetterOf(At(i).text) == letter) {
       Activate(dlg, i);
@@ -73,6 +63,3 @@ FieldResult ItemGroup<Value>::HotKey(Dialog& dlg, std::uint8_t letter) {
     }
   return FieldResult::Handled;
 }
-
-template class ItemGroup<std::uint8_t>;
-template class ItemGroup<bool*>;

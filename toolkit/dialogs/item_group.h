@@ -1,7 +1,8 @@
 // Item groups: the common part of choice groups (choice_group.h) and
 // check-box groups (flag_group.h). A group holds items, each a text with its
 // "&" letter at a row and column inside the group (counted from 1: group row
-// 1 is the group's field row), carrying a value of the group's kind.
+// 1 is the group's field row); each kind keeps its items' values beside them
+// (a choice's byte, a flag's Boolean), in the items' order.
 //
 // The group owns what both kinds do alike: where an item stands and how wide
 // it is (the group's item width, else its text plus the columns before it),
@@ -18,13 +19,11 @@
 #include "toolkit/dialogs/field.h"
 #include "toolkit/windows/commands.h"
 
-template <class Value>
 class ItemGroup : public DialogField {
  public:
   struct Item {
     PString text;
     int row = 1, column = 1;  // inside the group
-    Value value{};
   };
 
   const std::vector<Item>& Items() const { return items_; }
@@ -42,7 +41,7 @@ class ItemGroup : public DialogField {
   // A click on an item or its hot letter; index is a valid item.
   virtual void Activate(Dialog& dlg, int index) = 0;
 
-  void AddItem(std::string_view text, int row, int column, Value value);
+  void AddItem(std::string_view text, int row, int column);
   int Count() const { return static_cast<int>(items_.size()); }
   const Item& At(int index) const { return items_[static_cast<std::size_t>(index)]; }
   // An item's first cell in dialog coordinates, and its width on the screen.
@@ -60,6 +59,3 @@ class ItemGroup : public DialogField {
   int itemWidth_, leadWidth_;
   std::vector<Item> items_;
 };
-
-extern template class ItemGroup<std::uint8_t>;  // choice groups
-extern template class ItemGroup<bool*>;         // check-box groups
