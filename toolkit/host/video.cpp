@@ -6,7 +6,7 @@
 // reports an adapter that is neither EGA nor VGA, loads nothing and never
 // changes the row count. A Linux virtual console could load a console font,
 // but that changes the font for every program on that console and outlives a
-// crash of ours; the browser does without it, so the host layer does not try.
+// crash of ours; the programs do without it, so the host layer does not try.
 // The font loader still reads and checks its font file; tests install a
 // recording stand-in through SetVideoService.
 #include "toolkit/host/video.h"

@@ -1,8 +1,8 @@
 // Laying the screen out again (see screen_layout.h).
 //
 // Design note: the layers and the windows are copied before they are drawn,
-// as drawing may open and close windows (a browser's read error reports
-// itself in a box).
+// as drawing may open and close windows (an error met while drawing may
+// report itself in a box).
 #include "toolkit/windows/screen_layout.h"
 
 #include <algorithm>

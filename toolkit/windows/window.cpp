@@ -270,8 +270,8 @@ bool Window::Covers(int row, int column) const {
   const Rect o = Outer();
   if (o.Contains(row, column)) return true;
   if (!shadow_) return false;
-  // The shadow stays inside the move limits: what lies beyond them (VIEW's
-  // key bar) is not the window's to darken.
+  // The shadow stays inside the move limits: what lies beyond them (a key
+  // bar, a status line) is not the window's to darken.
   if (!moveLimits_.Contains(row, column)) return false;
   if (column > o.right && column <= o.right + 2 && row > o.top && row <= o.bottom + 1) return true;
   return row == o.bottom + 1 && column >= o.left + 2 && column <= o.right + 2;
@@ -428,8 +428,8 @@ void Window::DrawShadow() {
 void Window::DrawWindow() {
   if (!init_) return;
   // Shown (and on the stack) before the contents are drawn: a derived
-  // window's drawing may leave by an exception (the browser's recovery
-  // point), and the saved screen must still come back when it is erased.
+  // window's drawing may leave by an exception (a recovery point of its
+  // own), and the saved screen must still come back when it is erased.
   if (parent_ == nullptr && !shown_) {
     FollowHeight();  // the screen may have changed height since the window was made
     SaveUnder();
