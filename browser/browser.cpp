@@ -25,17 +25,17 @@ Browser::~Browser() {
 }
 
 void Browser::InstallFileHooks() {
-  lines_.File().SetSignalWork([this](bool force) { SignalWork(force); });
-  lines_.File().SetReadErrorHandler([this](DosResult code) { ReadFailed(code); });
-  lines_.File().SetPageLoaded(
+  File().SetSignalWork([this](bool force) { SignalWork(force); });
+  File().SetReadErrorHandler([this](DosResult code) { ReadFailed(code); });
+  File().SetPageLoaded(
       [this](const std::uint8_t* buffer, std::uint16_t count) { PageLoaded(buffer, count); });
 }
 
 bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& colors,
                      std::uint32_t windowOptions, std::int64_t heapBudget) {
   if (IsInit()) Destroy();
-  lines_.File().FreePages();
-  lines_.File().CloseFile();
+  File().FreePages();
+  File().CloseFile();
   searchText_.clear();
   searchOptions_.clear();
   bottomPos_ = 0;
@@ -64,7 +64,7 @@ bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& c
   markerColor_ = colors[ColorIndex::Marker];
   foundColor_ = colors[ColorIndex::Found];
 
-  if (lines_.File().Create(heapBudget) != DosOk) {
+  if (File().Create(heapBudget) != DosOk) {
     Destroy();
     SetInitStatus(InitNoMemory);
     return false;
@@ -74,13 +74,13 @@ bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& c
 }
 
 void Browser::Destroy() {
-  lines_.File().FreePages();
-  lines_.File().CloseFile();
+  File().FreePages();
+  File().CloseFile();
   CommandWindow::Destroy();
 }
 
 void Browser::CloseFile() {
-  lines_.File().CloseFile();
+  File().CloseFile();
 }
 
 void Browser::OpenFile(const PString& name) {
@@ -90,7 +90,7 @@ void Browser::OpenFile(const PString& name) {
   busyState_ = 0;
   blockVisible_ = false;
   ResetMarks();
-  if (lines_.File().Pages().empty()) {  // not constructed: no page to read into
+  if (File().Pages().empty()) {  // not constructed: no page to read into
     ReportError(DosNotEnoughMemory, OpenErrorText());
     return;
   }

@@ -33,7 +33,7 @@ void Browser::Process() {
       SetScrollLimits();
       busyState_ = 0;
       DrawWindow();
-      if (LastError() != 0 || !lines_.File().IsOpen() || LastPos() < 0) {
+      if (LastError() != 0 || !File().IsOpen() || LastPos() < 0) {
         SetLastCommand(CmdError);
       } else {
         std::int64_t lastTop = TopPos();

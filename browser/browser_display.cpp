@@ -71,7 +71,7 @@ void Browser::BuildTextRow(PString& row) {
           row[static_cast<std::size_t>(i - offset - 1)] = static_cast<char>(b == CtrlZ ? ' ' : b);
         ++i;
       }
-      lines_.File().StepForward();
+      File().StepForward();
     }
     // At the line end, or past the end of the file: the rest stays blank.
     if (line.ended || line.bytes.empty()) return;
@@ -88,14 +88,14 @@ void Browser::BuildHexRow(PString& row) {
   const std::uint8_t mask = CharMask();
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (int k = 0; k < layout.rowBytes && lines_.ScanPos() <= LastPos(); ++k) {
-    const std::uint8_t raw = lines_.File().BytesAtScan()[0];
+    const std::uint8_t raw = File().BytesAtScan()[0];
     const auto pair = static_cast<std::size_t>(layout.pairColumn + 3 * k);
     full[pair] = kHex[raw >> 4];
     full[pair + 1] = kHex[raw & 0x0F];
     const auto b = static_cast<std::uint8_t>(raw & mask);
     const bool plain = mask == 0xFF || (b >= 0x20 && b <= 0x7E);
     full[static_cast<std::size_t>(layout.charColumn + k)] = plain ? static_cast<char>(b) : '.';
-    lines_.File().StepForward();
+    File().StepForward();
   }
   const auto offset = static_cast<std::size_t>(horizOffset_);
   if (offset >= length || offset >= row.size()) return;
@@ -116,7 +116,7 @@ void Browser::WriteRow(int row, const PString& text, std::uint8_t attr, int mark
 void Browser::DrawLine(int row) {
   const std::int64_t p = lines_.ScanPos();
   PString text(static_cast<std::size_t>(std::max(lines_.Width(), 0)), ' ');
-  if (lines_.File().IsOpen()) {
+  if (File().IsOpen()) {
     if (BrowseOptions() & HexMode)
       BuildHexRow(text);
     else
@@ -133,7 +133,7 @@ void Browser::UpdateContents() {
   for (int row = Top(); row <= Bottom(); ++row) {
     if (row == Bottom()) bottomPos_ = lines_.ScanPos();
     DrawLine(row);
-    if (!hex && lines_.File().IsOpen()) lines_.NextLine();
+    if (!hex && File().IsOpen()) lines_.NextLine();
   }
   UpdateScrollBars();
 }

@@ -37,7 +37,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <ranges>
 
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/scatter_read.h"
@@ -230,25 +229,32 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
 
   // The run to read: the page itself, then (for a declared walk) the next
   // consecutive pages in the walk's direction up to the first one that an
-  // entry holds.
+  // entry holds, into the entries that as many single misses would take: by
+  // stamp, the first of equal ones first. A key is an entry's stamp over its
+  // index (below 500).
   const std::int64_t step = aheadDir_ < 0 ? -1 : 1;
-  std::int64_t stop = page + step * RunLimit(page);  // the first page not in the run
-  for (const PageEntry& e : pages_)
-    if (e.page >= 0 && (e.page - page) * step > 0 && (stop - e.page) * step > 0) stop = e.page;
+  std::int64_t length = RunLimit(page);
+  if (length > 1) {
+    ranked_.resize(pages_.size());
+    for (std::uint32_t i = 0; i < pages_.size(); ++i) {
+      const PageEntry& e = pages_[i];
+      const std::int64_t ahead = (e.page - page) * step;
+      if (e.page >= 0 && ahead > 0 && ahead < length) length = ahead;
+      ranked_[i] = std::uint32_t{e.stamp} << 16 | i;
+    }
+  }
   std::array<std::int64_t, AheadRun> runPages{};
   std::array<std::size_t, AheadRun> victims{};
   runPages[0] = page;
   victims[0] = victim;
   std::size_t run = 1;
-  for (std::int64_t p = page + step; p != stop; p += step) runPages[run++] = p;
+  for (std::int64_t p = page + step; p != page + step * length; p += step) runPages[run++] = p;
   if (run > 1) {
-    // The entries in the order in which single misses would take them: by
-    // stamp, the first of equal ones first.
-    const auto takenBefore = [this](std::size_t a, std::size_t b) {
-      return pages_[a].stamp != pages_[b].stamp ? pages_[a].stamp < pages_[b].stamp : a < b;
-    };
-    std::ranges::partial_sort_copy(std::views::iota(std::size_t{0}, pages_.size()),
-                                   std::span(victims.data(), run), takenBefore);
+    const std::span<std::uint32_t> all(ranked_);
+    const auto taken = all.first(run);
+    std::nth_element(all.begin(), taken.end() - 1, all.end());
+    std::sort(taken.begin(), taken.end());
+    for (std::size_t j = 0; j < run; ++j) victims[j] = taken[j] & 0xFFFF;
   }
 
   // Read, in file order: a backward run's pages go last to first.

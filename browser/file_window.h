@@ -169,6 +169,7 @@ class FileWindow {
   std::vector<PageEntry> pages_;
   std::array<std::size_t, 1024> hint_{};  // page -> entry guess, checked before use
   std::uint16_t useCounter_ = 0;
+  std::vector<std::uint32_t> ranked_;  // scratch: entries ranked for a run of misses
   // Pages that a long walk will read next: a miss then reads the run of
   // consecutive uncached pages up to aheadLimit_ in one call.
   int aheadDir_ = 0;
