@@ -141,98 +141,100 @@ TEST(FileSearch, HexHitInRow70000) {
 }
 
 // Hits across page boundaries in both directions, in both masks and with U,
-// against a plain search and the plain line walk.
+// against a plain search and the plain line walk; under the DOS rule and
+// under a rule in which an LF ends a line, each on the same files.
 TEST(FileSearch, AgreesWithAPlainSearch) {
-  std::mt19937 rng(77);
   TempDir dir;
   const char alphabet[] = {'a', 'b', 'A', '\r', '\n', char(0x8D), char(0x82), 'e'};
-  for (int round = 0; round < 60; ++round) {
-    std::string data(1 + rng() % (3 * PageSize), 'a');
-    for (auto& ch : data) ch = alphabet[rng() % 8];
-    const std::string path = dir.Write("r", data);
-    for (std::uint16_t opt : {std::uint16_t{0}, SevenBit, HexMode}) {
-      auto w = OpenLines(path, 2, opt);
-      ASSERT_TRUE(w);
-      const std::uint8_t mask = (opt & SevenBit) ? 0x7F : 0xFF;
-      const PlainLines plain{data, mask};
-      const std::int64_t last = plain.Last();
-      w->CountLines();
-      const std::int64_t count = w->LineCount();
-      for (int k = 0; k < 20; ++k) {
-        const bool upper = rng() % 2, backward = rng() % 2, fromEnd = rng() % 3 == 0;
-        std::string text;
-        // Often a text that lies across a page boundary.
-        std::size_t at = rng() % data.size();
-        if (k % 2 == 0 && data.size() > PageSize + 2) at = PageSize * (1 + rng() % 2) - 2;
-        text = data.substr(std::min(at, data.size() - 1), 1 + rng() % 4);
-        std::string options =
-            std::string(upper ? "U" : "") + (backward ? "B" : "") + (fromEnd ? "G" : "");
-        // A known top: a line start (hex: a row start) and its number.
-        std::int64_t topPos, topLine;
-        const std::int64_t somewhere = static_cast<std::int64_t>(rng() % data.size());
-        if (opt & HexMode) {
-          topPos = somewhere / 16 * 16;
-          topLine = topPos / 16 + 1;
-        } else {
-          std::tie(topPos, topLine) = plain.WalkTo(0, 1, somewhere);
-        }
-        w->SetTop(topPos, topLine);
+  for (const LineEndRule& rule : {DosLineEnds, LfLineEnds}) {
+    std::mt19937 rng(77);
+    for (int round = 0; round < 60; ++round) {
+      std::string data(1 + rng() % (3 * PageSize), 'a');
+      for (auto& ch : data) ch = alphabet[rng() % 8];
+      const std::string path = dir.Write("r", data);
+      for (std::uint16_t opt : {std::uint16_t{0}, SevenBit, HexMode}) {
+        auto w = OpenLines(path, 2, opt);
+        ASSERT_TRUE(w);
+        w->SetLineEndRule(rule);
+        const std::uint8_t mask = (opt & SevenBit) ? 0x7F : 0xFF;
+        const PlainLines plain{data, mask, rule};
+        const std::int64_t last = plain.Last();
+        w->CountLines();
+        const std::int64_t count = w->LineCount();
+        for (int k = 0; k < 20; ++k) {
+          const bool upper = rng() % 2, backward = rng() % 2, fromEnd = rng() % 3 == 0;
+          std::string text;
+          // Often a text that lies across a page boundary.
+          std::size_t at = rng() % data.size();
+          if (k % 2 == 0 && data.size() > PageSize + 2) at = PageSize * (1 + rng() % 2) - 2;
+          text = data.substr(std::min(at, data.size() - 1), 1 + rng() % 4);
+          std::string options =
+              std::string(upper ? "U" : "") + (backward ? "B" : "") + (fromEnd ? "G" : "");
+          // A known top: a line start (hex: a row start) and its number.
+          std::int64_t topPos, topLine;
+          const std::int64_t somewhere = static_cast<std::int64_t>(rng() % data.size());
+          if (opt & HexMode) {
+            topPos = somewhere / 16 * 16;
+            topLine = topPos / 16 + 1;
+          } else {
+            std::tie(topPos, topLine) = plain.WalkTo(0, 1, somewhere);
+          }
+          w->SetTop(topPos, topLine);
 
-        auto fold = [&](char ch) {
-          auto b = static_cast<std::uint8_t>(static_cast<std::uint8_t>(ch) & mask);
-          return upper ? UpperChar(b) : b;
-        };
-        auto patternByte = [&](char ch) {
-          auto b = static_cast<std::uint8_t>(ch);
-          return upper ? UpperChar(b) : b;
-        };
-        auto matches = [&](std::int64_t i) {
-          for (std::size_t j = 0; j < text.size(); ++j)
-            if (fold(data[static_cast<std::size_t>(i) + j]) != patternByte(text[j])) return false;
-          return true;
-        };
-        const auto m = static_cast<std::int64_t>(text.size());
-        std::int64_t s, sLine;
-        if (fromEnd && backward) {
-          s = last + 1;
-          const bool lastIsStart =
-              last == 0 || (plain.At(last - 1) == 0x0D && plain.At(last) != 0x0A) ||
-              (last >= 2 && plain.At(last - 1) == 0x0A && plain.At(last - 2) == 0x0D);
-          sLine = count + ((opt & HexMode) == 0 && lastIsStart ? 1 : 0);
-        } else if (fromEnd) {
-          s = 0, sLine = 1;
-        } else if (backward) {
-          s = topPos, sLine = topLine;
-        } else {
-          s = (opt & HexMode) ? std::min(topPos + 16, last + 1) : plain.Next(topPos);
-          sLine = topLine + 1;
-        }
-        std::int64_t hit = -1;
-        if (backward) {
-          for (std::int64_t i = s - m; i >= 0 && hit < 0; --i)
-            if (i + m - 1 <= last && matches(i)) hit = i;
-        } else {
-          for (std::int64_t i = s; i + m - 1 <= last && hit < 0; ++i)
-            if (matches(i)) hit = i;
-        }
-        const SearchOutcome out = FileSearch(*w).Search(text, options, true);
-        ASSERT_EQ(out.hitPos, hit) << options << " round " << round << " opt " << opt;
-        if (hit < 0) {
-          ASSERT_EQ(w->TopPos(), topPos);
-          continue;
-        }
-        std::int64_t wantPos, wantLine;
-        if (opt & HexMode) {
-          wantPos = hit / 16 * 16;
-          wantLine = hit / 16 + 1;
-        } else {
-          std::tie(wantPos, wantLine) = plain.WalkTo(s, sLine, backward ? hit : hit + m - 1);
-        }
-        ASSERT_EQ(w->TopPos(), wantPos) << options;
-        ASSERT_EQ(w->TopLine(), wantLine) << options;
-        if (!(opt & HexMode)) {
-          // The line number is the one counting from the start gives.
-          ASSERT_EQ(plain.WalkTo(0, 1, wantPos), std::make_pair(wantPos, wantLine)) << options;
+          auto fold = [&](char ch) {
+            auto b = static_cast<std::uint8_t>(static_cast<std::uint8_t>(ch) & mask);
+            return upper ? UpperChar(b) : b;
+          };
+          auto patternByte = [&](char ch) {
+            auto b = static_cast<std::uint8_t>(ch);
+            return upper ? UpperChar(b) : b;
+          };
+          auto matches = [&](std::int64_t i) {
+            for (std::size_t j = 0; j < text.size(); ++j)
+              if (fold(data[static_cast<std::size_t>(i) + j]) != patternByte(text[j])) return false;
+            return true;
+          };
+          const auto m = static_cast<std::int64_t>(text.size());
+          std::int64_t s, sLine;
+          if (fromEnd && backward) {
+            s = last + 1;
+            const bool lastIsStart = plain.WalkTo(0, 1, last).first == last;
+            sLine = count + ((opt & HexMode) == 0 && lastIsStart ? 1 : 0);
+          } else if (fromEnd) {
+            s = 0, sLine = 1;
+          } else if (backward) {
+            s = topPos, sLine = topLine;
+          } else {
+            s = (opt & HexMode) ? std::min(topPos + 16, last + 1) : plain.Next(topPos);
+            sLine = topLine + 1;
+          }
+          std::int64_t hit = -1;
+          if (backward) {
+            for (std::int64_t i = s - m; i >= 0 && hit < 0; --i)
+              if (i + m - 1 <= last && matches(i)) hit = i;
+          } else {
+            for (std::int64_t i = s; i + m - 1 <= last && hit < 0; ++i)
+              if (matches(i)) hit = i;
+          }
+          const SearchOutcome out = FileSearch(*w).Search(text, options, true);
+          ASSERT_EQ(out.hitPos, hit) << options << " round " << round << " opt " << opt;
+          if (hit < 0) {
+            ASSERT_EQ(w->TopPos(), topPos);
+            continue;
+          }
+          std::int64_t wantPos, wantLine;
+          if (opt & HexMode) {
+            wantPos = hit / 16 * 16;
+            wantLine = hit / 16 + 1;
+          } else {
+            std::tie(wantPos, wantLine) = plain.WalkTo(s, sLine, backward ? hit : hit + m - 1);
+          }
+          ASSERT_EQ(w->TopPos(), wantPos) << options;
+          ASSERT_EQ(w->TopLine(), wantLine) << options;
+          if (!(opt & HexMode)) {
+            // The line number is the one counting from the start gives.
+            ASSERT_EQ(plain.WalkTo(0, 1, wantPos), std::make_pair(wantPos, wantLine)) << options;
+          }
         }
       }
     }

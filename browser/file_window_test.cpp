@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "browser/file_search.h"
 #include "browser/line_model.h"
 #include "browser/testing/file_window_testing.h"
 #include "browser/testing/line_model_testing.h"
@@ -137,6 +138,22 @@ struct CacheModel {
   }
 };
 
+// The table holds what the model says, each entry the bytes of its page.
+void ExpectTable(const FileWindow& w, const CacheModel& model, const std::string& data, int pages,
+                 int primed) {
+  ASSERT_EQ(w.UseCounter(), model.counter);
+  for (std::size_t i = 0; i < model.page.size(); ++i) {
+    const PageEntry& e = w.Pages()[i];
+    ASSERT_EQ(e.page, model.page[i]) << pages << " pages, primed " << primed << ", entry " << i;
+    ASSERT_EQ(e.stamp, model.stamp[i]) << pages << " pages, primed " << primed << ", entry " << i;
+    if (e.page < 0) continue;
+    const std::size_t start = static_cast<std::size_t>(e.page) * PageSize;
+    ASSERT_EQ(e.count, std::min<std::size_t>(PageSize, data.size() - start));
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(e.buffer.get()), e.count),
+              data.substr(start, e.count));
+  }
+}
+
 // Counting reads runs of pages in one call; the table must end exactly as
 // single page reads leave it, also when the counter wraps during the walk.
 TEST(FileWindowCache, ReadingAheadLeavesTheTableAsSingleReads) {
@@ -157,18 +174,32 @@ TEST(FileWindowCache, ReadingAheadLeavesTheTableAsSingleReads) {
       }
       w->CountLines();
       for (std::int64_t p = 0; p <= 60; ++p) model.Use(p);
-      ASSERT_EQ(w->File().UseCounter(), model.counter);
-      for (std::size_t i = 0; i < model.page.size(); ++i) {
-        const PageEntry& e = w->File().Pages()[i];
-        ASSERT_EQ(e.page, model.page[i]) << pages << " pages, primed " << primed << ", entry " << i;
-        ASSERT_EQ(e.stamp, model.stamp[i])
-            << pages << " pages, primed " << primed << ", entry " << i;
-        if (e.page < 0) continue;
-        const std::size_t start = static_cast<std::size_t>(e.page) * PageSize;
-        ASSERT_EQ(e.count, std::min<std::size_t>(PageSize, data.size() - start));
-        ASSERT_EQ(std::string(reinterpret_cast<const char*>(e.buffer.get()), e.count),
-                  data.substr(start, e.count));
+      ExpectTable(w->File(), model, data, pages, primed);
+    }
+  }
+}
+
+// A backward search reads runs of pages backward, last page first, into the
+// entries that single reads would fill in the order they read the pages.
+TEST(FileWindowCache, ReadingBackLeavesTheTableAsSingleReads) {
+  TempDir dir;
+  std::mt19937 rng(6);
+  std::string data = RandomText(rng, 60 * PageSize + 100, 40);
+  const std::string path = dir.Write("t", data);
+  for (int pages : {2, 3, 7, 40, 100}) {
+    for (int primed : {0, 0xFFFE - 70, 0xFFFE - 3}) {
+      auto w = OpenLines(path, pages);
+      ASSERT_TRUE(w);
+      CacheModel model(static_cast<std::size_t>(pages));
+      for (int i = 0; i < primed; ++i) {
+        const std::int64_t p = i % 3 == 0 ? 2 : 30 + i % 5;
+        Touch(w->File(), p);
+        model.Use(p);
       }
+      w->SetTop(w->LastPos(), 1);
+      ASSERT_FALSE(FileSearch(*w).Search("\x01\x02\x03", "B", false).found);
+      for (std::int64_t p = 60; p >= 0; --p) model.Use(p);
+      ExpectTable(w->File(), model, data, pages, primed);
     }
   }
 }
