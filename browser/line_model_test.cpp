@@ -403,4 +403,23 @@ TEST(LineModelOptions, HexSwitchExchangesTheCounts) {
   EXPECT_EQ(w->BrowseOptions(), ArrowsPage);
 }
 
+// Text line numbers belong to one rule: a new rule forgets the text count,
+// also while hex rows are shown; the row count stays.
+TEST(LineModelOptions, ANewRuleForgetsTheTextCount) {
+  TempDir dir;
+  auto w = OpenLines(dir.Write("r", "a\nb\r\nc"));
+  ASSERT_TRUE(w);
+  w->CountLines();
+  EXPECT_EQ(w->LineCount(), 2);
+  w->SetLineEndRule(LfLineEnds);
+  EXPECT_EQ(w->LineCount(), 0);
+  w->CountLines();
+  EXPECT_EQ(w->LineCount(), 3);
+  w->SetBrowseOptions(HexMode);
+  w->CountLines();
+  w->SetLineEndRule(DosLineEnds);
+  EXPECT_EQ(w->LineCount(), 1);
+  EXPECT_EQ(w->OtherLineCount(), 0);
+}
+
 }  // namespace
