@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "browser/file_window.h"
+#include "browser/file_search.h"
+#include "browser/line_model.h"
 
 extern char** environ;
 
@@ -176,16 +177,16 @@ std::int64_t Budget() {
 }
 
 std::int64_t CountFile(const std::string& path) {
-  FileWindow w;
-  if (w.Create(Budget()) != DosOk || w.OpenFile(path) != 0) return -1;
+  LineModel w;
+  if (w.File().Create(Budget()) != DosOk || w.OpenFile(path) != 0) return -1;
   w.CountLines();
   return w.LineCount();
 }
 
 bool SearchFile(const std::string& path, const char* options) {
-  FileWindow w;
-  if (w.Create(Budget()) != DosOk || w.OpenFile(path) != 0) return true;
-  return w.Search(MissingText, options, true).found;
+  LineModel w;
+  if (w.File().Create(Budget()) != DosOk || w.OpenFile(path) != 0) return true;
+  return FileSearch(w).Search(MissingText, options, true).found;
 }
 
 void CountLinesVsWc(const Data& d) {

@@ -25,17 +25,17 @@ Browser::~Browser() {
 }
 
 void Browser::InstallFileHooks() {
-  file_.SetSignalWork([this](bool force) { SignalWork(force); });
-  file_.SetReadErrorHandler([this](DosResult code) { ReadFailed(code); });
-  file_.SetPageLoaded(
+  File().SetSignalWork([this](bool force) { SignalWork(force); });
+  File().SetReadErrorHandler([this](DosResult code) { ReadFailed(code); });
+  File().SetPageLoaded(
       [this](const std::uint8_t* buffer, std::uint16_t count) { PageLoaded(buffer, count); });
 }
 
 bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& colors,
                      std::uint32_t windowOptions, std::int64_t heapBudget) {
   if (IsInit()) Destroy();
-  file_.FreePages();
-  file_.CloseFile();
+  File().FreePages();
+  File().CloseFile();
   searchText_.clear();
   searchOptions_.clear();
   bottomPos_ = 0;
@@ -50,9 +50,9 @@ bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& c
   if (!CommandWindow::Init(Rect{left, top, right, bottom}, colors,
                            windowOptions | BrowserWindowOption, BrowseCommands, BrowserErrorSource))
     return false;
-  file_.ClearBrowseOptions(0xFFFF);
-  file_.SetBrowseOptions(DefaultBrowseOptions);
-  file_.SetWidth(right - left + 1);
+  lines_.ClearBrowseOptions(0xFFFF);
+  lines_.SetBrowseOptions(DefaultBrowseOptions);
+  lines_.SetWidth(right - left + 1);
   maxColumn_ = DefaultMaxColumn;
   SetHelpIndex(0);
   defaultExt_.clear();
@@ -64,7 +64,7 @@ bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& c
   markerColor_ = colors[ColorIndex::Marker];
   foundColor_ = colors[ColorIndex::Found];
 
-  if (file_.Create(heapBudget) != DosOk) {
+  if (File().Create(heapBudget) != DosOk) {
     Destroy();
     SetInitStatus(InitNoMemory);
     return false;
@@ -74,13 +74,13 @@ bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& c
 }
 
 void Browser::Destroy() {
-  file_.FreePages();
-  file_.CloseFile();
+  File().FreePages();
+  File().CloseFile();
   CommandWindow::Destroy();
 }
 
 void Browser::CloseFile() {
-  file_.CloseFile();
+  File().CloseFile();
 }
 
 void Browser::OpenFile(const PString& name) {
@@ -90,11 +90,11 @@ void Browser::OpenFile(const PString& name) {
   busyState_ = 0;
   blockVisible_ = false;
   ResetMarks();
-  if (file_.Pages().empty()) {  // not constructed: no page to read into
+  if (File().Pages().empty()) {  // not constructed: no page to read into
     ReportError(DosNotEnoughMemory, OpenErrorText());
     return;
   }
-  const std::int32_t result = file_.OpenFile(name);
+  const std::int32_t result = lines_.OpenFile(name);
   if (result == EmptyFileCode) {
     ReportError(EmptyFileCode, EmptyFileText());
     return;
@@ -107,11 +107,11 @@ void Browser::OpenFile(const PString& name) {
 }
 
 void Browser::SetBrowseOptions(std::uint16_t bits) {
-  if (file_.SetBrowseOptions(bits)) ResetMarks();
+  if (lines_.SetBrowseOptions(bits)) ResetMarks();
 }
 
 void Browser::ClearBrowseOptions(std::uint16_t bits) {
-  if (file_.ClearBrowseOptions(bits)) ResetMarks();
+  if (lines_.ClearBrowseOptions(bits)) ResetMarks();
 }
 
 bool Browser::PromptText(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
@@ -144,7 +144,7 @@ void Browser::PageLoaded(const std::uint8_t*, std::uint16_t) {}
 
 std::size_t Browser::CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer,
                                std::size_t size) {
-  return file_.CopyRange(from, to, buffer, size);
+  return lines_.CopyRange(from, to, buffer, size);
 }
 
 void Browser::ReadFailed(DosResult code) {

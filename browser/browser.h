@@ -1,10 +1,11 @@
 // The Browser: one read-only file in a command window of the toolkit.
 //
-// The file side (page cache, scan cursor, line model, walks, copying, the
-// search core) is a FileWindow that the browser owns; the browser adds the
-// window: drawing text and hex rows, the command loop with its movements,
-// markers and blocks with their output, the prompted search, and the error
-// report with its classes.
+// The file side is a LineModel that the browser owns: the line model with its
+// walks and copying, over the page cache and scan cursor of its FileWindow;
+// the search core (FileSearch) works on it. The browser adds the window:
+// drawing text and hex rows, the command loop with its movements, markers and
+// blocks with their output, the prompted search, and the error report with
+// its classes.
 //
 // The browser never shows a dialog: it asks through three hooks (status, text
 // prompt, file-name prompt), reports every error through the toolkit's
@@ -36,7 +37,9 @@
 #include <string>
 #include <string_view>
 
+#include "browser/file_search.h"
 #include "browser/file_window.h"
+#include "browser/line_model.h"
 #include "toolkit/host/pstring.h"
 #include "toolkit/windows/color_set.h"
 #include "toolkit/windows/command_window.h"
@@ -69,7 +72,7 @@ inline constexpr int OutputErrorBase = 10000;  // + the DOS code of block output
 inline constexpr int NewFileNotFoundCode = 10002;
 inline constexpr int ConsoleOutputCode = 17101;
 inline constexpr int BadNumberCode = 27102;
-// (EmptyFileCode 1000 and NotFoundCode 27100 are in file_window.h.)
+// (EmptyFileCode 1000 is in file_window.h, NotFoundCode 27100 in file_search.h.)
 
 // Module constants.
 inline constexpr int DefaultMaxColumn = 999;
@@ -112,15 +115,15 @@ class Browser : public CommandWindow {
   void OpenFile(const PString& name);
   void CloseFile();
   // The name under which the file was opened, as given.
-  const std::string& FileName() const { return file_.FileName(); }
+  const std::string& FileName() const { return lines_.File().FileName(); }
 
   // Options (HexMode, ExpandTabs, SevenBit, ArrowsPage). Changing the hex
   // state exchanges the two line counts and drops markers, block and found
   // line.
-  std::uint16_t BrowseOptions() const { return file_.BrowseOptions(); }
+  std::uint16_t BrowseOptions() const { return lines_.BrowseOptions(); }
   void SetBrowseOptions(std::uint16_t bits);
   void ClearBrowseOptions(std::uint16_t bits);
-  std::uint8_t CharMask() const { return file_.CharMask(); }
+  std::uint8_t CharMask() const { return lines_.CharMask(); }
 
   void SetStatusHook(StatusHook hook) { statusHook_ = std::move(hook); }
   void SetTextPromptHook(TextPromptHook hook) { textPromptHook_ = std::move(hook); }
@@ -140,7 +143,8 @@ class Browser : public CommandWindow {
   // After every successful page read; nothing here, for derived windows.
   virtual void PageLoaded(const std::uint8_t* buffer, std::uint16_t byteCount);
   // Draws the line (hex: row) that starts at the scan position into screen
-  // row `row`; the scan position ends on the line's CR (hex: after the row).
+  // row `row`; the scan position ends on the line's line end (hex: after the
+  // row).
   virtual void DrawLine(int row);
   // Writes the visible block to a file (asked through PromptFileName) or to
   // the printer "LPT1" + PrinterNumber - 1.
@@ -154,17 +158,17 @@ class Browser : public CommandWindow {
   void Process() override;
 
   // Fields the application reads.
-  std::int64_t LastPos() const { return file_.LastPos(); }
-  std::int64_t TopPos() const { return file_.TopPos(); }
-  std::int64_t TopLine() const { return file_.TopLine(); }
+  std::int64_t LastPos() const { return lines_.LastPos(); }
+  std::int64_t TopPos() const { return lines_.TopPos(); }
+  std::int64_t TopLine() const { return lines_.TopLine(); }
   std::int64_t BottomPos() const { return bottomPos_; }
   std::int64_t FoundPos() const { return foundPos_; }
-  std::int64_t LineCount() const { return file_.LineCount(); }
-  std::int64_t OtherLineCount() const { return file_.OtherLineCount(); }
+  std::int64_t LineCount() const { return lines_.LineCount(); }
+  std::int64_t OtherLineCount() const { return lines_.OtherLineCount(); }
   int HorizOffset() const { return horizOffset_; }
   int MaxColumn() const { return maxColumn_; }
   // Window width in columns, as of the last full redraw.
-  int BrowseWidth() const { return file_.Width(); }
+  int BrowseWidth() const { return lines_.Width(); }
   std::uint8_t BusyState() const { return busyState_; }
   const std::array<Marker, 10>& Markers() const { return markers_; }
   const Marker& BlockBegin() const { return blockBegin_; }
@@ -186,8 +190,10 @@ class Browser : public CommandWindow {
   ColorPair FoundColor() const { return foundColor_; }
 
   // The file side (derived windows, tests).
-  FileWindow& File() { return file_; }
-  const FileWindow& File() const { return file_; }
+  LineModel& Lines() { return lines_; }
+  const LineModel& Lines() const { return lines_; }
+  FileWindow& File() { return lines_.File(); }
+  const FileWindow& File() const { return lines_.File(); }
   // Copies file bytes from..to-1 (ANDed with CharMask, at most size, none
   // past LastPos) into buffer; the number copied. A read error is reported
   // and, with an armed recovery point, abandons the running command.
@@ -262,7 +268,7 @@ class Browser : public CommandWindow {
   void BuildHexRow(PString& row);
   void WriteRow(int row, const PString& text, std::uint8_t attr, int marker) const;
 
-  FileWindow file_;
+  LineModel lines_;
   int maxColumn_ = DefaultMaxColumn;
   std::uint8_t printerNumber_ = 1;
   PString defaultExt_;

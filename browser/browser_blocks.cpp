@@ -47,9 +47,9 @@ void Browser::MarkBlock(BlockMark mark, bool atEnd) {
   if (!atEnd) {
     MarkOf(mark) = Marker{TopPos(), TopLine()};
   } else {
-    file_.RewindToTop();
-    file_.NextLine();
-    MarkOf(mark) = Marker{file_.ScanPos(), TopLine() + 1};
+    lines_.RewindToTop();
+    lines_.NextLine();
+    MarkOf(mark) = Marker{lines_.ScanPos(), TopLine() + 1};
   }
   blockVisible_ = true;
   UpdateContents();
@@ -57,15 +57,15 @@ void Browser::MarkBlock(BlockMark mark, bool atEnd) {
 
 void Browser::MarkBlockEndAtBottom() {
   if (TopPos() < LastPos()) {
-    file_.RewindToTop();
+    lines_.RewindToTop();
     std::int64_t line = TopLine();
     for (int row = Top(); row <= Bottom(); ++row) {
-      if (file_.ScanPos() < LastPos()) {
-        file_.NextLine();
+      if (lines_.ScanPos() < LastPos()) {
+        lines_.NextLine();
         ++line;
       }
     }
-    blockEnd_ = Marker{file_.ScanPos(), line};
+    blockEnd_ = Marker{lines_.ScanPos(), line};
   } else {
     blockEnd_ = Marker{TopPos(), TopLine()};
   }

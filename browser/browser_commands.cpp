@@ -11,12 +11,8 @@
 // new bottom line with one NextLine or PrevLine. Every other movement redraws
 // the whole window from the page cache.
 //
-// RightEdge measures each visible line only as far as it can matter: the
-// offset stops at MaxColumn, so a line wider than MaxColumn + Width (plus one
-// tab stop) gives the same result as its full width, and a line of gigabytes
-// costs no more than a short one.
+// RightEdge scrolls by what the line model measures over the visible lines.
 #include <algorithm>
-#include <limits>
 
 #include "browser/browser.h"
 #include "browser/command_codes.h"
@@ -24,11 +20,6 @@
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/text.h"
-
-namespace {
-constexpr std::uint8_t CR = 0x0D;
-constexpr std::uint8_t TAB = 0x09;
-}  // namespace
 
 void Browser::Process() {
   if (!IsInit()) {
@@ -42,7 +33,7 @@ void Browser::Process() {
       SetScrollLimits();
       busyState_ = 0;
       DrawWindow();
-      if (LastError() != 0 || !file_.IsOpen() || LastPos() < 0) {
+      if (LastError() != 0 || !File().IsOpen() || LastPos() < 0) {
         SetLastCommand(CmdError);
       } else {
         std::int64_t lastTop = TopPos();
@@ -182,12 +173,12 @@ bool Browser::Execute(CommandCode command) {
 // Moving the top
 
 void Browser::SetTop(std::int64_t pos, std::int64_t line) {
-  file_.SetTop(pos, line);
+  lines_.SetTop(pos, line);
   if (IsCurrentWindow()) UpdateContents();
 }
 
 void Browser::GotoLine(std::int64_t line) {
-  const LinePosition top = file_.GotoLine(line);
+  const LinePosition top = lines_.GotoLine(line);
   SetTop(top.pos, top.line);
 }
 
@@ -195,10 +186,10 @@ void Browser::GotoPosition(std::int64_t pos) {
   {
     ArmRecovery arm(*this);
     try {
-      const LinePosition top = file_.GotoPosition(pos);
-      file_.SetTop(top.pos, top.line);
+      const LinePosition top = lines_.GotoPosition(pos);
+      lines_.SetTop(top.pos, top.line);
     } catch (const RecoveryPoint&) {
-      file_.RewindToTop();  // the top keeps its old values
+      lines_.RewindToTop();  // the top keeps its old values
     }
   }
   busyState_ = 0;
@@ -207,37 +198,37 @@ void Browser::GotoPosition(std::int64_t pos) {
 
 void Browser::LineUp() {
   if (TopPos() <= 0) return;
-  file_.RewindToTop();
-  file_.PrevLine();
-  file_.SetTop(file_.ScanPos(), TopLine() - 1);
+  lines_.RewindToTop();
+  lines_.PrevLine();
+  lines_.SetTop(lines_.ScanPos(), TopLine() - 1);
   {
     bool wasOn = false;
     MouseOffSaving(wasOn);
     ScrollAreaDown(Left(), Top(), Right(), Bottom(), 1);
-    file_.RewindToTop();
+    lines_.RewindToTop();
     DrawLine(Top());
     MouseRestore(wasOn);
   }
   if (bottomPos_ >= LastPos()) {
-    file_.RewindToTop();
-    for (int i = Top(); i < Bottom(); ++i) file_.NextLine();
+    lines_.RewindToTop();
+    for (int i = Top(); i < Bottom(); ++i) lines_.NextLine();
   } else {
     RewindToBottom();
-    file_.PrevLine();
+    lines_.PrevLine();
   }
-  bottomPos_ = file_.ScanPos();
+  bottomPos_ = lines_.ScanPos();
 }
 
 void Browser::LineDown() {
   const bool hex = (BrowseOptions() & HexMode) != 0;
-  if (hex && TopPos() + file_.RowBytes() > LastPos()) return;
+  if (hex && TopPos() + lines_.RowBytes() > LastPos()) return;
   if (TopPos() < LastPos()) {
-    file_.RewindToTop();
-    file_.NextLine();
-    file_.SetTop(file_.ScanPos(), TopLine() + 1);
+    lines_.RewindToTop();
+    lines_.NextLine();
+    lines_.SetTop(lines_.ScanPos(), TopLine() + 1);
     RewindToBottom();
-    file_.NextLine();
-    bottomPos_ = file_.ScanPos();
+    lines_.NextLine();
+    bottomPos_ = lines_.ScanPos();
     bool wasOn = false;
     MouseOffSaving(wasOn);
     ScrollAreaUp(Left(), Top(), Right(), Bottom(), 1);
@@ -245,41 +236,41 @@ void Browser::LineDown() {
     DrawLine(Bottom());
     MouseRestore(wasOn);
   } else if (LineCount() == 0) {
-    file_.SetLineCount(TopLine());
+    lines_.SetLineCount(TopLine());
   }
 }
 
 void Browser::PageDown() {
   if (TopPos() >= LastPos()) return;
   const bool hex = (BrowseOptions() & HexMode) != 0;
-  file_.RewindToTop();
+  lines_.RewindToTop();
   std::int64_t line = TopLine();
   for (int i = Top(); i < Bottom(); ++i) {
-    if (file_.ScanPos() < LastPos()) {
-      file_.NextLine();
+    if (lines_.ScanPos() < LastPos()) {
+      lines_.NextLine();
       ++line;
     } else if (LineCount() == 0) {
-      file_.SetLineCount(hex ? file_.RowOf(LastPos()) : line);
+      lines_.SetLineCount(hex ? lines_.RowOf(LastPos()) : line);
     }
   }
-  if (hex && file_.ScanPos() > LastPos())
-    file_.SetTop(file_.RowStart(LastPos()), file_.RowOf(LastPos()));
+  if (hex && lines_.ScanPos() > LastPos())
+    lines_.SetTop(lines_.RowStart(LastPos()), lines_.RowOf(LastPos()));
   else
-    file_.SetTop(file_.ScanPos(), line);
+    lines_.SetTop(lines_.ScanPos(), line);
   UpdateContents();
 }
 
 void Browser::PageUp() {
   if (TopPos() <= 0) return;
-  file_.RewindToTop();
+  lines_.RewindToTop();
   std::int64_t line = TopLine();
   for (int i = Top(); i < Bottom(); ++i) {
-    if (file_.ScanPos() > 0) {
-      file_.PrevLine();
+    if (lines_.ScanPos() > 0) {
+      lines_.PrevLine();
       --line;
     }
   }
-  file_.SetTop(file_.ScanPos(), line);
+  lines_.SetTop(lines_.ScanPos(), line);
   UpdateContents();
 }
 
@@ -295,43 +286,13 @@ void Browser::ScrollRight(int n) {
   UpdateContents();
 }
 
-// The display width of the line from the scan position, measured up to
-// `cap` columns; the scan position stops on the CR (or where it stopped).
-static std::int64_t MeasureLine(FileWindow& file, std::int64_t cap) {
-  if (file.BrowseOptions() & HexMode) return file.HexRowLayout().length;
-  const bool tabs = (file.BrowseOptions() & ExpandTabs) != 0;
-  const std::uint8_t mask = file.CharMask();
-  std::int64_t width = 0;
-  while (width < cap) {
-    const std::span<const std::uint8_t> bytes = file.BytesAtScan();
-    if (bytes.empty()) break;
-    for (std::uint8_t raw : bytes) {
-      const auto b = static_cast<std::uint8_t>(raw & mask);
-      if (b == CR) return width;
-      width = (b == TAB && tabs) ? (width + 8) & ~std::int64_t{7} : width + 1;
-      file.StepForward();
-      if (width >= cap) break;
-    }
-  }
-  return width;
-}
-
 std::int64_t Browser::LineWidth() {
-  return MeasureLine(file_, std::numeric_limits<std::int64_t>::max());
+  return lines_.LineWidth();
 }
 
 void Browser::RightEdge() {
-  if (TopPos() >= LastPos()) return;
-  const std::int64_t cap = std::int64_t{maxColumn_} + file_.Width() + 8;
-  file_.RewindToTop();
-  std::int64_t widest = 0;
-  for (int row = Top(); row <= Bottom(); ++row) {
-    if (file_.ScanPos() >= LastPos()) continue;
-    widest = std::max(widest, MeasureLine(file_, cap));
-    if (row < Bottom()) file_.NextLine();
-  }
-  const std::int64_t d = widest - horizOffset_ - file_.Width();
-  if (d > 0) ScrollRight(static_cast<int>(std::min<std::int64_t>(d, maxColumn_)));
+  const int n = lines_.RightEdge(Bottom() - Top() + 1, horizOffset_, maxColumn_);
+  if (n > 0) ScrollRight(n);
 }
 
 void Browser::TopOfFile() {
@@ -339,7 +300,7 @@ void Browser::TopOfFile() {
 }
 
 void Browser::EndOfFile(bool forSearch) {
-  if (!file_.EndOfFile(forSearch)) return;
+  if (!lines_.EndOfFile(forSearch)) return;
   if (!forSearch) PageUp();
 }
 
@@ -368,20 +329,20 @@ void Browser::ToggleHexMode() {
   else
     SetBrowseOptions(HexMode);
   if (LineCount() != 0 && LastPos() / 2 < p)
-    file_.SetTop(LastPos(), LineCount());
+    lines_.SetTop(LastPos(), LineCount());
   else
-    file_.SetTop(0, 1);
+    lines_.SetTop(0, 1);
   GotoPosition(p);
   UpdateContents();
 }
 
-// Masking changes which bytes are CR: both line counts are forgotten (the
+// Masking changes which bytes end lines: both line counts are forgotten (the
 // other mode's one too, or text mode would keep a count made with the old
 // mask) and the browser goes back to line 1.
 void Browser::ToggleSevenBit() {
   ToggleOptions(SevenBit);
-  file_.SetLineCount(0);
-  file_.SetOtherLineCount(0);
+  lines_.SetLineCount(0);
+  lines_.SetOtherLineCount(0);
   SetTop(0, 1);
 }
 
@@ -425,7 +386,7 @@ bool Browser::HandleMouse(CommandCode command) {
     case MouseKind::Bar:
       if (subCode == BarPart::VerticalTrack || subCode == BarPart::VerticalSlider) {
         std::int64_t v = SliderValue(true);
-        if (BrowseOptions() & HexMode) v = file_.RowStart(v + file_.RowBytes() - 1);
+        if (BrowseOptions() & HexMode) v = lines_.RowStart(v + lines_.RowBytes() - 1);
         if (v <= 0) {
           TopOfFile();
         } else if (v >= LastPos()) {

@@ -2,10 +2,10 @@
 //
 // A row is built as Width characters in a string and written with one
 // PutText (the marker digit, when a marker sits on the row, replaces its
-// first column). Text rows read the page bytes in place through the scan
-// cursor, one bounds test per page; a row stops at its CR (the scan position
-// is left on it) or at the right edge of the window (the caller moves on with
-// NextLine). Hex rows always consume their bytes, even when the offset hides
+// first column). Text rows read the page bytes in place, a page at a time as
+// the line model gives a line's text; a row stops where its line end begins
+// (the scan position is left there) or at the right edge of the window (the
+// caller moves on with NextLine). Hex rows always consume their bytes, even when the offset hides
 // them, so the bottom row's position stays right for LineUp and LineDown.
 // Their columns come from HexLayout: a file past 16 MiB gets the offset
 // digits it needs, and every user of the row's length (LineWidth, RightEdge,
@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t TAB = 0x09;
 constexpr std::uint8_t CtrlZ = 0x1A;
 
@@ -54,19 +53,17 @@ int Browser::MarkerDigit(std::int64_t pos) const {
 }
 
 void Browser::BuildTextRow(PString& row) {
-  if (file_.ScanPos() > LastPos()) return;
+  if (lines_.ScanPos() > LastPos()) return;
   const std::int64_t offset = horizOffset_;
   const std::int64_t limit = offset + static_cast<std::int64_t>(row.size());
   const bool tabs = (BrowseOptions() & ExpandTabs) != 0;
   const std::uint8_t mask = CharMask();
   std::int64_t i = 1;  // display column
   while (i <= limit) {
-    const std::span<const std::uint8_t> bytes = file_.BytesAtScan();
-    if (bytes.empty()) return;  // past the end: the rest stays blank
-    for (std::uint8_t raw : bytes) {
+    const LineBytes line = lines_.LineBytesAtScan();
+    for (std::uint8_t raw : line.bytes) {
       if (i > limit) return;
       const auto b = static_cast<std::uint8_t>(raw & mask);
-      if (b == CR) return;
       if (b == TAB && tabs) {
         i = std::min(((i + 7) & ~std::int64_t{7}) + 1, limit + 1);
       } else {
@@ -74,29 +71,31 @@ void Browser::BuildTextRow(PString& row) {
           row[static_cast<std::size_t>(i - offset - 1)] = static_cast<char>(b == CtrlZ ? ' ' : b);
         ++i;
       }
-      file_.StepForward();
+      File().StepForward();
     }
+    // At the line end, or past the end of the file: the rest stays blank.
+    if (line.ended || line.bytes.empty()) return;
   }
 }
 
 void Browser::BuildHexRow(PString& row) {
-  const std::int64_t p = file_.ScanPos();
+  const std::int64_t p = lines_.ScanPos();
   if (p > LastPos()) return;
-  const HexLayout layout = file_.HexRowLayout();
+  const HexLayout layout = lines_.HexRowLayout();
   const auto length = static_cast<std::size_t>(layout.length);
   PString full(length, ' ');
   full.replace(0, static_cast<std::size_t>(layout.digits), HexOffset(p, layout.digits));
   const std::uint8_t mask = CharMask();
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (int k = 0; k < layout.rowBytes && file_.ScanPos() <= LastPos(); ++k) {
-    const std::uint8_t raw = file_.BytesAtScan()[0];
+  for (int k = 0; k < layout.rowBytes && lines_.ScanPos() <= LastPos(); ++k) {
+    const std::uint8_t raw = File().BytesAtScan()[0];
     const auto pair = static_cast<std::size_t>(layout.pairColumn + 3 * k);
     full[pair] = kHex[raw >> 4];
     full[pair + 1] = kHex[raw & 0x0F];
     const auto b = static_cast<std::uint8_t>(raw & mask);
     const bool plain = mask == 0xFF || (b >= 0x20 && b <= 0x7E);
     full[static_cast<std::size_t>(layout.charColumn + k)] = plain ? static_cast<char>(b) : '.';
-    file_.StepForward();
+    File().StepForward();
   }
   const auto offset = static_cast<std::size_t>(horizOffset_);
   if (offset >= length || offset >= row.size()) return;
@@ -115,9 +114,9 @@ void Browser::WriteRow(int row, const PString& text, std::uint8_t attr, int mark
 }
 
 void Browser::DrawLine(int row) {
-  const std::int64_t p = file_.ScanPos();
-  PString text(static_cast<std::size_t>(std::max(file_.Width(), 0)), ' ');
-  if (file_.IsOpen()) {
+  const std::int64_t p = lines_.ScanPos();
+  PString text(static_cast<std::size_t>(std::max(lines_.Width(), 0)), ' ');
+  if (File().IsOpen()) {
     if (BrowseOptions() & HexMode)
       BuildHexRow(text);
     else
@@ -127,14 +126,14 @@ void Browser::DrawLine(int row) {
 }
 
 void Browser::UpdateContents() {
-  file_.SetWidth(Width());
+  lines_.SetWidth(Width());
   MouseHidden hidden;
-  file_.RewindToTop();
+  lines_.RewindToTop();
   const bool hex = (BrowseOptions() & HexMode) != 0;
   for (int row = Top(); row <= Bottom(); ++row) {
-    if (row == Bottom()) bottomPos_ = file_.ScanPos();
+    if (row == Bottom()) bottomPos_ = lines_.ScanPos();
     DrawLine(row);
-    if (!hex && file_.IsOpen()) file_.NextLine();
+    if (!hex && File().IsOpen()) lines_.NextLine();
   }
   UpdateScrollBars();
 }
@@ -162,5 +161,5 @@ void Browser::SignalWork(bool force) {
 }
 
 void Browser::RewindToBottom() {
-  file_.SetScanPos(bottomPos_);
+  lines_.SetScanPos(bottomPos_);
 }

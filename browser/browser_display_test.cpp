@@ -7,6 +7,7 @@
 #include "browser/command_codes.h"
 #include "browser/testing/browse_test_window.h"
 #include "browser/testing/file_window_testing.h"
+#include "browser/testing/line_model_testing.h"
 #include "toolkit/host/testing/temp_dir.h"
 
 namespace {
@@ -75,6 +76,18 @@ TEST_F(DisplayTest, TextRows) {
   EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('T'), KeyRight, KeyRight, KeyRight}), CmdQuit);
   EXPECT_EQ(w_->Text(1), Pad("     A"));
   EXPECT_EQ(w_->Text(2), Pad("45678        X"));
+}
+
+// A row ends where its line end begins, as the line model's rule says.
+TEST_F(DisplayTest, RowsEndWhereTheRuleEndsTheLine) {
+  Show("ab\r\ncd\ref\n\ng");
+  w_->B().Lines().SetLineEndRule(LfLineEnds);
+  EXPECT_EQ(Run({}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("ab"));
+  EXPECT_EQ(w_->Text(2), Pad("cd\ref"));
+  EXPECT_EQ(w_->Text(3), Pad(""));
+  EXPECT_EQ(w_->Text(4), Pad("g"));
+  EXPECT_EQ(w_->Text(5), Pad(""));
 }
 
 TEST_F(DisplayTest, LongLinesShowUpTo999PlusWidthAndTheNextLineIsFound) {

@@ -12,13 +12,14 @@ void Browser::Search(bool prompted) {
                               static_cast<std::uint8_t>(MaxSearchOptions), searchOptions_))
     return;
   foundPos_ = -1;
-  const SearchOutcome hit = file_.Search(searchText_, searchOptions_, prompted);
+  FileSearch search(lines_);
+  const SearchOutcome hit = search.Search(searchText_, searchOptions_, prompted);
   if (!hit.found) {
     UpdateContents();
     ReportError(NotFoundCode, NotFoundText());
     return;
   }
   foundPos_ = hit.foundPos;
-  horizOffset_ = file_.PlaceHit(hit, horizOffset_, maxColumn_);
+  horizOffset_ = search.PlaceHit(hit, horizOffset_, maxColumn_);
   UpdateContents();
 }

@@ -10,8 +10,8 @@
 // Numbering: the hit's line is reached with the same walk that GotoPosition
 // uses, from the start s of the search and its number: forward to the line
 // holding the hit's last byte, backward to the line holding its first byte.
-// So the top lands on a true line start of the line model (after a CR and one
-// LF right after it) with the number that counting from the start gives.
+// So the top lands on a true line start of the line model (past a line end
+// of its rule) with the number that counting from the start gives.
 //
 // From the end (B with G) the search starts after the last byte, so the last
 // line (hex: the last row) is searched too, whatever it holds.
@@ -21,14 +21,16 @@
 #include <cstring>
 
 #include "browser/byte_scan.h"
-#include "browser/file_window.h"
+#include "toolkit/host/cp437.h"
 #include "toolkit/terminal/text.h"
 
 namespace {
-constexpr std::uint8_t CR = 0x0D;
-constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t TAB = 0x09;
 }  // namespace
+
+PString NotFoundText() {
+  return Cp437("Suchstring nicht gefunden");
+}
 
 SearchFlags ParseSearchOptions(std::string_view options, bool prompted) {
   SearchFlags flags;
@@ -66,91 +68,96 @@ std::int64_t PlaceHexHit(std::int64_t rowLength, std::int64_t width, std::int64_
   return horizOffset;
 }
 
-std::int64_t FileWindow::ColumnOf(std::int64_t n) {
-  if ((options_ & HexMode) || !(options_ & ExpandTabs)) return n;
-  RewindToTop();
+std::int64_t FileSearch::ColumnOf(std::int64_t n) {
+  const std::uint16_t options = lines_.BrowseOptions();
+  if ((options & HexMode) || !(options & ExpandTabs)) return n;
+  FileWindow& file = lines_.File();
+  const std::uint8_t mask = file.CharMask();
+  lines_.RewindToTop();
   std::int64_t width = 0;
   while (n > 0) {
-    std::span<const std::uint8_t> bytes = BytesAtScan();
+    std::span<const std::uint8_t> bytes = file.BytesAtScan();
     if (bytes.empty()) {  // past the end: every byte reads as 0
       width += n;
       break;
     }
     const std::size_t take = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(n));
     for (std::size_t i = 0; i < take; ++i)
-      width = (bytes[i] & charMask_) == TAB ? (width + 8) & ~std::int64_t{7} : width + 1;
+      width = (bytes[i] & mask) == TAB ? (width + 8) & ~std::int64_t{7} : width + 1;
     n -= static_cast<std::int64_t>(take);
-    cursor_.position += static_cast<std::int64_t>(take);
+    file.MoveScan(file.ScanPos() + static_cast<std::int64_t>(take));
   }
   return width;
 }
 
-int FileWindow::PlaceHit(const SearchOutcome& hit, int horizOffset, int maxColumn) {
+int FileSearch::PlaceHit(const SearchOutcome& hit, int horizOffset, int maxColumn) {
   if (!hit.found) return horizOffset;
-  if (options_ & HexMode)
-    return static_cast<int>(PlaceHexHit(HexRowLayout().length, width_, horizOffset));
+  const int width = lines_.Width();
+  if (lines_.BrowseOptions() & HexMode)
+    return static_cast<int>(PlaceHexHit(lines_.HexRowLayout().length, width, horizOffset));
   const std::int64_t n = hit.hitPos + hit.hitLength - hit.foundPos;
   // Every byte takes at least one column, so a hit this far into its line
   // puts the offset at its limit whatever the exact column.
-  if (n > static_cast<std::int64_t>(maxColumn) + width_ + hit.hitLength) return maxColumn;
-  return static_cast<int>(PlaceTextHit(ColumnOf(n), hit.hitLength, width_, horizOffset, maxColumn));
+  if (n > static_cast<std::int64_t>(maxColumn) + width + hit.hitLength) return maxColumn;
+  return static_cast<int>(PlaceTextHit(ColumnOf(n), hit.hitLength, width, horizOffset, maxColumn));
 }
 
-std::int64_t FileWindow::FindForward(const PatternFinder& finder, std::int64_t s) {
+std::int64_t FileSearch::FindForward(const PatternFinder& finder, std::int64_t s) {
+  FileWindow& file = lines_.File();
+  const std::int64_t lastPos = file.LastPos();
   const auto m = static_cast<std::int64_t>(finder.Length());
   if (s < 0) s = 0;
-  if (m == 0 || s + m - 1 > lastPos_) return -1;
-  AheadScope ahead(*this, 1, lastPos_ / PageSize);
+  if (m == 0 || s + m - 1 > lastPos) return -1;
+  FileWindow::AheadScope ahead(file, 1, lastPos / PageSize);
   std::array<std::uint8_t, 2 * PatternFinder::MaxPattern> stitch{};
   std::int64_t cur = s;
-  if (!InRange(cur)) LoadPageAt(cur);
+  const ScanCursor& c = file.PageAt(cur);
   for (;;) {
-    const std::int64_t low = cursor_.low, end = cursor_.end;
-    const std::ptrdiff_t r = finder.FindForward(cursor_.base, static_cast<std::size_t>(end - low),
+    const std::int64_t low = c.low, end = c.end;
+    const std::ptrdiff_t r = finder.FindForward(c.base, static_cast<std::size_t>(end - low),
                                                 static_cast<std::size_t>(cur - low));
     if (r >= 0) return low + r;
-    if (end > lastPos_) return -1;
+    if (end > lastPos) return -1;
     // Starts in this page whose match runs into the next one.
     const std::int64_t from = std::max(cur, end - (m - 1));
     const auto tail = static_cast<std::size_t>(end - from);
-    std::memcpy(stitch.data(), cursor_.base + (from - low), tail);
-    LoadPageAt(end);
-    const auto head =
-        static_cast<std::size_t>(std::min<std::int64_t>(m - 1, cursor_.end - cursor_.low));
-    std::memcpy(stitch.data() + tail, cursor_.base, head);
+    std::memcpy(stitch.data(), c.base + (from - low), tail);
+    file.PageAt(end);
+    const auto head = static_cast<std::size_t>(std::min<std::int64_t>(m - 1, c.end - c.low));
+    std::memcpy(stitch.data() + tail, c.base, head);
     if (tail > 0) {
       const std::ptrdiff_t r2 = finder.FindForward(stitch.data(), tail + head, 0);
       if (r2 >= 0 && static_cast<std::size_t>(r2) < tail) return from + r2;
     }
-    cur = cursor_.low;
+    cur = c.low;
   }
 }
 
-std::int64_t FileWindow::FindBackward(const PatternFinder& finder, std::int64_t s) {
+std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t s) {
+  FileWindow& file = lines_.File();
+  const std::int64_t lastPos = file.LastPos();
   const auto m = static_cast<std::int64_t>(finder.Length());
   if (m == 0) return -1;
-  const std::int64_t maxStart = std::min(s - m, lastPos_ - m + 1);
+  const std::int64_t maxStart = std::min(s - m, lastPos - m + 1);
   if (maxStart < 0) return -1;
-  AheadScope ahead(*this, -1, 0);
+  FileWindow::AheadScope ahead(file, -1, 0);
   std::array<std::uint8_t, 2 * PatternFinder::MaxPattern> stitch{};
   std::array<std::uint8_t, PatternFinder::MaxPattern> headCopy{};
-  const std::int64_t lastByte = maxStart + m - 1;
-  if (!InRange(lastByte)) LoadPageAt(lastByte);
+  const ScanCursor& c = file.PageAt(maxStart + m - 1);
   for (;;) {
-    const std::int64_t low = cursor_.low, end = cursor_.end;
+    const std::int64_t low = c.low, end = c.end;
     const std::ptrdiff_t r =
-        finder.FindBackward(cursor_.base, static_cast<std::size_t>(end - low), maxStart - low);
+        finder.FindBackward(c.base, static_cast<std::size_t>(end - low), maxStart - low);
     if (r >= 0) return low + r;
     if (low == 0) return -1;
     // Starts in the previous page whose match runs into this one.
     const auto head = static_cast<std::size_t>(std::min<std::int64_t>(m - 1, end - low));
-    std::memcpy(headCopy.data(), cursor_.base, head);
-    LoadPageAt(low - 1);
-    const auto tail =
-        static_cast<std::size_t>(std::min<std::int64_t>(m - 1, cursor_.end - cursor_.low));
-    const std::int64_t from = cursor_.end - static_cast<std::int64_t>(tail);
+    std::memcpy(headCopy.data(), c.base, head);
+    file.PageAt(low - 1);
+    const auto tail = static_cast<std::size_t>(std::min<std::int64_t>(m - 1, c.end - c.low));
+    const std::int64_t from = c.end - static_cast<std::int64_t>(tail);
     if (tail > 0 && maxStart >= from) {
-      std::memcpy(stitch.data(), cursor_.base + (from - cursor_.low), tail);
+      std::memcpy(stitch.data(), c.base + (from - c.low), tail);
       std::memcpy(stitch.data() + tail, headCopy.data(), head);
       const std::ptrdiff_t limit =
           std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(tail) - 1, maxStart - from);
@@ -160,16 +167,18 @@ std::int64_t FileWindow::FindBackward(const PatternFinder& finder, std::int64_t 
   }
 }
 
-SearchOutcome FileWindow::Search(const PString& text, const PString& options, bool prompted) {
+SearchOutcome FileSearch::Search(const PString& text, const PString& options, bool prompted) {
   SearchOutcome out;
   const PString searchText = Cut(text, MaxSearchText);
   if (searchText.empty()) return out;
   out.searched = true;
   const SearchFlags flags = ParseSearchOptions(options, prompted);
 
+  FileWindow& file = lines_.File();
+  const std::uint8_t mask = file.CharMask();
   std::array<std::uint8_t, 256> fold{};
   for (int b = 0; b < 256; ++b) {
-    const auto masked = static_cast<std::uint8_t>(b & charMask_);
+    const auto masked = static_cast<std::uint8_t>(b & mask);
     fold[static_cast<std::size_t>(b)] = flags.ignoreCase ? UpperChar(masked) : masked;
   }
   std::array<std::uint8_t, MaxSearchText> pattern{};
@@ -178,42 +187,43 @@ SearchOutcome FileWindow::Search(const PString& text, const PString& options, bo
     pattern[i] = flags.ignoreCase ? UpperChar(ch) : ch;
   }
   const PatternFinder finder(pattern.data(), searchText.size(), fold);
-  const bool hex = (options_ & HexMode) != 0;
+  const bool hex = (lines_.BrowseOptions() & HexMode) != 0;
+  const std::int64_t lastPos = lines_.LastPos();
 
-  SignalWork(true);
+  file.SignalWork(true);
   // The start s of the search and its line number.
-  LinePosition s{topPos_, topLine_};
+  LinePosition s{lines_.TopPos(), lines_.TopLine()};
   if (flags.fromEnd && flags.backward) {
-    CountLines();
+    lines_.CountLines();
     // After the last byte. Its number follows the count: the position after
     // a last line that starts at LastPos belongs to the line after it.
-    s = {lastPos_ + 1, lineCount_ + (!hex && IsLineStart(lastPos_) ? 1 : 0)};
+    s = {lastPos + 1, lines_.LineCount() + (!hex && lines_.IsLineStart(lastPos) ? 1 : 0)};
   } else if (flags.fromEnd) {
     s = {0, 1};
   } else {
-    if (hex) s.pos = RowStart(s.pos);
+    if (hex) s.pos = lines_.RowStart(s.pos);
     if (!flags.backward) {
-      SetScanPos(s.pos);
-      NextLine();
-      s = {cursor_.position, s.line + 1};
+      lines_.SetScanPos(s.pos);
+      lines_.NextLine();
+      s = {lines_.ScanPos(), s.line + 1};
     }
   }
 
   const std::int64_t hit =
       flags.backward ? FindBackward(finder, s.pos) : FindForward(finder, s.pos);
   if (hit < 0) {
-    RewindToTop();
+    lines_.RewindToTop();
     return out;
   }
   const auto m = static_cast<std::int64_t>(searchText.size());
   LinePosition top;
   if (hex) {
-    top.pos = RowStart(hit);
-    top.line = RowOf(top.pos);
+    top.pos = lines_.RowStart(hit);
+    top.line = lines_.RowOf(top.pos);
   } else {
-    top = WalkTo(s, flags.backward ? hit : hit + m - 1);
+    top = lines_.WalkTo(s, flags.backward ? hit : hit + m - 1);
   }
-  SetTop(top);
+  lines_.SetTop(top);
   out.found = true;
   out.foundPos = top.pos;
   out.hitPos = hit;

@@ -1,15 +1,55 @@
-// The pieces of the browser's text search that need no file: the option
-// letters and the horizontal placement of a hit. The search itself is
-// FileWindow::Search (file_search.cpp).
+// The browser's text search, over the line model: FileSearch finds a text
+// forward or backward from the top and moves the top to the hit's line; the
+// option letters and the horizontal placement of a hit need no file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "browser/line_model.h"
+#include "toolkit/host/pstring.h"
+
+class PatternFinder;
+
+inline constexpr std::size_t MaxSearchText = 30;
+PString NotFoundText();  // "Suchstring nicht gefunden" (CP437)
+inline constexpr std::int32_t NotFoundCode = 27100;
 
 struct SearchFlags {
   bool ignoreCase = false;  // U
   bool backward = false;    // B
   bool fromEnd = false;     // G: from the start (backward: from the end)
+};
+
+struct SearchOutcome {
+  bool searched = false;  // false: empty search text, nothing was done
+  bool found = false;
+  std::int64_t foundPos = -1;  // start of the line (row) holding the hit; -1 = none
+  std::int64_t hitPos = -1;    // first byte of the hit
+  std::int64_t hitLength = 0;
+};
+
+class FileSearch {
+ public:
+  explicit FileSearch(LineModel& lines) : lines_(lines) {}
+
+  // The search with text and options already prompted (G counts only when
+  // prompted). On a hit TopPos and TopLine are the hit's line; on a miss they
+  // are unchanged (the Browser reports NotFoundCode). The Browser clears its
+  // FoundPos before the call, since a read error may abandon the search, and
+  // sets it from the outcome afterwards.
+  SearchOutcome Search(const PString& text, const PString& options, bool prompted);
+  // Display width of the first n bytes of the top line.
+  std::int64_t ColumnOf(std::int64_t n);
+  // The HorizOffset that shows a hit (after Search set the top to its line).
+  int PlaceHit(const SearchOutcome& hit, int horizOffset, int maxColumn);
+
+ private:
+  std::int64_t FindForward(const PatternFinder& finder, std::int64_t s);
+  std::int64_t FindBackward(const PatternFinder& finder, std::int64_t s);
+
+  LineModel& lines_;
 };
 
 // Letters read without regard to case, every other character ignored; G

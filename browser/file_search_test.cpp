@@ -4,8 +4,9 @@
 
 #include <random>
 
-#include "browser/file_window.h"
+#include "browser/line_model.h"
 #include "browser/testing/file_window_testing.h"
+#include "browser/testing/line_model_testing.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/text.h"
 
@@ -53,11 +54,11 @@ TEST(FileSearch, Cases) {
   };
   TempDir dir;
   for (const Case& c : cases) {
-    auto w = OpenWindow(dir.Write("s", c.data), 2, c.opts);
+    auto w = OpenLines(dir.Write("s", c.data), 2, c.opts);
     ASSERT_TRUE(w) << c.what;
     w->SetTop(c.topPos, c.topLine);
     const bool prompted = c.options != "G!";
-    const SearchOutcome out = w->Search(c.text, c.options, prompted);
+    const SearchOutcome out = FileSearch(*w).Search(c.text, c.options, prompted);
     EXPECT_TRUE(out.searched) << c.what;
     EXPECT_EQ(out.found, c.found) << c.what;
     EXPECT_EQ(out.hitPos, c.hitPos) << c.what;
@@ -74,21 +75,47 @@ TEST(FileSearch, Cases) {
 
 TEST(FileSearch, EmptyTextDoesNothingAndNextContinuesAfterTheHit) {
   TempDir dir;
-  auto w = OpenWindow(dir.Write("n", "key\r\nkey key\r\nx\r\nkey"));
+  auto w = OpenLines(dir.Write("n", "key\r\nkey key\r\nx\r\nkey"));
   ASSERT_TRUE(w);
-  EXPECT_FALSE(w->Search("", "G", true).searched);
-  ASSERT_TRUE(w->Search("key", "G", true).found);
+  EXPECT_FALSE(FileSearch(*w).Search("", "G", true).searched);
+  ASSERT_TRUE(FileSearch(*w).Search("key", "G", true).found);
   EXPECT_EQ(w->TopLine(), 1);
   // Find next: from the line after the hit, at most one hit per line.
-  ASSERT_TRUE(w->Search("key", "G", false).found);
+  ASSERT_TRUE(FileSearch(*w).Search("key", "G", false).found);
   EXPECT_EQ(w->TopLine(), 2);
-  ASSERT_TRUE(w->Search("key", "", false).found);
+  ASSERT_TRUE(FileSearch(*w).Search("key", "", false).found);
   EXPECT_EQ(w->TopLine(), 4);
   EXPECT_EQ(w->TopPos(), 17);
-  EXPECT_FALSE(w->Search("key", "", false).found);
-  ASSERT_TRUE(w->Search("key", "B", false).found);
+  EXPECT_FALSE(FileSearch(*w).Search("key", "", false).found);
+  ASSERT_TRUE(FileSearch(*w).Search("key", "B", false).found);
   EXPECT_EQ(w->TopLine(), 2);
   EXPECT_EQ(w->TopPos(), 5);
+}
+
+// The hit's line is numbered as the line model's rule counts lines.
+TEST(FileSearch, LineNumbersFollowTheLineEndRule) {
+  TempDir dir;
+  // Lines under the LF rule: "a" at 0, "b" (its CR LF the line end) at 2,
+  // "xyz\rq" at 5, "xyz" at 11.
+  auto w = OpenLines(dir.Write("lf", "a\nb\r\nxyz\rq\nxyz"));
+  ASSERT_TRUE(w);
+  w->SetLineEndRule(LfLineEnds);
+  struct Step {
+    const char* options;
+    std::int64_t hitPos, topLine;
+  } steps[] = {{"G", 5, 3}, {"", 11, 4}, {"B", 5, 3}, {"BG", 11, 4}};
+  for (const Step& st : steps) {
+    const SearchOutcome out = FileSearch(*w).Search("xyz", st.options, true);
+    ASSERT_TRUE(out.found) << st.options;
+    EXPECT_EQ(out.hitPos, st.hitPos) << st.options;
+    EXPECT_EQ(w->TopPos(), st.hitPos) << st.options;
+    EXPECT_EQ(w->TopLine(), st.topLine) << st.options;
+  }
+  // A hit across a line end belongs to the line of its last byte.
+  const SearchOutcome out = FileSearch(*w).Search("b\r\nx", "G", true);
+  ASSERT_TRUE(out.found);
+  EXPECT_EQ(w->TopPos(), 5);
+  EXPECT_EQ(w->TopLine(), 3);
 }
 
 TEST(FileSearch, HexHitInRow70000) {
@@ -96,116 +123,118 @@ TEST(FileSearch, HexHitInRow70000) {
   const std::int64_t at = 69'999 * 16 + 7;
   const std::string path = *sparse / "hex";
   ASSERT_TRUE(MakeSparse(path, 2'000'000, {{at, "\x4B\x4C"}, {1'999'990, "KL"}}));
-  auto w = OpenWindow(path, 2, HexMode);
+  auto w = OpenLines(path, 2, HexMode);
   ASSERT_TRUE(w);
-  SearchOutcome out = w->Search("KL", "G", true);
+  SearchOutcome out = FileSearch(*w).Search("KL", "G", true);
   ASSERT_TRUE(out.found);
   EXPECT_EQ(out.hitPos, at);
   EXPECT_EQ(w->TopLine(), 70'000);
   EXPECT_EQ(w->TopPos(), 69'999 * 16);
   // From the end, the last row is searched too.
-  out = w->Search("KL", "BG", true);
+  out = FileSearch(*w).Search("KL", "BG", true);
   ASSERT_TRUE(out.found);
   EXPECT_EQ(out.hitPos, 1'999'990);
   EXPECT_EQ(w->TopLine(), 1'999'990 / 16 + 1);
-  out = w->Search("KL", "B", false);
+  out = FileSearch(*w).Search("KL", "B", false);
   ASSERT_TRUE(out.found);
   EXPECT_EQ(w->TopLine(), 70'000);
 }
 
 // Hits across page boundaries in both directions, in both masks and with U,
-// against a plain search and the plain line walk.
+// against a plain search and the plain line walk; under the DOS rule and
+// under a rule in which an LF ends a line, each on the same files.
 TEST(FileSearch, AgreesWithAPlainSearch) {
-  std::mt19937 rng(77);
   TempDir dir;
   const char alphabet[] = {'a', 'b', 'A', '\r', '\n', char(0x8D), char(0x82), 'e'};
-  for (int round = 0; round < 60; ++round) {
-    std::string data(1 + rng() % (3 * PageSize), 'a');
-    for (auto& ch : data) ch = alphabet[rng() % 8];
-    const std::string path = dir.Write("r", data);
-    for (std::uint16_t opt : {std::uint16_t{0}, SevenBit, HexMode}) {
-      auto w = OpenWindow(path, 2, opt);
-      ASSERT_TRUE(w);
-      const std::uint8_t mask = (opt & SevenBit) ? 0x7F : 0xFF;
-      const PlainLines plain{data, mask};
-      const std::int64_t last = plain.Last();
-      w->CountLines();
-      const std::int64_t count = w->LineCount();
-      for (int k = 0; k < 20; ++k) {
-        const bool upper = rng() % 2, backward = rng() % 2, fromEnd = rng() % 3 == 0;
-        std::string text;
-        // Often a text that lies across a page boundary.
-        std::size_t at = rng() % data.size();
-        if (k % 2 == 0 && data.size() > PageSize + 2) at = PageSize * (1 + rng() % 2) - 2;
-        text = data.substr(std::min(at, data.size() - 1), 1 + rng() % 4);
-        std::string options =
-            std::string(upper ? "U" : "") + (backward ? "B" : "") + (fromEnd ? "G" : "");
-        // A known top: a line start (hex: a row start) and its number.
-        std::int64_t topPos, topLine;
-        const std::int64_t somewhere = static_cast<std::int64_t>(rng() % data.size());
-        if (opt & HexMode) {
-          topPos = somewhere / 16 * 16;
-          topLine = topPos / 16 + 1;
-        } else {
-          std::tie(topPos, topLine) = plain.WalkTo(0, 1, somewhere);
-        }
-        w->SetTop(topPos, topLine);
+  for (const LineEndRule& rule : {DosLineEnds, LfLineEnds}) {
+    std::mt19937 rng(77);
+    for (int round = 0; round < 60; ++round) {
+      std::string data(1 + rng() % (3 * PageSize), 'a');
+      for (auto& ch : data) ch = alphabet[rng() % 8];
+      const std::string path = dir.Write("r", data);
+      for (std::uint16_t opt : {std::uint16_t{0}, SevenBit, HexMode}) {
+        auto w = OpenLines(path, 2, opt);
+        ASSERT_TRUE(w);
+        w->SetLineEndRule(rule);
+        const std::uint8_t mask = (opt & SevenBit) ? 0x7F : 0xFF;
+        const PlainLines plain{data, mask, rule};
+        const std::int64_t last = plain.Last();
+        w->CountLines();
+        const std::int64_t count = w->LineCount();
+        for (int k = 0; k < 20; ++k) {
+          const bool upper = rng() % 2, backward = rng() % 2, fromEnd = rng() % 3 == 0;
+          std::string text;
+          // Often a text that lies across a page boundary.
+          std::size_t at = rng() % data.size();
+          if (k % 2 == 0 && data.size() > PageSize + 2) at = PageSize * (1 + rng() % 2) - 2;
+          text = data.substr(std::min(at, data.size() - 1), 1 + rng() % 4);
+          std::string options =
+              std::string(upper ? "U" : "") + (backward ? "B" : "") + (fromEnd ? "G" : "");
+          // A known top: a line start (hex: a row start) and its number.
+          std::int64_t topPos, topLine;
+          const std::int64_t somewhere = static_cast<std::int64_t>(rng() % data.size());
+          if (opt & HexMode) {
+            topPos = somewhere / 16 * 16;
+            topLine = topPos / 16 + 1;
+          } else {
+            std::tie(topPos, topLine) = plain.WalkTo(0, 1, somewhere);
+          }
+          w->SetTop(topPos, topLine);
 
-        auto fold = [&](char ch) {
-          auto b = static_cast<std::uint8_t>(static_cast<std::uint8_t>(ch) & mask);
-          return upper ? UpperChar(b) : b;
-        };
-        auto patternByte = [&](char ch) {
-          auto b = static_cast<std::uint8_t>(ch);
-          return upper ? UpperChar(b) : b;
-        };
-        auto matches = [&](std::int64_t i) {
-          for (std::size_t j = 0; j < text.size(); ++j)
-            if (fold(data[static_cast<std::size_t>(i) + j]) != patternByte(text[j])) return false;
-          return true;
-        };
-        const auto m = static_cast<std::int64_t>(text.size());
-        std::int64_t s, sLine;
-        if (fromEnd && backward) {
-          s = last + 1;
-          const bool lastIsStart =
-              last == 0 || (plain.At(last - 1) == 0x0D && plain.At(last) != 0x0A) ||
-              (last >= 2 && plain.At(last - 1) == 0x0A && plain.At(last - 2) == 0x0D);
-          sLine = count + ((opt & HexMode) == 0 && lastIsStart ? 1 : 0);
-        } else if (fromEnd) {
-          s = 0, sLine = 1;
-        } else if (backward) {
-          s = topPos, sLine = topLine;
-        } else {
-          s = (opt & HexMode) ? std::min(topPos + 16, last + 1) : plain.Next(topPos);
-          sLine = topLine + 1;
-        }
-        std::int64_t hit = -1;
-        if (backward) {
-          for (std::int64_t i = s - m; i >= 0 && hit < 0; --i)
-            if (i + m - 1 <= last && matches(i)) hit = i;
-        } else {
-          for (std::int64_t i = s; i + m - 1 <= last && hit < 0; ++i)
-            if (matches(i)) hit = i;
-        }
-        const SearchOutcome out = w->Search(text, options, true);
-        ASSERT_EQ(out.hitPos, hit) << options << " round " << round << " opt " << opt;
-        if (hit < 0) {
-          ASSERT_EQ(w->TopPos(), topPos);
-          continue;
-        }
-        std::int64_t wantPos, wantLine;
-        if (opt & HexMode) {
-          wantPos = hit / 16 * 16;
-          wantLine = hit / 16 + 1;
-        } else {
-          std::tie(wantPos, wantLine) = plain.WalkTo(s, sLine, backward ? hit : hit + m - 1);
-        }
-        ASSERT_EQ(w->TopPos(), wantPos) << options;
-        ASSERT_EQ(w->TopLine(), wantLine) << options;
-        if (!(opt & HexMode)) {
-          // The line number is the one counting from the start gives.
-          ASSERT_EQ(plain.WalkTo(0, 1, wantPos), std::make_pair(wantPos, wantLine)) << options;
+          auto fold = [&](char ch) {
+            auto b = static_cast<std::uint8_t>(static_cast<std::uint8_t>(ch) & mask);
+            return upper ? UpperChar(b) : b;
+          };
+          auto patternByte = [&](char ch) {
+            auto b = static_cast<std::uint8_t>(ch);
+            return upper ? UpperChar(b) : b;
+          };
+          auto matches = [&](std::int64_t i) {
+            for (std::size_t j = 0; j < text.size(); ++j)
+              if (fold(data[static_cast<std::size_t>(i) + j]) != patternByte(text[j])) return false;
+            return true;
+          };
+          const auto m = static_cast<std::int64_t>(text.size());
+          std::int64_t s, sLine;
+          if (fromEnd && backward) {
+            s = last + 1;
+            const bool lastIsStart = plain.WalkTo(0, 1, last).first == last;
+            sLine = count + ((opt & HexMode) == 0 && lastIsStart ? 1 : 0);
+          } else if (fromEnd) {
+            s = 0, sLine = 1;
+          } else if (backward) {
+            s = topPos, sLine = topLine;
+          } else {
+            s = (opt & HexMode) ? std::min(topPos + 16, last + 1) : plain.Next(topPos);
+            sLine = topLine + 1;
+          }
+          std::int64_t hit = -1;
+          if (backward) {
+            for (std::int64_t i = s - m; i >= 0 && hit < 0; --i)
+              if (i + m - 1 <= last && matches(i)) hit = i;
+          } else {
+            for (std::int64_t i = s; i + m - 1 <= last && hit < 0; ++i)
+              if (matches(i)) hit = i;
+          }
+          const SearchOutcome out = FileSearch(*w).Search(text, options, true);
+          ASSERT_EQ(out.hitPos, hit) << options << " round " << round << " opt " << opt;
+          if (hit < 0) {
+            ASSERT_EQ(w->TopPos(), topPos);
+            continue;
+          }
+          std::int64_t wantPos, wantLine;
+          if (opt & HexMode) {
+            wantPos = hit / 16 * 16;
+            wantLine = hit / 16 + 1;
+          } else {
+            std::tie(wantPos, wantLine) = plain.WalkTo(s, sLine, backward ? hit : hit + m - 1);
+          }
+          ASSERT_EQ(w->TopPos(), wantPos) << options;
+          ASSERT_EQ(w->TopLine(), wantLine) << options;
+          if (!(opt & HexMode)) {
+            // The line number is the one counting from the start gives.
+            ASSERT_EQ(plain.WalkTo(0, 1, wantPos), std::make_pair(wantPos, wantLine)) << options;
+          }
         }
       }
     }
@@ -244,23 +273,23 @@ TEST(FileSearchPlacement, TextAndHex) {
 TEST(FileSearchPlacement, ColumnsCountTabStops) {
   TempDir dir;
   const std::string line = "\tab\tc" + std::string(3000, 'x') + "HIT";
-  auto w = OpenWindow(dir.Write("t", line));
+  auto w = OpenLines(dir.Write("t", line));
   ASSERT_TRUE(w);
   w->SetWidth(78);
-  EXPECT_EQ(w->ColumnOf(1), 8);
-  EXPECT_EQ(w->ColumnOf(3), 10);
-  EXPECT_EQ(w->ColumnOf(4), 16);
+  EXPECT_EQ(FileSearch(*w).ColumnOf(1), 8);
+  EXPECT_EQ(FileSearch(*w).ColumnOf(3), 10);
+  EXPECT_EQ(FileSearch(*w).ColumnOf(4), 16);
   w->ClearBrowseOptions(ExpandTabs);
-  EXPECT_EQ(w->ColumnOf(4), 4);
+  EXPECT_EQ(FileSearch(*w).ColumnOf(4), 4);
   w->SetBrowseOptions(ExpandTabs);
   // Far into a line the offset goes to its limit, as the exact column gives.
-  const SearchOutcome hit = w->Search("HIT", "G", true);
+  const SearchOutcome hit = FileSearch(*w).Search("HIT", "G", true);
   ASSERT_TRUE(hit.found);
-  const std::int64_t c = w->ColumnOf(hit.hitPos + 3);
-  EXPECT_EQ(w->PlaceHit(hit, 0, 999), PlaceTextHit(c, 3, 78, 0, 999));
-  EXPECT_EQ(w->PlaceHit(hit, 0, 999), 999);
-  const SearchOutcome near = w->Search("ab", "G", true);
-  EXPECT_EQ(w->PlaceHit(near, 500, 999), 8);
+  const std::int64_t c = FileSearch(*w).ColumnOf(hit.hitPos + 3);
+  EXPECT_EQ(FileSearch(*w).PlaceHit(hit, 0, 999), PlaceTextHit(c, 3, 78, 0, 999));
+  EXPECT_EQ(FileSearch(*w).PlaceHit(hit, 0, 999), 999);
+  const SearchOutcome near = FileSearch(*w).Search("ab", "G", true);
+  EXPECT_EQ(FileSearch(*w).PlaceHit(near, 500, 999), 8);
 }
 
 }  // namespace

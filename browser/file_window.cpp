@@ -30,22 +30,20 @@
 // and no shrink goes unnoticed; one that holds nothing is an empty file.
 //
 // The cursor keeps the file positions [low, end) that base holds; loops scan
-// the page bytes directly and only reload at the page ends.
+// the page bytes directly and only reload at the page ends. Entries are
+// counted with std::size_t throughout; page numbers and positions are signed
+// 64-bit, and a run's pages are reached by stepping from the first one.
 #include "browser/file_window.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
+#include <iterator>
 
-#include "browser/byte_scan.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/scatter_read.h"
 
 namespace {
 
-constexpr std::uint8_t CR = 0x0D;
-constexpr std::uint8_t LF = 0x0A;
-constexpr int AheadRun = 128;  // pages read in one call at most
+constexpr std::int64_t AheadRun = 128;  // pages read in one call at most
 
 const std::array<std::uint8_t, PageSize>& ZeroPage() {
   static const std::array<std::uint8_t, PageSize> zero{};
@@ -63,12 +61,9 @@ PString EmptyFileText() {
 PString ReadErrorText() {
   return Cp437("Fehler beim Lesen der Datei");
 }
-PString NotFoundText() {
-  return Cp437("Suchstring nicht gefunden");
-}
 
 FileWindow::FileWindow() {
-  hint_.fill(-1);
+  hint_.fill(NoEntry);
 }
 
 FileWindow::~FileWindow() {
@@ -80,15 +75,14 @@ FileWindow::~FileWindow() {
 void FileWindow::FreePages() {
   for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) FreeBlock(it->buffer);
   pages_.clear();
-  hint_.fill(-1);
+  hint_.fill(NoEntry);
 }
 
 DosResult FileWindow::Create(std::int64_t heapBudget) {
   FreePages();
   const std::int64_t largest = LargestFreeBlock();
   if (largest < heapBudget) heapBudget = largest;
-  std::int64_t count = heapBudget / PageCost;
-  if (count > MaxPages) count = MaxPages;
+  const std::int64_t count = std::min<std::int64_t>(heapBudget / PageCost, MaxPages);
   if (count < MinPages) return DosNotEnoughMemory;
   try {
     pages_.resize(static_cast<std::size_t>(count));
@@ -112,7 +106,7 @@ void FileWindow::EmptyPages() {
     entry.count = 0;
     entry.stamp = 0;
   }
-  hint_.fill(-1);
+  hint_.fill(NoEntry);
 }
 
 void FileWindow::CloseFile() {
@@ -124,13 +118,8 @@ void FileWindow::CloseFile() {
 std::int32_t FileWindow::OpenFile(const std::string& name) {
   CloseFile();
   lastPos_ = 0;
-  topPos_ = 0;
-  topLine_ = 0;
-  lineCount_ = 0;
-  otherLineCount_ = 0;
   useCounter_ = 0;
   name_.clear();
-  charMask_ = (options_ & SevenBit) ? 0x7F : 0xFF;
   if (pages_.empty()) return DosNotEnoughMemory;  // no cache: Create failed or never ran
   DosResult result = file_.OpenRead(name);
   std::int64_t size = 0;
@@ -142,32 +131,8 @@ std::int32_t FileWindow::OpenFile(const std::string& name) {
   name_ = name;
   lastPos_ = size - 1;
   if (size == 0) return EmptyFileCode;
-  topLine_ = 1;
-  topPos_ = 0;
   EmptyPages();
   return DosOk;
-}
-
-bool FileWindow::SetBrowseOptions(std::uint16_t bits) {
-  const bool changed = (bits & HexMode) != 0 && (options_ & HexMode) == 0;
-  if (changed) std::swap(lineCount_, otherLineCount_);
-  options_ = static_cast<std::uint16_t>(options_ | (bits & ~ProtectedOptions));
-  charMask_ = (options_ & SevenBit) ? 0x7F : 0xFF;
-  return changed;
-}
-
-bool FileWindow::ClearBrowseOptions(std::uint16_t bits) {
-  const bool changed = (bits & HexMode) != 0 && (options_ & HexMode) != 0;
-  if (changed) std::swap(lineCount_, otherLineCount_);
-  options_ = static_cast<std::uint16_t>(options_ & ~(bits & ~ProtectedOptions));
-  charMask_ = (options_ & SevenBit) ? 0x7F : 0xFF;
-  return changed;
-}
-
-void FileWindow::SetTop(std::int64_t pos, std::int64_t line) {
-  topPos_ = pos;
-  topLine_ = line;
-  RewindToTop();
 }
 
 // ---------------------------------------------------------------------------
@@ -178,16 +143,19 @@ std::uint16_t FileWindow::PageBytes(std::int64_t page) const {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(left, 0, PageSize));
 }
 
-int FileWindow::LookupEntry(std::int64_t page, int& victim) {
-  const int guess = hint_[static_cast<std::size_t>(page & 1023)];
-  if (guess >= 0 && pages_[static_cast<std::size_t>(guess)].page == page) return guess;
+std::size_t& FileWindow::HintOf(std::int64_t page) {
+  return hint_[static_cast<std::size_t>(page) % hint_.size()];
+}
+
+std::size_t FileWindow::LookupEntry(std::int64_t page, std::size_t& victim) {
+  std::size_t& hint = HintOf(page);
+  if (hint < pages_.size() && pages_[hint].page == page) return hint;
   std::uint16_t smallest = 0xFFFF;
   victim = 0;
-  const int n = static_cast<int>(pages_.size());
-  for (int i = 0; i < n; ++i) {
-    const PageEntry& e = pages_[static_cast<std::size_t>(i)];
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    const PageEntry& e = pages_[i];
     if (e.page == page) {
-      hint_[static_cast<std::size_t>(page & 1023)] = static_cast<std::int16_t>(i);
+      hint = i;
       return i;
     }
     if (e.stamp < smallest) {
@@ -195,22 +163,22 @@ int FileWindow::LookupEntry(std::int64_t page, int& victim) {
       victim = i;
     }
   }
-  return -1;
+  return NoEntry;
 }
 
-void FileWindow::Stamp(int index) {
+void FileWindow::Stamp(std::size_t index) {
   ++useCounter_;
   if (useCounter_ == 0xFFFF) {
     useCounter_ = 0;
     for (auto& e : pages_) e.stamp = 0;
   }
-  PageEntry& e = pages_[static_cast<std::size_t>(index)];
+  PageEntry& e = pages_[index];
   e.stamp = useCounter_;
-  hint_[static_cast<std::size_t>(e.page & 1023)] = static_cast<std::int16_t>(index);
+  HintOf(e.page) = index;
 }
 
-void FileWindow::PointAt(int index) {
-  const PageEntry& e = pages_[static_cast<std::size_t>(index)];
+void FileWindow::PointAt(std::size_t index) {
+  const PageEntry& e = pages_[index];
   cursor_.base = e.buffer.get();
   cursor_.low = e.page * PageSize;
   cursor_.end = cursor_.low + e.count;
@@ -237,11 +205,22 @@ void FileWindow::LoadPage() {
   LoadPageAt(p);
 }
 
+std::int64_t FileWindow::RunLimit(std::int64_t page) const {
+  std::int64_t ahead = 0;
+  if (aheadDir_ > 0) ahead = std::min(aheadLimit_, lastPos_ / PageSize) - page;
+  if (aheadDir_ < 0) ahead = page - std::max<std::int64_t>(aheadLimit_, 0);
+  if (ahead <= 0) return 1;
+  // The stamps of a run stay below the counter's wrap.
+  const std::int64_t counterRoom = 0xFFFE - std::int64_t{useCounter_};
+  return std::min<std::int64_t>(
+      {ahead + 1, AheadRun, std::ssize(pages_), std::max<std::int64_t>(counterRoom, 1)});
+}
+
 void FileWindow::LoadPageAt(std::int64_t pos) {
   const std::int64_t page = pos / PageSize;
-  int victim = 0;
-  const int hit = LookupEntry(page, victim);
-  if (hit >= 0) {
+  std::size_t victim = 0;
+  const std::size_t hit = LookupEntry(page, victim);
+  if (hit != NoEntry) {
     Stamp(hit);
     PointAt(hit);
     return;
@@ -249,76 +228,64 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
   SignalWork(false);
 
   // The run to read: the page itself, then (for a declared walk) the next
-  // consecutive pages in the walk's direction that no entry holds.
-  std::array<std::int64_t, AheadRun> runPages{};
-  std::array<int, AheadRun> victims{};
-  runPages[0] = page;
-  victims[0] = victim;
-  int run = 1;
-  const std::int64_t lastPage = lastPos_ / PageSize;
-  std::int64_t want = 0;
-  if (aheadDir_ > 0) want = std::min(aheadLimit_, lastPage) - page;
-  if (aheadDir_ < 0) want = page - std::max<std::int64_t>(aheadLimit_, 0);
-  want = std::min<std::int64_t>({want + 1, AheadRun, static_cast<std::int64_t>(pages_.size()),
-                                 std::max(1, 0xFFFE - static_cast<int>(useCounter_))});
-  if (want > 1) {
-    // Stop the run at the first page that is cached already; meanwhile rank
-    // the entries by (stamp, index), the order in which single misses take them.
-    std::array<bool, AheadRun> cached{};
-    keys_.resize(pages_.size());
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
+  // consecutive pages in the walk's direction up to the first one that an
+  // entry holds, into the entries that as many single misses would take: by
+  // stamp, the first of equal ones first. A key is an entry's stamp over its
+  // index (below 500).
+  const std::int64_t step = aheadDir_ < 0 ? -1 : 1;
+  std::int64_t length = RunLimit(page);
+  if (length > 1) {
+    ranked_.resize(pages_.size());
+    for (std::uint32_t i = 0; i < pages_.size(); ++i) {
       const PageEntry& e = pages_[i];
-      const std::int64_t off = aheadDir_ > 0 ? e.page - page : page - e.page;
-      if (e.page >= 0 && off > 0 && off < want) cached[static_cast<std::size_t>(off)] = true;
-      keys_[i] = (std::uint32_t{e.stamp} << 16) | static_cast<std::uint32_t>(i);
-    }
-    while (run < want && !cached[static_cast<std::size_t>(run)]) ++run;
-    if (run > 1) {
-      std::nth_element(keys_.begin(), keys_.begin() + (run - 1), keys_.end());
-      std::sort(keys_.begin(), keys_.begin() + run);
-      for (int j = 0; j < run; ++j) {
-        victims[static_cast<std::size_t>(j)] =
-            static_cast<int>(keys_[static_cast<std::size_t>(j)] & 0xFFFF);
-        runPages[static_cast<std::size_t>(j)] = aheadDir_ > 0 ? page + j : page - j;
-      }
+      const std::int64_t ahead = (e.page - page) * step;
+      if (e.page >= 0 && ahead > 0 && ahead < length) length = ahead;
+      ranked_[i] = std::uint32_t{e.stamp} << 16 | i;
     }
   }
+  std::array<std::int64_t, AheadRun> runPages{};
+  std::array<std::size_t, AheadRun> victims{};
+  runPages[0] = page;
+  victims[0] = victim;
+  std::size_t run = 1;
+  for (std::int64_t p = page + step; p != page + step * length; p += step) runPages[run++] = p;
+  if (run > 1) {
+    const std::span<std::uint32_t> all(ranked_);
+    const auto taken = all.first(run);
+    std::nth_element(all.begin(), taken.end() - 1, all.end());
+    std::sort(taken.begin(), taken.end());
+    for (std::size_t j = 0; j < run; ++j) victims[j] = taken[j] & 0xFFFF;
+  }
 
-  // Read, in file order.
+  // Read, in file order: a backward run's pages go last to first.
+  const auto runIndex = [&](std::size_t j) { return step < 0 ? run - 1 - j : j; };
   std::array<ReadPiece, AheadRun> pieces{};
-  std::array<std::size_t, AheadRun> order{};  // run index of each piece
-  for (int j = 0; j < run; ++j) {
-    const int k = aheadDir_ < 0 ? run - 1 - j : j;
-    order[static_cast<std::size_t>(j)] = static_cast<std::size_t>(k);
-    PageEntry& e = pages_[static_cast<std::size_t>(victims[static_cast<std::size_t>(k)])];
-    pieces[static_cast<std::size_t>(j)] = {e.buffer.get(),
-                                           PageBytes(runPages[static_cast<std::size_t>(k)])};
+  for (std::size_t j = 0; j < run; ++j) {
+    const std::size_t k = runIndex(j);
+    pieces[j] = {pages_[victims[k]].buffer.get(), PageBytes(runPages[k])};
   }
   std::size_t got = 0;
   DosResult result;
   if (run == 1)
     result = file_.ReadAt(page * PageSize, pieces[0].data, pieces[0].size, got);
   else
-    result = ReadAtScattered(file_, runPages[static_cast<std::size_t>(order[0])] * PageSize,
-                             pieces.data(), static_cast<std::size_t>(run), got);
+    result = ReadAtScattered(file_, runPages[runIndex(0)] * PageSize, pieces.data(), run, got);
 
   bool requestedOk = false;
-  std::size_t offset = 0;
-  for (int j = 0; j < run; ++j) {
-    const std::size_t k = order[static_cast<std::size_t>(j)];
-    const std::size_t size = pieces[static_cast<std::size_t>(j)].size;
-    const bool full = got >= offset + size;
-    offset += size;
-    PageEntry& e = pages_[static_cast<std::size_t>(victims[k])];
-    if (!full) {
+  std::size_t filled = 0;  // bytes the pieces so far hold
+  for (std::size_t j = 0; j < run; ++j) {
+    const std::size_t k = runIndex(j);
+    filled += pieces[j].size;
+    PageEntry& e = pages_[victims[k]];
+    if (got < filled) {
       e.page = -1;
       e.count = 0;
       if (k == 0) e.stamp = 0;
       continue;
     }
     e.page = runPages[k];
-    e.count = static_cast<std::uint16_t>(size);
-    hint_[static_cast<std::size_t>(e.page & 1023)] = static_cast<std::int16_t>(victims[k]);
+    e.count = PageBytes(e.page);
+    HintOf(e.page) = victims[k];
     if (k == 0) requestedOk = true;
     if (pageLoaded_) pageLoaded_(e.buffer.get(), e.count);
   }
@@ -357,294 +324,9 @@ std::uint8_t FileWindow::ByteAt(std::int64_t pos) {
   return cursor_.current;
 }
 
-void FileWindow::RewindToTop() {
-  SetScanPos((options_ & HexMode) ? RowStart(topPos_) : topPos_);
-}
-
 std::span<const std::uint8_t> FileWindow::BytesAtScan() {
   const std::int64_t p = cursor_.position;
   if (p < 0 || p > lastPos_) return {};
   if (!InRange(p)) LoadPageAt(p);
-  return {cursor_.base + (p - cursor_.low), static_cast<std::size_t>(cursor_.end - p)};
-}
-
-// ---------------------------------------------------------------------------
-// Line model
-
-int FileWindow::RowBytes() const {
-  return (width_ <= 50 && lastPos_ < 0x7FFF8) ? 8 : 16;
-}
-
-// The line start after the CR at crPos: past it, and past an LF right after it.
-std::int64_t FileWindow::AfterLineEnd(std::int64_t crPos) {
-  std::int64_t p = crPos + 1;
-  if (ByteAt(p) == LF) ++p;
-  cursor_.position = p;
-  return p;
-}
-
-// The last CR at or before from, or -1.
-std::int64_t FileWindow::FindLineEndBack(std::int64_t from) {
-  std::int64_t q = std::min(from, lastPos_);
-  while (q >= 0) {
-    if (!InRange(q)) LoadPageAt(q);
-    const std::ptrdiff_t k = FindLastMaskedByte(
-        cursor_.base, static_cast<std::size_t>(q - cursor_.low + 1), charMask_, CR);
-    if (k >= 0) return cursor_.low + k;
-    q = cursor_.low - 1;
-  }
-  return -1;
-}
-
-void FileWindow::NextLine() {
-  ScanCursor& c = cursor_;
-  if (options_ & HexMode) {
-    c.position = std::min(c.position + RowBytes(), lastPos_ + 1);
-    return;
-  }
-  if (c.position < 0) c.position = 0;
-  for (;;) {
-    if (c.position > lastPos_) {
-      c.position = lastPos_ + 1;
-      return;
-    }
-    if (!InRange(c.position)) LoadPageAt(c.position);
-    const std::size_t len = static_cast<std::size_t>(c.end - c.position);
-    const std::size_t k = FindMaskedByte(c.base + (c.position - c.low), len, charMask_, CR);
-    if (k < len) {
-      AfterLineEnd(c.position + static_cast<std::int64_t>(k));
-      return;
-    }
-    c.position = c.end;
-  }
-}
-
-void FileWindow::PrevLine() {
-  ScanCursor& c = cursor_;
-  if (options_ & HexMode) {
-    c.position = std::max<std::int64_t>(c.position - RowBytes(), 0);
-    return;
-  }
-  if (c.position <= 0) {
-    c.position = 0;
-    return;
-  }
-  std::int64_t p = c.position - 1;
-  std::uint8_t b = ByteAt(p);
-  if (b == LF) --p;
-  // A file that starts with LF: stepping over it lands before position 0.
-  if (p <= 0) {
-    c.position = 0;
-    return;
-  }
-  if (b == LF) b = ByteAt(p);
-  if (b == CR) --p;
-  const std::int64_t cr = FindLineEndBack(p);
-  if (cr < 0)
-    c.position = 0;
-  else
-    AfterLineEnd(cr);
-}
-
-// NextLine while fewer than maxSteps were taken and the position is below
-// stopPos; the number taken. Text mode. The CRs of a stretch whose steps all
-// start below stopPos are counted a page at a time: each CR ends exactly one
-// step, so only the last one's line start needs finding.
-std::int64_t FileWindow::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos) {
-  ScanCursor& c = cursor_;
-  if (c.position < 0) c.position = 0;
-  std::int64_t steps = 0;
-  std::int64_t scan = c.position;  // no CR in [position, scan)
-  while (steps < maxSteps && c.position < stopPos) {
-    if (scan > lastPos_) {
-      c.position = lastPos_ + 1;
-      ++steps;
-      break;
-    }
-    if (!InRange(scan)) LoadPageAt(scan);
-    const std::int64_t regionEnd = std::min(c.end, stopPos);
-    if (regionEnd <= scan) {
-      // The next line end lies at or past stopPos: one more step ends the walk.
-      c.position = scan;
-      NextLine();
-      ++steps;
-      break;
-    }
-    const std::uint8_t* p = c.base + (scan - c.low);
-    const auto len = static_cast<std::size_t>(regionEnd - scan);
-    const std::size_t found = CountMaskedByte(p, len, charMask_, CR);
-    if (found == 0) {
-      scan = regionEnd;
-      continue;
-    }
-    const std::int64_t want = maxSteps - steps;
-    std::int64_t cr;
-    if (static_cast<std::int64_t>(found) <= want) {
-      steps += static_cast<std::int64_t>(found);
-      cr = scan + FindLastMaskedByte(p, len, charMask_, CR);
-    } else {
-      steps += want;
-      cr = scan + static_cast<std::int64_t>(
-                      FindNthMaskedByte(p, len, charMask_, CR, static_cast<std::size_t>(want - 1)));
-    }
-    scan = AfterLineEnd(cr);
-  }
-  return steps;
-}
-
-// PrevLine while fewer than maxSteps were taken and the position is above
-// stopPos; the number taken. Text mode. From a line start after the CR c, k
-// steps back land after the k-th CR below c (line starts and CRs pair off in
-// order), so the CRs at or above stopPos are counted a page at a time; the
-// steps around stopPos are single ones.
-std::int64_t FileWindow::BackwardLines(std::int64_t maxSteps, std::int64_t stopPos) {
-  ScanCursor& c = cursor_;
-  std::int64_t steps = 0;
-  while (steps < maxSteps && c.position > stopPos) {
-    PrevLine();
-    ++steps;
-    const std::int64_t at = c.position;
-    if (steps >= maxSteps || at <= stopPos || at == 0) break;
-    const std::int64_t cr = ByteAt(at - 1) == CR ? at - 1 : at - 2;
-    std::int64_t hi = cr - 1, lowest = -1;
-    while (hi >= stopPos && steps < maxSteps) {
-      if (!InRange(hi)) LoadPageAt(hi);
-      const std::int64_t lo = std::max(stopPos, c.low);
-      const std::uint8_t* p = c.base + (lo - c.low);
-      const auto len = static_cast<std::size_t>(hi - lo + 1);
-      const std::size_t found = CountMaskedByte(p, len, charMask_, CR);
-      const std::int64_t want = maxSteps - steps;
-      if (static_cast<std::int64_t>(found) <= want) {
-        steps += static_cast<std::int64_t>(found);
-        if (found > 0)
-          lowest = lo + static_cast<std::int64_t>(FindMaskedByte(p, len, charMask_, CR));
-        hi = lo - 1;
-      } else {
-        steps += want;
-        lowest = lo + static_cast<std::int64_t>(FindNthMaskedByte(
-                          p, len, charMask_, CR, found - static_cast<std::size_t>(want)));
-        break;
-      }
-    }
-    if (lowest >= 0)
-      AfterLineEnd(lowest);
-    else
-      c.position = at;
-  }
-  return steps;
-}
-
-void FileWindow::CountLines() {
-  if (lineCount_ != 0) return;
-  if (options_ & HexMode) {
-    lineCount_ = RowOf(lastPos_);
-    return;
-  }
-  SignalWork(true);
-  SetScanPos(0);
-  std::int64_t steps = 0;
-  {
-    AheadScope ahead(*this, 1, std::max<std::int64_t>(lastPos_ - 1, 0) / PageSize);
-    steps = ForwardLines(std::numeric_limits<std::int64_t>::max(), lastPos_);
-  }
-  lineCount_ = 1 + steps;
-}
-
-// From a known line start and number to the start of the line holding p.
-LinePosition FileWindow::WalkTo(LinePosition from, std::int64_t p) {
-  SetScanPos(from.pos);
-  std::int64_t line = from.line;
-  if (cursor_.position < p) {
-    AheadScope ahead(*this, 1, (p - 1) / PageSize);
-    line += ForwardLines(std::numeric_limits<std::int64_t>::max(), p);
-  }
-  if (cursor_.position > p) {
-    AheadScope ahead(*this, -1, p / PageSize);
-    line -= BackwardLines(std::numeric_limits<std::int64_t>::max(), p);
-  }
-  return {cursor_.position, line};
-}
-
-LinePosition FileWindow::GotoLine(std::int64_t n) {
-  if (lineCount_ != 0 && n > lineCount_) n = lineCount_;
-  if (n < 1) n = 1;
-  if (options_ & HexMode) {
-    const std::int64_t rb = RowBytes();
-    std::int64_t p = (n - 1 > lastPos_ / rb) ? lastPos_ : (n - 1) * rb;
-    if (p > lastPos_) p = lastPos_;
-    p = RowStart(p);
-    return {p, RowOf(p)};
-  }
-  SignalWork(true);
-  LinePosition start{topPos_, topLine_};
-  if (n < topLine_ && topLine_ - n > n && topLine_ / 2 > n)
-    start = {0, 1};
-  else if (lineCount_ != 0 && n > topLine_ && lineCount_ - n < n && lineCount_ / 2 < n)
-    start = {lastPos_, lineCount_};
-  SetScanPos(start.pos);
-  std::int64_t line = start.line;
-  if (line < n && cursor_.position < lastPos_) line += ForwardLines(n - line, lastPos_);
-  if (line > n && cursor_.position > 0) line -= BackwardLines(line - n, 0);
-  return {cursor_.position, line};
-}
-
-LinePosition FileWindow::GotoPosition(std::int64_t p) {
-  p = std::clamp<std::int64_t>(p, 0, std::max<std::int64_t>(lastPos_, 0));
-  if (options_ & HexMode) {
-    const std::int64_t start = RowStart(p);
-    return {start, RowOf(start)};
-  }
-  SignalWork(true);
-  return WalkTo({topPos_, topLine_}, p);
-}
-
-bool FileWindow::EndOfFile(bool forSearch) {
-  if (topPos_ >= lastPos_) return false;
-  CountLines();
-  topPos_ = (options_ & HexMode) ? RowStart(lastPos_) : lastPos_;
-  topLine_ = lineCount_;
-  RewindToTop();
-  if (forSearch) {
-    PrevLine();
-    NextLine();
-    topPos_ = cursor_.position;
-  }
-  return true;
-}
-
-// The line model's line starts: 0, and the position after each CR (and after
-// an LF right after it).
-bool FileWindow::IsLineStart(std::int64_t pos) {
-  if (pos == 0) return true;
-  if (pos < 0 || pos > lastPos_ + 1) return false;
-  const std::uint8_t before = ByteAt(pos - 1);
-  if (before == CR) return ByteAt(pos) != LF;
-  return before == LF && pos >= 2 && ByteAt(pos - 2) == CR;
-}
-
-std::size_t FileWindow::CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer,
-                                  std::size_t size) {
-  SetScanPos(from);
-  std::size_t n = 0;
-  ScanCursor& c = cursor_;
-  while (c.position <= lastPos_ && n < size && c.position < to) {
-    if (c.position < 0) {
-      buffer[n++] = 0;
-      ++c.position;
-      continue;
-    }
-    if (!InRange(c.position)) LoadPageAt(c.position);
-    const std::int64_t chunk =
-        std::min({c.end - c.position, static_cast<std::int64_t>(size - n), to - c.position});
-    const std::uint8_t* src = c.base + (c.position - c.low);
-    if (charMask_ == 0xFF) {
-      std::memcpy(buffer + n, src, static_cast<std::size_t>(chunk));
-    } else {
-      for (std::int64_t i = 0; i < chunk; ++i)
-        buffer[n + static_cast<std::size_t>(i)] = src[i] & charMask_;
-    }
-    n += static_cast<std::size_t>(chunk);
-    c.position += chunk;
-  }
-  return n;
+  return {cursor_.base + (p - cursor_.low), cursor_.base + (cursor_.end - cursor_.low)};
 }

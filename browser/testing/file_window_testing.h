@@ -1,5 +1,5 @@
 // Test helpers for the file window: opening a file with a chosen number of
-// pages, sparse files, and a plain byte-by-byte line model to compare with.
+// pages, sparse files, and test data.
 #pragma once
 
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "browser/file_window.h"
@@ -22,11 +23,9 @@ inline std::unique_ptr<TempDir> SparseTempDir() {
   return std::make_unique<TempDir>();
 }
 
-inline std::unique_ptr<FileWindow> OpenWindow(const std::string& path, int pages = 2,
-                                              std::uint16_t setOptions = 0) {
+inline std::unique_ptr<FileWindow> OpenWindow(const std::string& path, int pages = 2) {
   auto w = std::make_unique<FileWindow>();
   if (w->Create(static_cast<std::int64_t>(pages) * PageCost) != DosOk) return nullptr;
-  if (setOptions) w->SetBrowseOptions(setOptions);
   if (w->OpenFile(path) != 0) return nullptr;
   return w;
 }
@@ -43,59 +42,22 @@ inline bool MakeSparse(const std::string& path, std::int64_t size,
   return ok;
 }
 
-// The line model read byte by byte from a string, as the browser defines it.
-struct PlainLines {
-  const std::string& data;
-  std::uint8_t mask = 0xFF;
+// Pages of one letter each: page k holds 'A' + k.
+inline std::string PagesOf(int count) {
+  std::string s;
+  for (int k = 0; k < count; ++k) s += std::string(PageSize, static_cast<char>('A' + k));
+  return s;
+}
 
-  std::int64_t Last() const { return static_cast<std::int64_t>(data.size()) - 1; }
-  std::uint8_t At(std::int64_t p) const {
-    return p < 0 || p > Last()
-               ? 0
-               : static_cast<std::uint8_t>(data[static_cast<std::size_t>(p)]) & mask;
+// Rich in CR, LF and their 7-bit aliases, with runs of plain bytes between.
+inline std::string RandomText(std::mt19937& rng, std::size_t n, int runLength) {
+  static const char special[] = {'\r', '\n', char(0x8D), char(0x8A), '\0'};
+  std::string s(n, 'a');
+  for (std::size_t i = 0; i < n; ++i) {
+    if (rng() % static_cast<unsigned>(runLength) == 0)
+      s[i] = special[rng() % 5];
+    else if (rng() % 8 == 0)
+      s[i] = static_cast<char>(rng());
   }
-  std::int64_t Next(std::int64_t p) const {
-    for (;;) {
-      if (p > Last()) return Last() + 1;
-      if (At(p) == 0x0D) {
-        ++p;
-        if (At(p) == 0x0A) ++p;
-        return p;
-      }
-      ++p;
-    }
-  }
-  std::int64_t Prev(std::int64_t p) const {
-    if (p <= 0) return 0;
-    --p;
-    if (At(p) == 0x0A) --p;
-    if (p <= 0) return 0;
-    if (At(p) == 0x0D) --p;
-    while (p >= 0 && At(p) != 0x0D) --p;
-    if (p < 0) return 0;
-    ++p;
-    if (At(p) == 0x0A) ++p;
-    return p;
-  }
-  std::int64_t Count() const {
-    std::int64_t p = 0, n = 1;
-    while (p < Last()) {
-      p = Next(p);
-      ++n;
-    }
-    return n;
-  }
-  // GotoPosition's walk from (pos, line) to the line holding p.
-  std::pair<std::int64_t, std::int64_t> WalkTo(std::int64_t pos, std::int64_t line,
-                                               std::int64_t p) const {
-    while (pos < p) {
-      pos = Next(pos);
-      ++line;
-    }
-    while (pos > p) {
-      pos = Prev(pos);
-      --line;
-    }
-    return {pos, line};
-  }
-};
+  return s;
+}

@@ -1,0 +1,30 @@
+// What ends a line of text, as one small value that every walk of the line
+// model takes: the byte the scans look for, and the bytes beside it that
+// belong to the same line end. All compares come after the character mask,
+// so in 7-bit mode 0x8D counts as a CR and 0x8A as an LF.
+//
+// Stepping past a line end: past the end byte, and past `after` when it
+// follows right away. Stepping back over one: back over `after` when the
+// byte before the position is one, then over the end byte; the line start is
+// then the position past the nearest end byte below. `before` needs no step
+// back of its own (the backward scan looks for end bytes only); it belongs to
+// the line end where a row is drawn or measured, so the line's text stops
+// at it.
+//
+// The DOS rule: a CR ends a line and an LF right after it belongs to the line
+// end; any other LF is text. A rule in which an LF ends a line and a CR right
+// before it belongs to the line end is {LF, NoPartner, CR}.
+#pragma once
+
+#include <cstdint>
+
+// A partner value that no (masked) byte equals.
+inline constexpr std::uint16_t NoPartner = 0x100;
+
+struct LineEndRule {
+  std::uint8_t end;      // ends a line; the byte the fast scans find
+  std::uint16_t after;   // right after `end`, part of the line end (or NoPartner)
+  std::uint16_t before;  // right before `end`, part of the line end (or NoPartner)
+};
+
+inline constexpr LineEndRule DosLineEnds{0x0D, 0x0A, NoPartner};

@@ -1,0 +1,434 @@
+// Design note: the line model's walks.
+//
+// One code for every line-end rule. The rule is data: the end byte that the
+// fast scans (byte_scan.h, masked compares) look for, and the partner bytes
+// beside it. A walk reads it where it steps past a line end, steps back over
+// one, or stops a line's text; a second rule is one more constant, never a
+// branch in a walk.
+//
+// Forward. NextLine finds the next end byte in the page bytes and steps past
+// the line end. A long forward walk counts end bytes a page at a time: each
+// one ends exactly one step, so only the last step's line start needs
+// finding. Backward. PrevLine steps back over the line end before the
+// position and finds the nearest end byte below; a long backward walk counts
+// end bytes a page at a time too, since k steps back from the line start
+// after end byte e land after the k-th end byte below e. Walks that cross
+// many pages declare them to the page cache, whose misses then read runs of
+// pages in one call.
+//
+// The count. CountLines gives the number that a line starting at LastPos
+// would have: one more than the line starts before LastPos. Walks that start
+// from the end put the top at LastPos with that number and step back; the
+// first step from inside the last line lands on its start, so the two agree.
+//
+// Text and width. A line's text comes a page at a time and stops where its
+// line end begins: at the end byte, or at a `before` partner right before it;
+// a page that ends with a `before` byte holds it back, and the next call
+// decides it by the next page's first byte. RightEdge measures each visible
+// line only as far as it can matter: the offset stops at MaxColumn, so a line
+// wider than MaxColumn + Width (plus one tab stop) gives the same result as
+// its full width, and a line of gigabytes costs no more than a short one.
+#include "browser/line_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "browser/byte_scan.h"
+
+namespace {
+constexpr std::uint8_t TAB = 0x09;
+}  // namespace
+
+std::int32_t LineModel::OpenFile(const std::string& name) {
+  topPos_ = 0;
+  topLine_ = 0;
+  lineCount_ = 0;
+  otherLineCount_ = 0;
+  MaskFromOptions();
+  const std::int32_t result = file_.OpenFile(name);
+  if (result == DosOk) topLine_ = 1;
+  return result;
+}
+
+void LineModel::MaskFromOptions() {
+  file_.SetCharMask((options_ & SevenBit) ? 0x7F : 0xFF);
+}
+
+bool LineModel::SetBrowseOptions(std::uint16_t bits) {
+  const bool changed = (bits & HexMode) != 0 && (options_ & HexMode) == 0;
+  if (changed) std::swap(lineCount_, otherLineCount_);
+  options_ = static_cast<std::uint16_t>(options_ | (bits & ~ProtectedOptions));
+  MaskFromOptions();
+  return changed;
+}
+
+bool LineModel::ClearBrowseOptions(std::uint16_t bits) {
+  const bool changed = (bits & HexMode) != 0 && (options_ & HexMode) != 0;
+  if (changed) std::swap(lineCount_, otherLineCount_);
+  options_ = static_cast<std::uint16_t>(options_ & ~(bits & ~ProtectedOptions));
+  MaskFromOptions();
+  return changed;
+}
+
+void LineModel::SetLineEndRule(const LineEndRule& rule) {
+  rule_ = rule;
+  if (options_ & HexMode)
+    otherLineCount_ = 0;
+  else
+    lineCount_ = 0;
+}
+
+void LineModel::SetTop(std::int64_t pos, std::int64_t line) {
+  topPos_ = pos;
+  topLine_ = line;
+  RewindToTop();
+}
+
+void LineModel::RewindToTop() {
+  file_.SetScanPos((options_ & HexMode) ? RowStart(topPos_) : topPos_);
+}
+
+int LineModel::RowBytes() const {
+  return (width_ <= 50 && LastPos() < 0x7FFF8) ? 8 : 16;
+}
+
+// ---------------------------------------------------------------------------
+// Single steps
+
+// The line start after the end byte at endPos: past it, and past its `after`
+// partner right after it.
+std::int64_t LineModel::AfterLineEnd(std::int64_t endPos) {
+  std::int64_t p = endPos + 1;
+  if (rule_.after != NoPartner && file_.ByteAt(p) == rule_.after) ++p;
+  file_.MoveScan(p);
+  return p;
+}
+
+// The last end byte at or before from, or -1.
+std::int64_t LineModel::FindLineEndBack(std::int64_t from) {
+  std::int64_t q = std::min(from, LastPos());
+  while (q >= 0) {
+    const ScanCursor& c = file_.PageAt(q);
+    const std::ptrdiff_t k = FindLastMaskedByte(c.base, static_cast<std::size_t>(q - c.low + 1),
+                                                file_.CharMask(), rule_.end);
+    if (k >= 0) return c.low + k;
+    q = c.low - 1;
+  }
+  return -1;
+}
+
+void LineModel::NextLine() {
+  if (options_ & HexMode) {
+    file_.MoveScan(std::min(file_.ScanPos() + RowBytes(), LastPos() + 1));
+    return;
+  }
+  if (file_.ScanPos() < 0) file_.MoveScan(0);
+  for (;;) {
+    const std::int64_t pos = file_.ScanPos();
+    if (pos > LastPos()) {
+      file_.MoveScan(LastPos() + 1);
+      return;
+    }
+    const ScanCursor& c = file_.PageAt(pos);
+    const auto len = static_cast<std::size_t>(c.end - pos);
+    const std::size_t k = FindMaskedByte(c.base + (pos - c.low), len, file_.CharMask(), rule_.end);
+    if (k < len) {
+      AfterLineEnd(pos + static_cast<std::int64_t>(k));
+      return;
+    }
+    file_.MoveScan(c.end);
+  }
+}
+
+void LineModel::PrevLine() {
+  if (options_ & HexMode) {
+    file_.MoveScan(std::max<std::int64_t>(file_.ScanPos() - RowBytes(), 0));
+    return;
+  }
+  if (file_.ScanPos() <= 0) {
+    file_.MoveScan(0);
+    return;
+  }
+  // Back over the line end just before the position: its `after` partner,
+  // then its end byte.
+  std::int64_t p = file_.ScanPos() - 1;
+  std::uint8_t b = file_.ByteAt(p);
+  if (b == rule_.after) --p;
+  // A file that starts with that partner: stepping over it lands before
+  // position 0.
+  if (p <= 0) {
+    file_.MoveScan(0);
+    return;
+  }
+  if (b == rule_.after) b = file_.ByteAt(p);
+  if (b == rule_.end) --p;
+  const std::int64_t e = FindLineEndBack(p);
+  if (e < 0)
+    file_.MoveScan(0);
+  else
+    AfterLineEnd(e);
+}
+
+bool LineModel::IsLineStart(std::int64_t pos) {
+  if (pos == 0) return true;
+  if (pos < 0 || pos > LastPos() + 1) return false;
+  const std::uint8_t before = file_.ByteAt(pos - 1);
+  if (before == rule_.end) return rule_.after == NoPartner || file_.ByteAt(pos) != rule_.after;
+  return before == rule_.after && pos >= 2 && file_.ByteAt(pos - 2) == rule_.end;
+}
+
+// ---------------------------------------------------------------------------
+// Long walks
+
+// NextLine while fewer than maxSteps were taken and the position is below
+// stopPos; the number taken. Text mode. The end bytes of a stretch whose
+// steps all start below stopPos are counted a page at a time.
+std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos) {
+  if (file_.ScanPos() < 0) file_.MoveScan(0);
+  const std::uint8_t mask = file_.CharMask();
+  std::int64_t steps = 0;
+  std::int64_t scan = file_.ScanPos();  // no end byte in [scan position, scan)
+  while (steps < maxSteps && file_.ScanPos() < stopPos) {
+    if (scan > LastPos()) {
+      file_.MoveScan(LastPos() + 1);
+      ++steps;
+      break;
+    }
+    const ScanCursor& c = file_.PageAt(scan);
+    const std::int64_t regionEnd = std::min(c.end, stopPos);
+    if (regionEnd <= scan) {
+      // The next line end lies at or past stopPos: one more step ends the walk.
+      file_.MoveScan(scan);
+      NextLine();
+      ++steps;
+      break;
+    }
+    const std::uint8_t* p = c.base + (scan - c.low);
+    const auto len = static_cast<std::size_t>(regionEnd - scan);
+    const std::size_t found = CountMaskedByte(p, len, mask, rule_.end);
+    if (found == 0) {
+      scan = regionEnd;
+      continue;
+    }
+    const std::int64_t want = maxSteps - steps;
+    std::int64_t e;
+    if (static_cast<std::int64_t>(found) <= want) {
+      steps += static_cast<std::int64_t>(found);
+      e = scan + FindLastMaskedByte(p, len, mask, rule_.end);
+    } else {
+      steps += want;
+      e = scan + static_cast<std::int64_t>(FindNthMaskedByte(p, len, mask, rule_.end,
+                                                             static_cast<std::size_t>(want - 1)));
+    }
+    scan = AfterLineEnd(e);
+  }
+  return steps;
+}
+
+// PrevLine while fewer than maxSteps were taken and the position is above
+// stopPos; the number taken. Text mode. Line starts and end bytes pair off
+// in order, so the end bytes at or above stopPos are counted a page at a
+// time; the steps around stopPos are single ones.
+std::int64_t LineModel::BackwardLines(std::int64_t maxSteps, std::int64_t stopPos) {
+  const std::uint8_t mask = file_.CharMask();
+  std::int64_t steps = 0;
+  while (steps < maxSteps && file_.ScanPos() > stopPos) {
+    PrevLine();
+    ++steps;
+    const std::int64_t at = file_.ScanPos();
+    if (steps >= maxSteps || at <= stopPos || at == 0) break;
+    // The end byte of the line end before the line start at.
+    const std::int64_t e = file_.ByteAt(at - 1) == rule_.end ? at - 1 : at - 2;
+    std::int64_t hi = e - 1, lowest = -1;
+    while (hi >= stopPos && steps < maxSteps) {
+      const ScanCursor& c = file_.PageAt(hi);
+      const std::int64_t lo = std::max(stopPos, c.low);
+      const std::uint8_t* p = c.base + (lo - c.low);
+      const auto len = static_cast<std::size_t>(hi - lo + 1);
+      const std::size_t found = CountMaskedByte(p, len, mask, rule_.end);
+      const std::int64_t want = maxSteps - steps;
+      if (static_cast<std::int64_t>(found) <= want) {
+        steps += static_cast<std::int64_t>(found);
+        if (found > 0)
+          lowest = lo + static_cast<std::int64_t>(FindMaskedByte(p, len, mask, rule_.end));
+        hi = lo - 1;
+      } else {
+        steps += want;
+        lowest = lo + static_cast<std::int64_t>(FindNthMaskedByte(
+                          p, len, mask, rule_.end, found - static_cast<std::size_t>(want)));
+        break;
+      }
+    }
+    if (lowest >= 0)
+      AfterLineEnd(lowest);
+    else
+      file_.MoveScan(at);
+  }
+  return steps;
+}
+
+void LineModel::CountLines() {
+  if (lineCount_ != 0) return;
+  if (options_ & HexMode) {
+    lineCount_ = RowOf(LastPos());
+    return;
+  }
+  file_.SignalWork(true);
+  file_.SetScanPos(0);
+  std::int64_t steps = 0;
+  {
+    FileWindow::AheadScope ahead(file_, 1, std::max<std::int64_t>(LastPos() - 1, 0) / PageSize);
+    steps = ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
+  }
+  lineCount_ = 1 + steps;
+}
+
+LinePosition LineModel::WalkTo(LinePosition from, std::int64_t p) {
+  file_.SetScanPos(from.pos);
+  std::int64_t line = from.line;
+  if (file_.ScanPos() < p) {
+    FileWindow::AheadScope ahead(file_, 1, (p - 1) / PageSize);
+    line += ForwardLines(std::numeric_limits<std::int64_t>::max(), p);
+  }
+  if (file_.ScanPos() > p) {
+    FileWindow::AheadScope ahead(file_, -1, p / PageSize);
+    line -= BackwardLines(std::numeric_limits<std::int64_t>::max(), p);
+  }
+  return {file_.ScanPos(), line};
+}
+
+LinePosition LineModel::GotoLine(std::int64_t n) {
+  if (lineCount_ != 0 && n > lineCount_) n = lineCount_;
+  if (n < 1) n = 1;
+  const std::int64_t lastPos = LastPos();
+  if (options_ & HexMode) {
+    const std::int64_t rb = RowBytes();
+    std::int64_t p = (n - 1 > lastPos / rb) ? lastPos : (n - 1) * rb;
+    if (p > lastPos) p = lastPos;
+    p = RowStart(p);
+    return {p, RowOf(p)};
+  }
+  file_.SignalWork(true);
+  LinePosition start{topPos_, topLine_};
+  if (n < topLine_ && topLine_ - n > n && topLine_ / 2 > n)
+    start = {0, 1};
+  else if (lineCount_ != 0 && n > topLine_ && lineCount_ - n < n && lineCount_ / 2 < n)
+    start = {lastPos, lineCount_};
+  file_.SetScanPos(start.pos);
+  std::int64_t line = start.line;
+  if (line < n && file_.ScanPos() < lastPos) line += ForwardLines(n - line, lastPos);
+  if (line > n && file_.ScanPos() > 0) line -= BackwardLines(line - n, 0);
+  return {file_.ScanPos(), line};
+}
+
+LinePosition LineModel::GotoPosition(std::int64_t p) {
+  p = std::clamp<std::int64_t>(p, 0, std::max<std::int64_t>(LastPos(), 0));
+  if (options_ & HexMode) {
+    const std::int64_t start = RowStart(p);
+    return {start, RowOf(start)};
+  }
+  file_.SignalWork(true);
+  return WalkTo({topPos_, topLine_}, p);
+}
+
+bool LineModel::EndOfFile(bool forSearch) {
+  if (topPos_ >= LastPos()) return false;
+  CountLines();
+  topPos_ = (options_ & HexMode) ? RowStart(LastPos()) : LastPos();
+  topLine_ = lineCount_;
+  RewindToTop();
+  if (forSearch) {
+    PrevLine();
+    NextLine();
+    topPos_ = file_.ScanPos();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Text and width
+
+LineBytes LineModel::LineBytesAtScan() {
+  const std::span<const std::uint8_t> bytes = file_.BytesAtScan();
+  if (bytes.empty()) return {};
+  const std::uint8_t mask = file_.CharMask();
+  const std::size_t n = bytes.size();
+  std::size_t k = FindMaskedByte(bytes.data(), n, mask, rule_.end);
+  if (rule_.before == NoPartner) return {bytes.first(k), k < n};
+  if (k < n) {
+    if (k > 0 && (bytes[k - 1] & mask) == rule_.before) --k;
+    return {bytes.first(k), true};
+  }
+  if ((bytes[n - 1] & mask) != rule_.before) return {bytes, false};
+  if (n > 1) return {bytes.first(n - 1), false};
+  // A lone `before` byte at the end of its page: the next byte decides.
+  const std::int64_t pos = file_.ScanPos();
+  const bool ends = file_.ByteAt(pos + 1) == rule_.end;
+  file_.SetScanPos(pos);
+  if (ends) return {{}, true};
+  return {file_.BytesAtScan(), false};
+}
+
+std::int64_t LineModel::LineWidth(std::int64_t cap) {
+  if (options_ & HexMode) return HexRowLayout().length;
+  const bool tabs = (options_ & ExpandTabs) != 0;
+  const std::uint8_t mask = file_.CharMask();
+  std::int64_t width = 0;
+  while (width < cap) {
+    const LineBytes line = LineBytesAtScan();
+    for (std::uint8_t raw : line.bytes) {
+      const auto b = static_cast<std::uint8_t>(raw & mask);
+      width = (b == TAB && tabs) ? (width + 8) & ~std::int64_t{7} : width + 1;
+      file_.StepForward();
+      if (width >= cap) return width;
+    }
+    if (line.ended || line.bytes.empty()) break;
+  }
+  return width;
+}
+
+int LineModel::RightEdge(int rows, int horizOffset, int maxColumn) {
+  if (topPos_ >= LastPos()) return 0;
+  const std::int64_t cap = std::int64_t{maxColumn} + width_ + 8;
+  RewindToTop();
+  std::int64_t widest = 0;
+  for (int row = 0; row < rows; ++row) {
+    if (file_.ScanPos() >= LastPos()) continue;
+    widest = std::max(widest, LineWidth(cap));
+    if (row < rows - 1) NextLine();
+  }
+  const std::int64_t d = widest - horizOffset - width_;
+  return d > 0 ? static_cast<int>(std::min<std::int64_t>(d, maxColumn)) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Copying out
+
+std::size_t LineModel::CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer,
+                                 std::size_t size) {
+  file_.SetScanPos(from);
+  const std::uint8_t mask = file_.CharMask();
+  std::size_t n = 0;
+  std::int64_t pos = from;
+  while (pos <= LastPos() && n < size && pos < to) {
+    if (pos < 0) {
+      buffer[n++] = 0;
+      file_.MoveScan(++pos);
+      continue;
+    }
+    const ScanCursor& c = file_.PageAt(pos);
+    const std::int64_t chunk =
+        std::min({c.end - pos, static_cast<std::int64_t>(size - n), to - pos});
+    const std::uint8_t* src = c.base + (pos - c.low);
+    if (mask == 0xFF) {
+      std::memcpy(buffer + n, src, static_cast<std::size_t>(chunk));
+    } else {
+      for (std::int64_t i = 0; i < chunk; ++i)
+        buffer[n + static_cast<std::size_t>(i)] = src[i] & mask;
+    }
+    n += static_cast<std::size_t>(chunk);
+    pos += chunk;
+    file_.MoveScan(pos);
+  }
+  return n;
+}

@@ -1,0 +1,153 @@
+// The line model: the browser's file seen as text lines, ended as one
+// LineEndRule says, or as hex rows of 8 or 16 bytes, over the scan cursor of
+// a FileWindow (the page cache) that it owns. It holds the line state (the
+// top of the window and its number, the two line counts, the options and the
+// width that size the hex rows) and the walks over it: NextLine and PrevLine,
+// counting lines, the moves of the top to a line or to a position, the end of
+// the file, the width of lines, and copying bytes out. The search
+// (file_search.h) builds on it. Nothing here touches the screen: the Browser
+// owns one LineModel, forwards to it and draws the rows it gives.
+//
+// Positions and line numbers are 64-bit, so files beyond 2 GB browse like any
+// other. There is no line index: every line number comes from counting line
+// ends from a point whose number is known (the top, the start, or the end once
+// the count is known).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+
+#include "browser/file_window.h"
+#include "browser/hex_layout.h"
+#include "browser/line_end_rule.h"
+
+// BrowseOptions bits.
+inline constexpr std::uint16_t HexMode = 0x0001;
+inline constexpr std::uint16_t ExpandTabs = 0x0002;
+inline constexpr std::uint16_t SevenBit = 0x0004;
+inline constexpr std::uint16_t ArrowsPage = 0x0008;
+inline constexpr std::uint16_t DefaultBrowseOptions = 0x000A;
+// Bits that SetBrowseOptions and ClearBrowseOptions leave alone.
+inline constexpr std::uint16_t ProtectedOptions = 0;
+
+// A line (hex: row) start and its number.
+struct LinePosition {
+  std::int64_t pos = 0;
+  std::int64_t line = 1;
+};
+
+// The raw (unmasked) bytes of a text line from the scan position on, as far
+// as the scan position's page holds them; ended when its line end follows
+// them. Nothing at all past the end of the file.
+struct LineBytes {
+  std::span<const std::uint8_t> bytes;
+  bool ended = false;
+};
+
+class LineModel {
+ public:
+  FileWindow& File() { return file_; }
+  const FileWindow& File() const { return file_; }
+
+  // FileWindow::OpenFile with the line state made afresh: both counts
+  // unknown, the top at position 0 and line 1 (line 0 when the open failed),
+  // the mask from SevenBit. The options, the width and the rule stay.
+  std::int32_t OpenFile(const std::string& name);
+
+  // Options. The result is true when the hex state changed: the two line
+  // counts were exchanged, and the Browser drops its markers, block and found
+  // line (their line numbers belong to one mode).
+  std::uint16_t BrowseOptions() const { return options_; }
+  bool SetBrowseOptions(std::uint16_t bits);
+  bool ClearBrowseOptions(std::uint16_t bits);
+  std::uint8_t CharMask() const { return file_.CharMask(); }
+  int Width() const { return width_; }
+  void SetWidth(int width) { width_ = width; }
+
+  // What ends a text line (DosLineEnds unless set). A new rule forgets the
+  // text line count, which belongs to one rule; the caller moves the top to
+  // a line start of the new rule.
+  const LineEndRule& Rule() const { return rule_; }
+  void SetLineEndRule(const LineEndRule& rule);
+
+  std::int64_t LastPos() const { return file_.LastPos(); }
+  std::int64_t TopPos() const { return topPos_; }
+  std::int64_t TopLine() const { return topLine_; }
+  std::int64_t LineCount() const { return lineCount_; }
+  std::int64_t OtherLineCount() const { return otherLineCount_; }
+  // TopPos and TopLine, then RewindToTop (the Browser redraws).
+  void SetTop(std::int64_t pos, std::int64_t line);
+  void SetTop(LinePosition top) { SetTop(top.pos, top.line); }
+  void SetLineCount(std::int64_t count) { lineCount_ = count; }
+  void SetOtherLineCount(std::int64_t count) { otherLineCount_ = count; }
+  // Scan position := TopPos (hex: its row's start), the next read reloading.
+  void RewindToTop();
+  std::int64_t ScanPos() const { return file_.ScanPos(); }
+  void SetScanPos(std::int64_t pos) { file_.SetScanPos(pos); }
+
+  // The scan position to the start of the next line (row), at most LastPos +
+  // 1, or of the line holding the byte before it (the previous line from a
+  // line start), at least 0.
+  void NextLine();
+  void PrevLine();
+  // Text mode's line starts: 0, and the position past each line end.
+  bool IsLineStart(std::int64_t pos);
+  // From a known line start and number to the start of the line holding p,
+  // with its number. Text mode.
+  LinePosition WalkTo(LinePosition from, std::int64_t p);
+
+  // Hex rows.
+  int RowBytes() const;
+  // The columns of a hex row for this file and window width.
+  HexLayout HexRowLayout() const { return MakeHexLayout(RowBytes(), LastPos(), width_); }
+  std::int64_t RowOf(std::int64_t pos) const { return pos / RowBytes() + 1; }
+  std::int64_t RowStart(std::int64_t pos) const {
+    return pos & -static_cast<std::int64_t>(RowBytes());
+  }
+
+  void CountLines();
+  // The top to set for line n (n >= 1) or for the line holding position p;
+  // neither changes TopPos or TopLine (the Browser calls SetTop).
+  LinePosition GotoLine(std::int64_t n);
+  LinePosition GotoPosition(std::int64_t p);
+  // Ctrl-PgDn's positions: nothing (false) when TopPos >= LastPos; else the
+  // count is made known and TopPos, TopLine := LastPos (hex: its row),
+  // LineCount. forSearch: then PrevLine, NextLine and TopPos := the scan
+  // position. Without forSearch the Browser follows with PageUp.
+  bool EndOfFile(bool forSearch);
+
+  // The text of the line at the scan position, a page at a time: the caller
+  // steps over the bytes it takes and asks again until the line has ended.
+  LineBytes LineBytesAtScan();
+  // Display width of the line from the scan position, measured up to cap
+  // columns (hex: the row's length); the scan position stops on the line end,
+  // or where the measure stopped.
+  std::int64_t LineWidth(std::int64_t cap = std::numeric_limits<std::int64_t>::max());
+  // The columns RightEdge scrolls right by (0: none) so that the widest of the
+  // `rows` lines from the top ends at the window's right edge, HorizOffset
+  // staying within maxColumn.
+  int RightEdge(int rows, int horizOffset, int maxColumn);
+
+  // Copies the bytes from..to-1 (ANDed with CharMask, at most size, none past
+  // LastPos) into buffer; the number copied.
+  std::size_t CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer, std::size_t size);
+
+ private:
+  void MaskFromOptions();
+  std::int64_t AfterLineEnd(std::int64_t endPos);
+  std::int64_t FindLineEndBack(std::int64_t from);
+  std::int64_t ForwardLines(std::int64_t maxSteps, std::int64_t stopPos);
+  std::int64_t BackwardLines(std::int64_t maxSteps, std::int64_t stopPos);
+
+  FileWindow file_;
+  LineEndRule rule_ = DosLineEnds;
+  std::uint16_t options_ = DefaultBrowseOptions;
+  int width_ = 80;
+  std::int64_t topPos_ = 0;
+  std::int64_t topLine_ = 1;
+  std::int64_t lineCount_ = 0;
+  std::int64_t otherLineCount_ = 0;
+};

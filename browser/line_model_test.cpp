@@ -1,0 +1,425 @@
+#include "browser/line_model.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "browser/testing/file_window_testing.h"
+#include "browser/testing/line_model_testing.h"
+#include "toolkit/host/testing/temp_dir.h"
+
+namespace {
+
+const std::string CRLF = "\r\n";
+
+// ---------------------------------------------------------------------------
+// Opening
+
+TEST(LineModelOpen, StartsCleanAndKeepsTheNameAsGiven) {
+  TempDir dir;
+  const std::string first = dir.Write("MixedCase.Txt", "one\r\ntwo\r\n");
+  const std::string second = dir.Write("b", "x");
+  LineModel w;
+  ASSERT_EQ(w.File().Create(4 * PageCost), DosOk);
+  w.SetBrowseOptions(SevenBit);
+  ASSERT_EQ(w.OpenFile(first), 0);
+  EXPECT_EQ(w.File().FileName(), first);
+  EXPECT_EQ(w.CharMask(), 0x7F);
+  w.CountLines();
+  w.SetTop(5, 2);
+  ASSERT_EQ(w.OpenFile(second), 0);
+  EXPECT_EQ(w.LastPos(), 0);
+  EXPECT_EQ(w.TopPos(), 0);
+  EXPECT_EQ(w.TopLine(), 1);
+  EXPECT_EQ(w.LineCount(), 0);
+  EXPECT_EQ(w.File().UseCounter(), 0);
+  EXPECT_EQ(w.BrowseOptions(), DefaultBrowseOptions | SevenBit);  // options survive
+  for (const PageEntry& e : w.File().Pages()) EXPECT_EQ(e.page, -1);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+TEST(LineModelLines, SmallFiles) {
+  struct Case {
+    std::string data;
+    std::int64_t count;
+    std::vector<std::pair<std::int64_t, std::int64_t>> next, prev;  // from -> to
+  } cases[] = {
+      {"x", 1, {{0, 1}}, {{1, 0}, {0, 0}}},
+      {"abc", 2, {{0, 3}}, {{3, 0}, {2, 0}}},
+      {"abc\r\n", 2, {{0, 5}}, {{5, 0}}},
+      {"a\r\nb", 2, {{0, 3}, {3, 4}}, {{4, 3}, {3, 0}}},
+      {"a\r\nbc", 3, {{0, 3}}, {{5, 3}, {4, 3}, {3, 0}}},
+      // CR CR: an empty line starts at the second CR.
+      {"a\r\rb", 3, {{0, 2}, {2, 3}}, {{3, 2}, {2, 0}}},
+      // CR LF LF: the second LF starts the next line; a lone LF is text.
+      {"a\r\n\nb", 3, {{0, 3}, {3, 5}}, {{5, 3}, {4, 3}, {3, 0}}},
+      {"ab\ncd", 2, {{0, 5}}, {{5, 0}, {3, 0}}},
+      // A leading LF: PrevLine from the second line returns position 0.
+      {"\nab\rcd", 3, {{0, 4}}, {{4, 0}, {1, 0}}},
+      {"\n", 1, {{0, 1}}, {{1, 0}}},
+      {"\r\n", 2, {{0, 2}}, {{2, 0}, {1, 0}}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    auto w = OpenLines(dir.Write("f", c.data));
+    ASSERT_TRUE(w);
+    w->CountLines();
+    EXPECT_EQ(w->LineCount(), c.count) << c.data;
+    for (auto [from, to] : c.next) {
+      w->SetScanPos(from);
+      w->NextLine();
+      EXPECT_EQ(w->ScanPos(), to) << "NextLine " << from << " in " << c.data;
+    }
+    for (auto [from, to] : c.prev) {
+      w->SetScanPos(from);
+      w->PrevLine();
+      EXPECT_EQ(w->ScanPos(), to) << "PrevLine " << from << " in " << c.data;
+    }
+  }
+}
+
+// The fast page scans against the plain byte loop, in both masks, with a
+// two-page cache so that every walk crosses replaced pages; under the DOS
+// rule and under a rule in which an LF ends a line, each on the same files.
+TEST(LineModelLines, AgreeWithAPlainWalk) {
+  TempDir dir;
+  int fileNo = 0;
+  for (const LineEndRule& rule : {DosLineEnds, LfLineEnds}) {
+    std::mt19937 rng(1234);
+    for (int runLength : {2, 5, 60, 3000}) {
+      for (std::size_t size : {std::size_t{1}, std::size_t{37}, std::size_t{4096},
+                               std::size_t{4097}, std::size_t{3 * 4096 + 1234}}) {
+        const std::string data = RandomText(rng, size, runLength);
+        const std::string path = dir.Write("r" + std::to_string(fileNo++), data);
+        for (std::uint16_t opt : {std::uint16_t{0}, SevenBit}) {
+          auto w = OpenLines(path, 2, opt);
+          ASSERT_TRUE(w);
+          w->SetLineEndRule(rule);
+          const PlainLines plain{data, static_cast<std::uint8_t>(opt ? 0x7F : 0xFF), rule};
+          const std::int64_t last = plain.Last();
+          for (std::int64_t p = 0; p <= last + 1; ++p) {
+            w->SetScanPos(p);
+            w->NextLine();
+            ASSERT_EQ(w->ScanPos(), plain.Next(p)) << "NextLine from " << p;
+            w->SetScanPos(p);
+            w->PrevLine();
+            ASSERT_EQ(w->ScanPos(), plain.Prev(p)) << "PrevLine from " << p;
+          }
+          w->CountLines();
+          const std::int64_t count = plain.Count();
+          ASSERT_EQ(w->LineCount(), count);
+          for (int k = 0; k < 40; ++k) {
+            // GotoPosition from a known line start.
+            const std::int64_t from =
+                plain.WalkTo(0, 1, static_cast<std::int64_t>(rng() % size)).first;
+            const std::int64_t fromLine = plain.WalkTo(0, 1, from).second;
+            const std::int64_t target = static_cast<std::int64_t>(rng() % size);
+            w->SetTop(from, fromLine);
+            const LinePosition got = w->GotoPosition(target);
+            const auto want = plain.WalkTo(from, fromLine, target);
+            ASSERT_EQ(got.pos, want.first);
+            ASSERT_EQ(got.line, want.second);
+            // GotoLine lands where walking from the top lands (or, near the
+            // end, where walking back from LastPos lands).
+            const std::int64_t n =
+                1 + static_cast<std::int64_t>(rng() % static_cast<unsigned>(count));
+            const LinePosition line = w->GotoLine(n);
+            std::int64_t pos = 0, l = 1;
+            const bool fromEnd = n > fromLine && count - n < n && count / 2 < n;
+            const bool fromTop = n < fromLine && fromLine - n > n && fromLine / 2 > n;
+            if (fromEnd) {
+              pos = last;
+              l = count;
+            } else if (!fromTop) {
+              pos = from;
+              l = fromLine;
+            }
+            while (l < n && pos < last) pos = plain.Next(pos), ++l;
+            while (l > n && pos > 0) pos = plain.Prev(pos), --l;
+            ASSERT_EQ(line.pos, pos) << "GotoLine " << n;
+            ASSERT_EQ(line.line, l);
+          }
+        }
+      }
+    }
+  }
+}
+
+// A line's text stops at the first byte of its line end: under the LF rule
+// at a CR right before the LF, also where that CR ends a page and the LF
+// starts the next.
+TEST(LineModelLines, LineTextStopsWhereItsLineEndBegins) {
+  const std::string page(PageSize - 1, 'x');
+  struct Case {
+    const char* what;
+    std::string data;
+    LineEndRule rule;
+    std::int64_t from, width;
+  } cases[] = {
+      {"DOS: at the CR", "ab\r\ncd", DosLineEnds, 0, 2},
+      {"DOS: an LF is text", "ab\ncd\r", DosLineEnds, 0, 5},
+      {"DOS: a CR ends the page", page + "\r\nz", DosLineEnds, 4000, 95},
+      {"LF: at the CR before the LF", "ab\r\ncd", LfLineEnds, 0, 2},
+      {"LF: any other CR is text", "a\rb\r\r\n", LfLineEnds, 0, 4},
+      {"LF: from the CR of the line end", "ab\r\n", LfLineEnds, 2, 0},
+      {"LF: CR and LF on two pages", page + "\r\nz", LfLineEnds, 4000, 95},
+      {"LF: a CR ends the page, text follows", page + "\rz\n", LfLineEnds, 4000, 97},
+      {"LF: a CR ends the page and the file", page + "\r", LfLineEnds, 4000, 96},
+      {"no line end", "abc", LfLineEnds, 1, 2},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    auto w = OpenLines(dir.Write("t", c.data), 2);
+    ASSERT_TRUE(w);
+    w->ClearBrowseOptions(ExpandTabs);
+    w->SetLineEndRule(c.rule);
+    w->SetScanPos(c.from);
+    EXPECT_EQ(w->LineWidth(), c.width) << c.what;
+    EXPECT_EQ(w->ScanPos(), c.from + c.width) << c.what;
+  }
+  // From every position of random files, in both masks and under both rules.
+  std::mt19937 rng(31);
+  for (const LineEndRule& rule : {DosLineEnds, LfLineEnds}) {
+    for (int runLength : {3, 40}) {
+      const std::string data = RandomText(rng, 3 * PageSize + 7, runLength);
+      const std::string path = dir.Write("r", data);
+      for (std::uint16_t opt : {std::uint16_t{0}, SevenBit}) {
+        auto w = OpenLines(path, 2, opt);
+        ASSERT_TRUE(w);
+        w->ClearBrowseOptions(ExpandTabs);
+        w->SetLineEndRule(rule);
+        const PlainLines plain{data, static_cast<std::uint8_t>(opt ? 0x7F : 0xFF), rule};
+        for (std::int64_t p = 0; p <= plain.Last() + 1; ++p) {
+          w->SetScanPos(p);
+          ASSERT_EQ(w->LineWidth(), plain.TextEnd(p) - p) << "from " << p;
+          ASSERT_EQ(w->ScanPos(), plain.TextEnd(p)) << "from " << p;
+        }
+      }
+    }
+  }
+}
+
+TEST(LineModelLines, LinesLongerThanTheCache) {
+  TempDir dir;
+  const std::string data = std::string(20000, 'x') + CRLF + std::string(10000, 'y') + "\r\r" + "z";
+  auto w = OpenLines(dir.Write("long", data), 2);
+  ASSERT_TRUE(w);
+  w->SetScanPos(0);
+  w->NextLine();
+  EXPECT_EQ(w->ScanPos(), 20002);
+  w->NextLine();
+  EXPECT_EQ(w->ScanPos(), 30003);
+  w->PrevLine();
+  EXPECT_EQ(w->ScanPos(), 20002);
+  w->PrevLine();
+  EXPECT_EQ(w->ScanPos(), 0);
+  w->CountLines();
+  EXPECT_EQ(w->LineCount(), 4);
+}
+
+// A 100 MB line of NUL bytes (a sparse file) without a CR.
+TEST(LineModelLines, HundredMegabyteLine) {
+  auto sparse = SparseTempDir();
+  TempDir& dir = *sparse;
+  const std::int64_t size = 100'000'000;
+  const std::string path = dir / "nul";
+  ASSERT_TRUE(MakeSparse(path, size, {{size - 5, "\r\nabc"}}));
+  auto w = OpenLines(path, 4);
+  ASSERT_TRUE(w);
+  w->SetScanPos(0);
+  w->NextLine();
+  EXPECT_EQ(w->ScanPos(), size - 3);
+  w->SetScanPos(size);
+  w->PrevLine();
+  EXPECT_EQ(w->ScanPos(), size - 3);
+  w->PrevLine();
+  EXPECT_EQ(w->ScanPos(), 0);
+  w->CountLines();
+  EXPECT_EQ(w->LineCount(), 3);
+}
+
+TEST(LineModelLines, HexRows) {
+  auto sparse = SparseTempDir();
+  TempDir& dir = *sparse;
+  struct Case {
+    std::int64_t size;
+    int width;
+    int rowBytes;
+  } cases[] = {{524'280, 50, 8}, {524'281, 50, 16}, {524'280, 51, 16}, {100, 40, 8}};
+  for (const Case& c : cases) {
+    const std::string path = dir / "hex";
+    ASSERT_TRUE(MakeSparse(path, c.size, {}));
+    auto w = OpenLines(path, 2, HexMode);
+    ASSERT_TRUE(w);
+    w->SetWidth(c.width);
+    EXPECT_EQ(w->RowBytes(), c.rowBytes) << c.size << " " << c.width;
+    const std::int64_t rb = c.rowBytes, last = c.size - 1;
+    EXPECT_EQ(w->RowOf(last), last / rb + 1);
+    EXPECT_EQ(w->RowStart(last), last / rb * rb);
+    w->CountLines();
+    EXPECT_EQ(w->LineCount(), last / rb + 1);
+    w->SetScanPos(w->RowStart(last));
+    w->NextLine();
+    EXPECT_EQ(w->ScanPos(), last + 1);
+    w->SetScanPos(rb - 1);
+    w->PrevLine();
+    EXPECT_EQ(w->ScanPos(), 0);
+    const LinePosition end = w->GotoLine(1'000'000'000);
+    EXPECT_EQ(end.pos, w->RowStart(last));
+    EXPECT_EQ(end.line, w->LineCount());
+    const LinePosition mid = w->GotoPosition(5 * rb + 3);
+    EXPECT_EQ(mid.pos, 5 * rb);
+    EXPECT_EQ(mid.line, 6);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Walks
+
+// Lines of exactly one page each: line k starts at page k - 1.
+TEST(LineModelWalks, GotoLineStartsFromTheNearestKnownPoint) {
+  TempDir dir;
+  std::string data;
+  for (int k = 0; k < 100; ++k) data += std::string(PageSize - 2, 'x') + CRLF;
+  auto w = OpenLines(dir.Write("lines", data), 2);
+  ASSERT_TRUE(w);
+  w->CountLines();
+  ASSERT_EQ(w->LineCount(), 101);
+  int reads = 0;
+  w->File().SetPageLoaded([&](const std::uint8_t*, std::uint16_t) { ++reads; });
+  struct Case {
+    std::int64_t topLine, n;
+    int minReads, maxReads;
+  } cases[] = {
+      {90, 10, 9, 11},   // far below the top: from line 1
+      {1, 95, 6, 8},     // in the second half with the count known: back from LastPos
+      {50, 60, 40, 43},  // ... even when the top is nearer
+      {20, 30, 10, 12},  // otherwise from the top
+      {50, 40, 10, 12},
+  };
+  for (const Case& c : cases) {
+    w->SetTop((c.topLine - 1) * PageSize, c.topLine);
+    reads = 0;
+    const LinePosition to = w->GotoLine(c.n);
+    EXPECT_EQ(to.pos, (c.n - 1) * PageSize);
+    EXPECT_EQ(to.line, c.n);
+    EXPECT_GE(reads, c.minReads) << c.topLine << " -> " << c.n;
+    EXPECT_LE(reads, c.maxReads) << c.topLine << " -> " << c.n;
+  }
+  // Above the count: the count, from the end, without a walk: LastPos.
+  EXPECT_EQ(w->GotoLine(500).line, 101);
+  EXPECT_EQ(w->GotoLine(500).pos, w->LastPos());
+}
+
+TEST(LineModelWalks, EndOfFilePositions) {
+  struct Case {
+    std::string data;
+    std::int64_t count, searchTop;
+  } cases[] = {
+      {"ab\r\ncd", 3, 6},
+      {"ab\r\n", 2, 4},
+      {"ab\r\nX", 2, 4},  // a line end followed by a single byte: LastPos itself
+      {"ab\rX", 2, 3},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    auto w = OpenLines(dir.Write("e", c.data));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->EndOfFile(false));
+    EXPECT_EQ(w->TopPos(), w->LastPos());
+    EXPECT_EQ(w->TopLine(), c.count);
+    w->SetTop(0, 1);
+    ASSERT_TRUE(w->EndOfFile(true));
+    EXPECT_EQ(w->TopPos(), c.searchTop) << c.data;
+    EXPECT_EQ(w->TopLine(), c.count);
+    EXPECT_FALSE(w->EndOfFile(true));  // TopPos >= LastPos: nothing
+  }
+  auto w = OpenLines(dir.Write("h", std::string(40, 'h')), 2, HexMode);
+  ASSERT_TRUE(w);
+  w->SetWidth(40);
+  ASSERT_TRUE(w->EndOfFile(false));
+  EXPECT_EQ(w->TopPos(), 32);
+  EXPECT_EQ(w->TopLine(), 5);
+}
+
+TEST(LineModelWalks, LongWalksAnnounceWork) {
+  TempDir dir;
+  auto w = OpenLines(dir.Write("w", "a\r\nb\r\nc"));
+  ASSERT_TRUE(w);
+  std::vector<bool> calls;
+  w->File().SetSignalWork([&](bool force) { calls.push_back(force); });
+  w->CountLines();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_TRUE(calls[0]);   // the walk first
+  EXPECT_FALSE(calls[1]);  // then its first page read
+  calls.clear();
+  w->GotoPosition(4);
+  EXPECT_EQ(calls, std::vector<bool>{true});  // the page is cached
+}
+
+// ---------------------------------------------------------------------------
+// Copying and options
+
+TEST(LineModelCopy, CopiesMaskedBytesWithinItsLimits) {
+  TempDir dir;
+  std::string data = PagesOf(2) + "tail";
+  data[4095] = static_cast<char>(0xC1);
+  auto w = OpenLines(dir.Write("c", data), 2);
+  ASSERT_TRUE(w);
+  std::vector<std::uint8_t> buf(10000, 0xEE);
+  EXPECT_EQ(w->CopyRange(4094, 4098, buf.data(), buf.size()), 4u);
+  EXPECT_EQ(buf[1], 0xC1);
+  EXPECT_EQ(w->CopyRange(0, 100000, buf.data(), 10), 10u);            // bounded by the buffer
+  EXPECT_EQ(w->CopyRange(8190, 100000, buf.data(), buf.size()), 6u);  // and by LastPos
+  EXPECT_EQ(std::string(buf.begin(), buf.begin() + 6), "BBtail");
+  w->SetBrowseOptions(SevenBit);
+  EXPECT_EQ(w->CopyRange(4095, 4096, buf.data(), buf.size()), 1u);
+  EXPECT_EQ(buf[0], 'A');
+  EXPECT_EQ(w->CopyRange(9000, 9500, buf.data(), buf.size()), 0u);
+}
+
+TEST(LineModelOptions, HexSwitchExchangesTheCounts) {
+  TempDir dir;
+  auto w = OpenLines(dir.Write("o", std::string(100, 'o') + "\r\n" + "p"));
+  ASSERT_TRUE(w);
+  w->CountLines();
+  EXPECT_EQ(w->LineCount(), 2);
+  EXPECT_TRUE(w->SetBrowseOptions(HexMode));
+  EXPECT_EQ(w->LineCount(), 0);
+  EXPECT_EQ(w->OtherLineCount(), 2);
+  w->CountLines();
+  EXPECT_EQ(w->LineCount(), 7);
+  EXPECT_FALSE(w->SetBrowseOptions(HexMode));  // no change, no exchange
+  EXPECT_FALSE(w->SetBrowseOptions(SevenBit));
+  EXPECT_EQ(w->CharMask(), 0x7F);
+  EXPECT_FALSE(w->ClearBrowseOptions(SevenBit));
+  EXPECT_EQ(w->CharMask(), 0xFF);
+  EXPECT_TRUE(w->ClearBrowseOptions(HexMode | ExpandTabs));
+  EXPECT_EQ(w->LineCount(), 2);
+  EXPECT_EQ(w->OtherLineCount(), 7);
+  EXPECT_EQ(w->BrowseOptions(), ArrowsPage);
+}
+
+// Text line numbers belong to one rule: a new rule forgets the text count,
+// also while hex rows are shown; the row count stays.
+TEST(LineModelOptions, ANewRuleForgetsTheTextCount) {
+  TempDir dir;
+  auto w = OpenLines(dir.Write("r", "a\nb\r\nc"));
+  ASSERT_TRUE(w);
+  w->CountLines();
+  EXPECT_EQ(w->LineCount(), 2);
+  w->SetLineEndRule(LfLineEnds);
+  EXPECT_EQ(w->LineCount(), 0);
+  w->CountLines();
+  EXPECT_EQ(w->LineCount(), 3);
+  w->SetBrowseOptions(HexMode);
+  w->CountLines();
+  w->SetLineEndRule(DosLineEnds);
+  EXPECT_EQ(w->LineCount(), 1);
+  EXPECT_EQ(w->OtherLineCount(), 0);
+}
+
+}  // namespace
