@@ -298,18 +298,23 @@ void Window::RestoreUnder(bool all) {
 // --- drawing ---------------------------------------------------------------
 
 void Window::DrawBox(const Rect& o) {
-  const std::uint8_t text = Attr(ColorIndex::Text);
   if (!IsFramed() || o.Width() < 2 || o.Height() < 2) {
+    const std::uint8_t text = Attr(ColorIndex::Text);
     for (int r = o.top; r <= o.bottom; ++r) PutChars(' ', o.Width(), r, o.left, text);
     return;
   }
+  DrawFrameLines(o, true);
+}
+
+void Window::DrawFrameLines(const Rect& o, bool clearInside) {
   const std::uint8_t fa = Attr(ColorIndex::Frame);
+  const std::uint8_t text = Attr(ColorIndex::Text);
   PutChars(frame_[0], 1, o.top, o.left, fa);
   PutChars(frame_[4], o.Width() - 2, o.top, o.left + 1, fa);
   PutChars(frame_[2], 1, o.top, o.right, fa);
   for (int r = o.top + 1; r < o.bottom; ++r) {
     PutChars(frame_[6], 1, r, o.left, fa);
-    PutChars(' ', o.Width() - 2, r, o.left + 1, text);
+    if (clearInside) PutChars(' ', o.Width() - 2, r, o.left + 1, text);
     PutChars(frame_[7], 1, r, o.right, fa);
   }
   PutChars(frame_[1], 1, o.bottom, o.left, fa);
@@ -396,18 +401,7 @@ void Window::DrawFrame() {
     DrawScrollBars();
     return;
   }
-  const Rect o = Outer();
-  const std::uint8_t fa = Attr(ColorIndex::Frame);
-  PutChars(frame_[0], 1, o.top, o.left, fa);
-  PutChars(frame_[4], o.Width() - 2, o.top, o.left + 1, fa);
-  PutChars(frame_[2], 1, o.top, o.right, fa);
-  for (int r = o.top + 1; r < o.bottom; ++r) {
-    PutChars(frame_[6], 1, r, o.left, fa);
-    PutChars(frame_[7], 1, r, o.right, fa);
-  }
-  PutChars(frame_[1], 1, o.bottom, o.left, fa);
-  PutChars(frame_[5], o.Width() - 2, o.bottom, o.left + 1, fa);
-  PutChars(frame_[3], 1, o.bottom, o.right, fa);
+  DrawFrameLines(Outer(), false);
   DrawHeaders(0);
   DrawHeaders(Height() + 1);
   DrawScrollBars();

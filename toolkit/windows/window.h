@@ -319,6 +319,8 @@ class Window {
   void SaveUnder();
   void RestoreUnder(bool all);
   void DrawBox(const Rect& outer);  // one stage of the growing effect
+  // The frame lines of the box outer; with clearInside its inside blanked too.
+  void DrawFrameLines(const Rect& outer, bool clearInside);
   void DrawHeaders(int row);
   // Where a header's text stands on its frame line (window column, the text
   // cut to fit); false when nothing of it shows.
