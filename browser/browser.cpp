@@ -103,6 +103,10 @@ void Browser::OpenFile(const PString& name) {
     ReportError(result, OpenErrorText());
     return;
   }
+  // The page that the choice reads belongs to the opening, not to a
+  // command's cycle of work.
+  lines_.SetLineEndRule(lines_.RuleOfFileStart());
+  busyState_ = 0;
   SetScrollLimits();
 }
 

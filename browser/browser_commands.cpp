@@ -149,6 +149,9 @@ bool Browser::Execute(CommandCode command) {
     case CmdToggleSevenBit:
       ToggleSevenBit();
       break;
+    case CmdToggleLineEnds:
+      ToggleLineEnds();
+      break;
     case CmdNewFile:
       AskNewFile();
       break;
@@ -344,6 +347,22 @@ void Browser::ToggleSevenBit() {
   lines_.SetLineCount(0);
   lines_.SetOtherLineCount(0);
   SetTop(0, 1);
+}
+
+// Text line numbers belong to one rule: markers, block marks and the found
+// line are dropped and the top becomes the line of the new rule that holds
+// the old top position, as the hex switch does. Hex rows do not depend on the
+// rule, so there the top and the marks stay.
+void Browser::ToggleLineEnds() {
+  const LineEndRule rule = LineEnds() == UnixLineEnds ? DosLineEnds : UnixLineEnds;
+  lines_.SetLineEndRule(rule);
+  if (!(BrowseOptions() & HexMode)) {
+    ResetMarks();
+    const std::int64_t p = TopPos();
+    lines_.SetTop(0, 1);
+    GotoPosition(p);
+  }
+  UpdateContents();
 }
 
 void Browser::ToggleOptions(std::uint16_t bits) {
