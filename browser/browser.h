@@ -2,7 +2,9 @@
 //
 // The file side is a LineModel that the browser owns: the line model with its
 // walks and copying, over the page cache and scan cursor of its FileWindow;
-// the search core (FileSearch) works on it. The browser adds the window:
+// the search core (FileSearch) works on it. Each file is read by the line-end
+// rule that its start asks for (DOS or Unix, line_end_rule.h); Ctrl-Q Ctrl-L
+// switches it. The browser adds the window:
 // drawing text and hex rows, the command loop with its movements, markers and
 // blocks with their output, the prompted search, and the error report with
 // its classes.

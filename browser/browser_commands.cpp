@@ -12,6 +12,10 @@
 // the whole window from the page cache.
 //
 // RightEdge scrolls by what the line model measures over the visible lines.
+//
+// The hex switch and the line-end switch change what a line number means, so
+// both drop the marks and move the top to the new mode's line (row) holding
+// the old top position.
 #include <algorithm>
 
 #include "browser/browser.h"
