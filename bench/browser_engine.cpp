@@ -1,5 +1,6 @@
 // The browser engine's file side against the host's own tools, on a 1 GiB
-// file of CR LF text lines (and its LF twin) that the program writes under
+// file of CR LF text lines (and its LF twin, read by the Unix rule for the
+// _lf figures) that the program writes under
 // /tmp, keeps warm in the page cache, and removes at the end. Each figure is a
 // ratio against its reference measured in the same run; the best of several
 // runs is taken on both sides. Prints one line per figure:
@@ -176,16 +177,19 @@ std::int64_t Budget() {
   return largest - largest / 4;
 }
 
-std::int64_t CountFile(const std::string& path) {
+std::int64_t CountFile(const std::string& path, const LineEndRule& rule = DosLineEnds) {
   LineModel w;
   if (w.File().Create(Budget()) != DosOk || w.OpenFile(path) != 0) return -1;
+  w.SetLineEndRule(rule);
   w.CountLines();
   return w.LineCount();
 }
 
-bool SearchFile(const std::string& path, const char* options) {
+bool SearchFile(const std::string& path, const char* options,
+                const LineEndRule& rule = DosLineEnds) {
   LineModel w;
   if (w.File().Create(Budget()) != DosOk || w.OpenFile(path) != 0) return true;
+  w.SetLineEndRule(rule);
   return FileSearch(w).Search(MissingText, options, true).found;
 }
 
@@ -200,6 +204,31 @@ void CountLinesVsWc(const Data& d) {
   Check(count == d.lines + 1, "CountLines");
   Check(std::atoll(wc.c_str()) == d.lines, "wc -l");
   Report("countlines_vs_wc", r, 2.0, 1.2);
+}
+
+// The Unix rule on the LF file, against the same reference: as fast as the
+// DOS rule.
+void CountLinesLfVsWc(const Data& d) {
+  std::int64_t count = 0;
+  std::string wc;
+  const double r = Ratio([&] { count = CountFile(d.lf, UnixLineEnds); },
+                         [&] {
+                           wc = Run({"wc", "-l", d.lf}, true);
+                         });
+  Check(count == d.lines + 1, "CountLines, Unix rule");
+  Check(std::atoll(wc.c_str()) == d.lines, "wc -l");
+  Report("countlines_lf_vs_wc", r, 2.0, 1.2);
+}
+
+void SearchLfVsGrep(const Data& d) {
+  bool found = true;
+  std::string grep;
+  const double r = Ratio([&] { found = SearchFile(d.lf, "G", UnixLineEnds); },
+                         [&] {
+                           grep = Run({"grep", "-c", "-F", MissingText, d.lf}, true);
+                         });
+  Check(!found && std::atoll(grep.c_str()) == 0 && !grep.empty(), "search, Unix rule");
+  Report("search_lf_vs_grep", r, 1.0, 1.0);
 }
 
 void SearchVsGrep(const Data& d) {
@@ -258,9 +287,8 @@ int main(int argc, char** argv) {
   Warm(d.lf);
 
   const std::vector<std::function<void()>> measures = {
-      [&] { CountLinesVsWc(d); },
-      [&] { SearchVsGrep(d); },
-      [&] { PeakRss(d, argv[0]); },
+      [&] { CountLinesVsWc(d); }, [&] { CountLinesLfVsWc(d); }, [&] { SearchVsGrep(d); },
+      [&] { SearchLfVsGrep(d); }, [&] { PeakRss(d, argv[0]); },
   };
   for (const auto& m : measures) m();
 

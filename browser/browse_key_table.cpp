@@ -60,6 +60,7 @@ constexpr std::uint8_t kDefault[] = {
     3, Ctl('Q'), Ctl('F'), CmdFind,
     3, Ctl('Q'), Ctl('H'), CmdToggleSevenBit,
     3, Ctl('Q'), Ctl('K'), CmdJumpBlockEnd,
+    3, Ctl('Q'), Ctl('L'), CmdToggleLineEnds,
     3, Ctl('Q'), Ctl('R'), CmdTopOfFile,
     3, Ctl('Q'), Ctl('S'), CmdLeftEdge,
     3, Ctl('Q'), Ctl('T'), CmdToggleTabs,

@@ -10,6 +10,12 @@
 // declarations) is owned by an object that frees it. With no armed point the
 // error is reported and the read goes on, the page reading as zeros.
 //
+// Opening chooses the line-end rule from the start of the file (the first CR
+// or LF of its first 64 KiB, line_end_rule.h), so start-up, the file dialog
+// and F3 all choose alike. Its page read belongs to the opening: the busy
+// state is cleared again after it. A read error there is reported as any
+// read error; inside Process (F3) it ends Process with CmdError.
+//
 // No window is ever asked to redraw while it is not the current one: SetTop
 // redraws only then, as the toolkit's window stack decides.
 #include "browser/browser.h"
@@ -103,6 +109,10 @@ void Browser::OpenFile(const PString& name) {
     ReportError(result, OpenErrorText());
     return;
   }
+  // The page that the choice reads belongs to the opening, not to a
+  // command's cycle of work.
+  lines_.SetLineEndRule(lines_.RuleOfFileStart());
+  busyState_ = 0;
   SetScrollLimits();
 }
 

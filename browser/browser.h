@@ -2,7 +2,9 @@
 //
 // The file side is a LineModel that the browser owns: the line model with its
 // walks and copying, over the page cache and scan cursor of its FileWindow;
-// the search core (FileSearch) works on it. The browser adds the window:
+// the search core (FileSearch) works on it. Each file is read by the line-end
+// rule that its start asks for (DOS or Unix, line_end_rule.h); Ctrl-Q Ctrl-L
+// switches it. The browser adds the window:
 // drawing text and hex rows, the command loop with its movements, markers and
 // blocks with their output, the prompted search, and the error report with
 // its classes.
@@ -109,9 +111,10 @@ class Browser : public CommandWindow {
   void Destroy() override;
 
   // Closes any open file and opens name for browsing from line 1 with no
-  // marks. The caller learns success from LastError (0 = open): the DOS code
-  // ("Datei kann nicht geöffnet werden") or 1000 ("Datei ist leer"), both
-  // fatal and left set.
+  // marks, under the line-end rule that the start of the file asks for. The
+  // caller learns success from LastError (0 = open): the DOS code ("Datei
+  // kann nicht geöffnet werden") or 1000 ("Datei ist leer"), both fatal and
+  // left set.
   void OpenFile(const PString& name);
   void CloseFile();
   // The name under which the file was opened, as given.
@@ -124,6 +127,8 @@ class Browser : public CommandWindow {
   void SetBrowseOptions(std::uint16_t bits);
   void ClearBrowseOptions(std::uint16_t bits);
   std::uint8_t CharMask() const { return lines_.CharMask(); }
+  // What ends a text line in the file shown (DosLineEnds or UnixLineEnds).
+  const LineEndRule& LineEnds() const { return lines_.Rule(); }
 
   void SetStatusHook(StatusHook hook) { statusHook_ = std::move(hook); }
   void SetTextPromptHook(TextPromptHook hook) { textPromptHook_ = std::move(hook); }
@@ -224,6 +229,8 @@ class Browser : public CommandWindow {
   void AskGotoLine();
   void ToggleHexMode();
   void ToggleSevenBit();
+  // The other line-end rule for the file shown (Ctrl-Q Ctrl-L).
+  void ToggleLineEnds();
   void ToggleOptions(std::uint16_t bits);
   // True when Process must end on this mouse command.
   bool HandleMouse(CommandCode command);

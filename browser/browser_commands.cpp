@@ -12,6 +12,10 @@
 // the whole window from the page cache.
 //
 // RightEdge scrolls by what the line model measures over the visible lines.
+//
+// The hex switch and the line-end switch change what a line number means, so
+// both drop the marks and move the top to the new mode's line (row) holding
+// the old top position.
 #include <algorithm>
 
 #include "browser/browser.h"
@@ -148,6 +152,9 @@ bool Browser::Execute(CommandCode command) {
       break;
     case CmdToggleSevenBit:
       ToggleSevenBit();
+      break;
+    case CmdToggleLineEnds:
+      ToggleLineEnds();
       break;
     case CmdNewFile:
       AskNewFile();
@@ -344,6 +351,22 @@ void Browser::ToggleSevenBit() {
   lines_.SetLineCount(0);
   lines_.SetOtherLineCount(0);
   SetTop(0, 1);
+}
+
+// Text line numbers belong to one rule: markers, block marks and the found
+// line are dropped and the top becomes the line of the new rule that holds
+// the old top position, as the hex switch does. Hex rows do not depend on the
+// rule, so there the top and the marks stay.
+void Browser::ToggleLineEnds() {
+  const LineEndRule rule = LineEnds() == UnixLineEnds ? DosLineEnds : UnixLineEnds;
+  lines_.SetLineEndRule(rule);
+  if (!(BrowseOptions() & HexMode)) {
+    ResetMarks();
+    const std::int64_t p = TopPos();
+    lines_.SetTop(0, 1);
+    GotoPosition(p);
+  }
+  UpdateContents();
 }
 
 void Browser::ToggleOptions(std::uint16_t bits) {

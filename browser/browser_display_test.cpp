@@ -81,7 +81,7 @@ TEST_F(DisplayTest, TextRows) {
 // A row ends where its line end begins, as the line model's rule says.
 TEST_F(DisplayTest, RowsEndWhereTheRuleEndsTheLine) {
   Show("ab\r\ncd\ref\n\ng");
-  w_->B().Lines().SetLineEndRule(LfLineEnds);
+  w_->B().Lines().SetLineEndRule(UnixLineEnds);
   EXPECT_EQ(Run({}), CmdQuit);
   EXPECT_EQ(w_->Text(1), Pad("ab"));
   EXPECT_EQ(w_->Text(2), Pad("cd\ref"));

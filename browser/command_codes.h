@@ -25,6 +25,7 @@ inline constexpr CommandCode CmdFind = 103;
 inline constexpr CommandCode CmdFindNext = 105;
 inline constexpr CommandCode CmdToggleHex = 106;
 inline constexpr CommandCode CmdToggleTabs = 107;
+inline constexpr CommandCode CmdToggleLineEnds = 110;
 inline constexpr CommandCode CmdToggleSevenBit = 111;
 inline constexpr CommandCode CmdNewFile = 112;
 inline constexpr CommandCode CmdPrintBlock = 118;

@@ -95,11 +95,11 @@ TEST(FileSearch, EmptyTextDoesNothingAndNextContinuesAfterTheHit) {
 // The hit's line is numbered as the line model's rule counts lines.
 TEST(FileSearch, LineNumbersFollowTheLineEndRule) {
   TempDir dir;
-  // Lines under the LF rule: "a" at 0, "b" (its CR LF the line end) at 2,
+  // Lines under the Unix rule: "a" at 0, "b" (its CR LF the line end) at 2,
   // "xyz\rq" at 5, "xyz" at 11.
   auto w = OpenLines(dir.Write("lf", "a\nb\r\nxyz\rq\nxyz"));
   ASSERT_TRUE(w);
-  w->SetLineEndRule(LfLineEnds);
+  w->SetLineEndRule(UnixLineEnds);
   struct Step {
     const char* options;
     std::int64_t hitPos, topLine;
@@ -142,11 +142,11 @@ TEST(FileSearch, HexHitInRow70000) {
 
 // Hits across page boundaries in both directions, in both masks and with U,
 // against a plain search and the plain line walk; under the DOS rule and
-// under a rule in which an LF ends a line, each on the same files.
+// under the Unix rule, each on the same files.
 TEST(FileSearch, AgreesWithAPlainSearch) {
   TempDir dir;
   const char alphabet[] = {'a', 'b', 'A', '\r', '\n', char(0x8D), char(0x82), 'e'};
-  for (const LineEndRule& rule : {DosLineEnds, LfLineEnds}) {
+  for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
     std::mt19937 rng(77);
     for (int round = 0; round < 60; ++round) {
       std::string data(1 + rng() % (3 * PageSize), 'a');

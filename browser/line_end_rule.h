@@ -12,11 +12,20 @@
 // at it.
 //
 // The DOS rule: a CR ends a line and an LF right after it belongs to the line
-// end; any other LF is text. A rule in which an LF ends a line and a CR right
-// before it belongs to the line end is {LF, NoPartner, CR}.
+// end; any other LF is text. The Unix rule: an LF ends a line and a CR right
+// before it belongs to the line end (it is not shown); any other CR is text
+// and shows as its glyph.
+//
+// Which rule a file gets when it is opened: the first CR or LF (after the
+// mask, as every walk compares) among its first LineEndSampleSize bytes
+// decides. An LF with no CR before it chooses the Unix rule; a CR, or no
+// line end at all, the DOS rule, so a file with CR LF or CR line ends reads
+// exactly as it always did.
 #pragma once
 
 #include <cstdint>
+
+#include "toolkit/host/cp437.h"
 
 // A partner value that no (masked) byte equals.
 inline constexpr std::uint16_t NoPartner = 0x100;
@@ -25,6 +34,12 @@ struct LineEndRule {
   std::uint8_t end;      // ends a line; the byte the fast scans find
   std::uint16_t after;   // right after `end`, part of the line end (or NoPartner)
   std::uint16_t before;  // right before `end`, part of the line end (or NoPartner)
+  bool operator==(const LineEndRule&) const = default;
 };
 
 inline constexpr LineEndRule DosLineEnds{0x0D, 0x0A, NoPartner};
+inline constexpr LineEndRule UnixLineEnds{0x0A, NoPartner, 0x0D};
+
+// The start of a file that chooses its rule: the same sample that tells its
+// encoding.
+inline constexpr std::int64_t LineEndSampleSize = Utf8SampleSize;

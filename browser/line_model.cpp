@@ -78,6 +78,21 @@ void LineModel::SetLineEndRule(const LineEndRule& rule) {
     lineCount_ = 0;
 }
 
+LineEndRule LineModel::RuleOfFileStart() {
+  const std::int64_t end = std::min(LastPos() + 1, LineEndSampleSize);
+  const std::uint8_t mask = file_.CharMask();
+  for (std::int64_t pos = 0; pos < end;) {
+    const ScanCursor& c = file_.PageAt(pos);
+    const std::uint8_t* p = c.base + (pos - c.low);
+    const auto n = static_cast<std::size_t>(std::min(c.end, end) - pos);
+    const std::size_t cr = FindMaskedByte(p, n, mask, DosLineEnds.end);
+    if (FindMaskedByte(p, cr, mask, UnixLineEnds.end) < cr) return UnixLineEnds;
+    if (cr < n) return DosLineEnds;
+    pos += static_cast<std::int64_t>(n);
+  }
+  return DosLineEnds;
+}
+
 void LineModel::SetTop(std::int64_t pos, std::int64_t line) {
   topPos_ = pos;
   topLine_ = line;

@@ -72,6 +72,10 @@ class LineModel {
   // a line start of the new rule.
   const LineEndRule& Rule() const { return rule_; }
   void SetLineEndRule(const LineEndRule& rule);
+  // The rule the start of the file asks for (line_end_rule.h): the first CR
+  // or LF, compared after the mask, among its first LineEndSampleSize bytes,
+  // read through the page cache. The rule in force does not change.
+  LineEndRule RuleOfFileStart();
 
   std::int64_t LastPos() const { return file_.LastPos(); }
   std::int64_t TopPos() const { return topPos_; }

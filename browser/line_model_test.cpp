@@ -81,13 +81,100 @@ TEST(LineModelLines, SmallFiles) {
   }
 }
 
+// The same edge cases in their LF forms, under the Unix rule.
+TEST(LineModelLines, SmallFilesUnderTheUnixRule) {
+  struct Case {
+    std::string data;
+    std::int64_t count;
+    std::vector<std::pair<std::int64_t, std::int64_t>> next, prev;  // from -> to
+  } cases[] = {
+      {"abc", 2, {{0, 3}}, {{3, 0}, {2, 0}}},
+      {"abc\n", 2, {{0, 4}}, {{4, 0}}},  // a final LF
+      {"a\nb", 2, {{0, 2}, {2, 3}}, {{3, 2}, {2, 0}}},
+      {"a\nbc", 3, {{0, 2}}, {{4, 2}, {3, 2}, {2, 0}}},
+      // LF LF: an empty line starts at the second LF.
+      {"a\n\nb", 3, {{0, 2}, {2, 3}}, {{3, 2}, {2, 0}}},
+      // CR LF mixed in: the CR belongs to the line end; a lone CR is text.
+      {"a\r\n\nb", 3, {{0, 3}, {3, 4}}, {{4, 3}, {3, 0}}},
+      {"ab\rcd", 2, {{0, 5}}, {{5, 0}, {3, 0}}},
+      {"a\rb\r\nc\n", 3, {{0, 5}, {5, 7}}, {{7, 5}, {6, 5}, {5, 0}}},
+      // A leading LF: PrevLine from the second line returns position 0.
+      // (Its last line has two characters and no line end: one more.)
+      {"\nab\ncd", 4, {{0, 1}, {1, 4}}, {{4, 1}, {1, 0}, {2, 1}}},
+      {"\n", 1, {{0, 1}}, {{1, 0}}},
+      {"\r\n", 2, {{0, 2}}, {{2, 0}, {1, 0}}},
+      {"\n\n", 2, {{0, 1}, {1, 2}}, {{2, 1}, {1, 0}}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    auto w = OpenLines(dir.Write("f", c.data));
+    ASSERT_TRUE(w);
+    w->SetLineEndRule(UnixLineEnds);
+    w->CountLines();
+    EXPECT_EQ(w->LineCount(), c.count) << c.data;
+    for (auto [from, to] : c.next) {
+      w->SetScanPos(from);
+      w->NextLine();
+      EXPECT_EQ(w->ScanPos(), to) << "NextLine " << from << " in " << c.data;
+    }
+    for (auto [from, to] : c.prev) {
+      w->SetScanPos(from);
+      w->PrevLine();
+      EXPECT_EQ(w->ScanPos(), to) << "PrevLine " << from << " in " << c.data;
+    }
+  }
+}
+
+// The first CR or LF of the first 64 KiB chooses the rule, after the mask.
+TEST(LineModelLines, TheFileStartChoosesTheRule) {
+  const std::string sample(LineEndSampleSize - 1, 'x');
+  struct Case {
+    const char* what;
+    std::string data;
+    std::uint16_t options;
+    LineEndRule rule;
+  } cases[] = {
+      {"LF", "a\nb\n", 0, UnixLineEnds},
+      {"a leading LF", "\nab", 0, UnixLineEnds},
+      {"CR LF", "a\r\nb\r\n", 0, DosLineEnds},
+      {"CR", "a\rb\r", 0, DosLineEnds},
+      {"no line end", "abc", 0, DosLineEnds},
+      {"a lone LF first, CR LF after", "a\nb\r\n", 0, UnixLineEnds},
+      {"CR LF first, LFs after", "a\r\nb\nc\n", 0, DosLineEnds},
+      {"CR on its own first", "a\rb\nc\n", 0, DosLineEnds},
+      {"the first LF on the third page", std::string(9000, 'y') + "\n", 0, UnixLineEnds},
+      {"an LF as the last byte of the sample", sample + "\n", 0, UnixLineEnds},
+      {"an LF just past the sample", sample + "x\n", 0, DosLineEnds},
+      {"CR last in the sample, LF past it", sample + "\r\n", 0, DosLineEnds},
+      {"0x8A is no LF with 8 bits",
+       "a\x8A"
+       "b\r\n",
+       0, DosLineEnds},
+      {"0x8A is an LF in 7-bit mode",
+       "a\x8A"
+       "b\r\n",
+       SevenBit, UnixLineEnds},
+      {"0x8D is a CR in 7-bit mode",
+       "a\x8D"
+       "b\n",
+       SevenBit, DosLineEnds},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    auto w = OpenLines(dir.Write("s", c.data), 2, c.options);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->RuleOfFileStart(), c.rule) << c.what;
+    EXPECT_EQ(w->Rule(), DosLineEnds) << c.what;  // the rule in force stays
+  }
+}
+
 // The fast page scans against the plain byte loop, in both masks, with a
 // two-page cache so that every walk crosses replaced pages; under the DOS
-// rule and under a rule in which an LF ends a line, each on the same files.
+// rule and under the Unix rule, each on the same files.
 TEST(LineModelLines, AgreeWithAPlainWalk) {
   TempDir dir;
   int fileNo = 0;
-  for (const LineEndRule& rule : {DosLineEnds, LfLineEnds}) {
+  for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
     std::mt19937 rng(1234);
     for (int runLength : {2, 5, 60, 3000}) {
       for (std::size_t size : {std::size_t{1}, std::size_t{37}, std::size_t{4096},
@@ -148,7 +235,7 @@ TEST(LineModelLines, AgreeWithAPlainWalk) {
   }
 }
 
-// A line's text stops at the first byte of its line end: under the LF rule
+// A line's text stops at the first byte of its line end: under the Unix rule
 // at a CR right before the LF, also where that CR ends a page and the LF
 // starts the next.
 TEST(LineModelLines, LineTextStopsWhereItsLineEndBegins) {
@@ -162,13 +249,13 @@ TEST(LineModelLines, LineTextStopsWhereItsLineEndBegins) {
       {"DOS: at the CR", "ab\r\ncd", DosLineEnds, 0, 2},
       {"DOS: an LF is text", "ab\ncd\r", DosLineEnds, 0, 5},
       {"DOS: a CR ends the page", page + "\r\nz", DosLineEnds, 4000, 95},
-      {"LF: at the CR before the LF", "ab\r\ncd", LfLineEnds, 0, 2},
-      {"LF: any other CR is text", "a\rb\r\r\n", LfLineEnds, 0, 4},
-      {"LF: from the CR of the line end", "ab\r\n", LfLineEnds, 2, 0},
-      {"LF: CR and LF on two pages", page + "\r\nz", LfLineEnds, 4000, 95},
-      {"LF: a CR ends the page, text follows", page + "\rz\n", LfLineEnds, 4000, 97},
-      {"LF: a CR ends the page and the file", page + "\r", LfLineEnds, 4000, 96},
-      {"no line end", "abc", LfLineEnds, 1, 2},
+      {"Unix: at the CR before the LF", "ab\r\ncd", UnixLineEnds, 0, 2},
+      {"Unix: any other CR is text", "a\rb\r\r\n", UnixLineEnds, 0, 4},
+      {"Unix: from the CR of the line end", "ab\r\n", UnixLineEnds, 2, 0},
+      {"Unix: CR and LF on two pages", page + "\r\nz", UnixLineEnds, 4000, 95},
+      {"Unix: a CR ends the page, text follows", page + "\rz\n", UnixLineEnds, 4000, 97},
+      {"Unix: a CR ends the page and the file", page + "\r", UnixLineEnds, 4000, 96},
+      {"no line end", "abc", UnixLineEnds, 1, 2},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -182,7 +269,7 @@ TEST(LineModelLines, LineTextStopsWhereItsLineEndBegins) {
   }
   // From every position of random files, in both masks and under both rules.
   std::mt19937 rng(31);
-  for (const LineEndRule& rule : {DosLineEnds, LfLineEnds}) {
+  for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
     for (int runLength : {3, 40}) {
       const std::string data = RandomText(rng, 3 * PageSize + 7, runLength);
       const std::string path = dir.Write("r", data);
@@ -337,6 +424,22 @@ TEST(LineModelWalks, EndOfFilePositions) {
     EXPECT_EQ(w->TopLine(), c.count);
     EXPECT_FALSE(w->EndOfFile(true));  // TopPos >= LastPos: nothing
   }
+  // Their LF forms under the Unix rule.
+  const Case unixCases[] = {
+      {"ab\ncd", 3, 5}, {"ab\n", 2, 3}, {"ab\nX", 2, 3}, {"ab\r\nX", 2, 4}, {"\nX", 2, 1},
+  };
+  for (const Case& c : unixCases) {
+    auto w = OpenLines(dir.Write("e", c.data));
+    ASSERT_TRUE(w);
+    w->SetLineEndRule(UnixLineEnds);
+    ASSERT_TRUE(w->EndOfFile(false));
+    EXPECT_EQ(w->TopPos(), w->LastPos());
+    EXPECT_EQ(w->TopLine(), c.count) << c.data;
+    w->SetTop(0, 1);
+    ASSERT_TRUE(w->EndOfFile(true));
+    EXPECT_EQ(w->TopPos(), c.searchTop) << c.data;
+    EXPECT_EQ(w->TopLine(), c.count);
+  }
   auto w = OpenLines(dir.Write("h", std::string(40, 'h')), 2, HexMode);
   ASSERT_TRUE(w);
   w->SetWidth(40);
@@ -411,7 +514,7 @@ TEST(LineModelOptions, ANewRuleForgetsTheTextCount) {
   ASSERT_TRUE(w);
   w->CountLines();
   EXPECT_EQ(w->LineCount(), 2);
-  w->SetLineEndRule(LfLineEnds);
+  w->SetLineEndRule(UnixLineEnds);
   EXPECT_EQ(w->LineCount(), 0);
   w->CountLines();
   EXPECT_EQ(w->LineCount(), 3);

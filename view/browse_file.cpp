@@ -11,6 +11,12 @@
 // - Headers: the close box's two parts are headers 0 and 1, the centred title
 //   header 2 and the line number at the bottom left header 3. The status
 //   hook rewrites headers 2 and 3 and the key bar at every command cycle.
+// - The line-end rule: while a file is read by the Unix rule (LF line ends),
+//   header 4 on the top frame line, right of the title and clear of the
+//   longest one, says " LF " in the frame colours. Under the DOS rule it is
+//   empty, and an empty header draws nothing: the screen of a DOS file is the
+//   one it always was. The bottom frame line has no room that stays free:
+//   the line number grows towards the scroll bar.
 // - File names are host paths, which may be far longer than DOS's 79
 //   characters: the name is never cut for use (a cut name could be another
 //   file). Only the title shows a shortened path, so that it leaves the
@@ -67,7 +73,9 @@ namespace {
 constexpr std::uint32_t BrowserWindowOptions = 0x0103;
 constexpr int TitleHeader = 2;
 constexpr int LineHeader = 3;
-constexpr int KeyBarLead = 1;  // the blank before the name
+constexpr int LineEndHeader = 4;
+constexpr int LineEndHeaderOffset = 1;  // right before the corner, clear of the title
+constexpr int KeyBarLead = 1;           // the blank before the name
 constexpr char Switch = '\x01';
 // The longest path shown in the title: " File: " + path + " " stays clear of
 // the close box in the centre of the 78 columns of the top frame line.
@@ -111,6 +119,7 @@ void DressFrame(Browser& b, const PString& name) {
   b.AnchorToScreenBottom(RowsBelowText);
   b.AddHeader(TitleText(name), HeaderPos::TopCentre, 0, BrowserColors[ColorIndex::Header]);
   b.AddHeader("", HeaderPos::BottomLeft, 2, BrowserColors[ColorIndex::Frame]);
+  b.AddHeader("", HeaderPos::TopRight, LineEndHeaderOffset, BrowserColors[ColorIndex::Frame]);
   b.AddVerticalScrollBar(b.Width() + 1, 1, h, 18, 177);
   b.AddHorizontalScrollBar(h + 1, 20, b.Width(), 29, 177);
 }
@@ -170,6 +179,7 @@ void ShowViewStatus(Browser& b) {
     b.SetHeaderText(TitleHeader, TitleText(b.FileName()));
   }
   b.SetHeaderText(LineHeader, LineText(b.TopLine()));
+  b.SetHeaderText(LineEndHeader, b.LineEnds() == UnixLineEnds ? " LF " : "");
   WriteKeyBar(b.FileName());
   // The long work that follows waits for nothing, so nothing else would
   // bring the notice to the terminal before it is over.

@@ -249,7 +249,7 @@ TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
     EXPECT_FALSE(Shows("File: ")) << i;
     // VIEW's seven new entries (22 bytes) and the mouse's two (8), the same
     // for every file: binding again replaces.
-    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 220u + 22u + 8u) << i;
+    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 224u + 22u + 8u) << i;
   }
 }
 
@@ -277,6 +277,67 @@ TEST_F(BrowseFileTest, HexSwitchWithAltH) {
   Check([this] { EXPECT_EQ(Text(1).substr(0, 7), "line 1 "); });
   vs_.Key(KeyEsc);
   BrowseFile(file_);
+}
+
+// A file of LF lines reads by the Unix rule, which the top frame line shows
+// right before its corner; Ctrl-Q Ctrl-L switches to the DOS rule, and the
+// frame lines are then, cell for cell, those of a DOS file of that name.
+TEST_F(BrowseFileTest, TheUnixRuleShowsOnTheTopFrameLine) {
+  using Cells = std::vector<std::pair<char, std::uint8_t>>;
+  auto frameCells = [this] {
+    Cells cells;
+    for (int row : {1, ScreenRows - 1})
+      for (int c = 1; c <= 80; ++c)
+        cells.emplace_back(vs_.Row(row)[static_cast<std::size_t>(c - 1)], vs_.Attr(row, c));
+    return cells;
+  };
+  Cells dos, switched;
+  const std::string name = dir_.Write("n.txt", "line 1\r\nline 2\r\n");
+  Check([&] {
+    EXPECT_EQ(vs_.Row(1).substr(73, 7), "\xCD\xCD\xCD\xCD\xCD\xCD\xB8") << Screen();
+    dos = frameCells();
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(name);
+
+  dir_.Write("n.txt", "line 1\nline 2\r\nline 3\n");
+  const std::uint8_t frame = BrowserColors.Attr(ColorIndex::Frame);
+  Check([&] {
+    EXPECT_EQ(vs_.Row(1).substr(74, 6), "\xCD LF \xB8") << Screen();
+    for (int c = 76; c <= 79; ++c) EXPECT_EQ(vs_.Attr(1, c), frame) << c;
+    EXPECT_EQ(Text(1).substr(0, 7), "line 1 ");
+    EXPECT_EQ(Text(2).substr(0, 7), "line 2 ");
+  });
+  vs_.Keys({CtrlKey('Q'), CtrlKey('L')});
+  Check([&] {
+    EXPECT_EQ(Text(1).substr(0, 14), "line 1\nline 2 ") << Screen();
+    EXPECT_EQ(Text(2).substr(0, 7), "line 3\n");
+    switched = frameCells();
+  });
+  vs_.Keys({CtrlKey('Q'), CtrlKey('L')});
+  Check([&] {
+    EXPECT_EQ(vs_.Row(1).substr(74, 6), "\xCD LF \xB8") << Screen();
+    EXPECT_EQ(Text(3).substr(0, 7), "line 3 ");
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(name);
+  EXPECT_EQ(switched, dos);
+}
+
+// The longest title (a path of 62 characters, shown whole) and the rule's
+// header leave each other whole.
+TEST_F(BrowseFileTest, TheLineEndHeaderStaysClearOfTheLongestTitle) {
+  const std::size_t room = 62 - dir_.Path().size() - 1;
+  ASSERT_GT(room, 4u);
+  const std::string name = dir_.Write(std::string(room - 4, 'n') + ".txt", "x\n");
+  ASSERT_EQ(name.size(), 62u);
+  Check([&] {
+    EXPECT_EQ(vs_.Row(1).substr(5, 70), " File: " + name + " ") << Screen();
+    EXPECT_EQ(vs_.Attr(1, 75), BrowserColors.Attr(ColorIndex::Header));
+    EXPECT_EQ(vs_.Row(1).substr(75), " LF \xB8");
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(name);
 }
 
 TEST_F(BrowseFileTest, F1ShowsTheHelpAndComesBackToThePlace) {

@@ -1,7 +1,8 @@
 // The help screen and printing the whole file.
 //
 // Design note: the help text keeps the key table of the DOS program line for
-// line (a user of either finds the same keys); the about block at its end
+// line (a user of either finds the same keys), with the keys this VIEW adds
+// for host files beside the modes they belong to; the about block at its end
 // says what this VIEW is. The printer is the device name "LPT1", which the
 // host layer maps to the path in the environment variable LPT1 (a device or
 // a file, appended to) or else to the print spooler.
@@ -67,6 +68,8 @@ const HelpLine HelpText[] = {
     {Kind::Plain, " Ctrl PgUp     │ goto Top of the Text"},
     {Kind::Plain, " Ctrl PgDn     │ goto Bottom of the Text"},
     {Kind::Plain, " Alt H         │ Hex-Mode / normal viewing"},
+    {Kind::Plain, " Ctrl QL       │ Linux (LF) / DOS (CR) line ends;"},
+    {Kind::Plain, "               │ a File's 1st line end chooses"},
     {Kind::Plain, " S / Ctrl QF   │ search for Text"},
     {Kind::Plain, " R / Ctrl L    │ repeat last search"},
     {Kind::Plain, " F3 / ESC      │ load a new File"},

@@ -76,6 +76,20 @@ TEST_F(HelpScreenTest, TheTextScrollsToItsEndAndColoursItsHeadings) {
   EXPECT_EQ(Find(" VIEW - Help ").first, 0) << "closed and the screen given back";
 }
 
+// The line-end key stands below the hex key, and says how a file's rule is
+// chosen.
+TEST_F(HelpScreenTest, TheLineEndKeyStandsBesideTheHexKey) {
+  vs_.Key(KeyPgDn);
+  vs_.Call([&] {
+    const auto lineEnds = Find(" Ctrl QL       │ Linux (LF) / DOS (CR) line ends;");
+    ASSERT_NE(lineEnds.first, 0) << Screen();
+    EXPECT_EQ(Find("               │ a File's 1st line end chooses").first, lineEnds.first + 1);
+    EXPECT_EQ(Find(" Alt H         │ Hex-Mode / normal viewing").first, lineEnds.first - 1);
+  });
+  vs_.Key(KeyEsc);
+  HelpScreen();
+}
+
 TEST_F(HelpScreenTest, PrintingCopiesTheFileToTheLpt1SettingWithItsBox) {
   TempDir dir;
   const std::string file = dir.Write("letter.txt", "Dear printer,\r\nhello.\r\n");

@@ -18,10 +18,6 @@ inline std::unique_ptr<LineModel> OpenLines(const std::string& path, int pages =
   return w;
 }
 
-// A rule in which an LF ends a line and a CR right before it belongs to the
-// line end: the walks take it as they take the DOS rule.
-inline constexpr LineEndRule LfLineEnds{0x0A, NoPartner, 0x0D};
-
 // The line model read byte by byte from a string, as the browser defines it
 // for a line-end rule.
 struct PlainLines {
