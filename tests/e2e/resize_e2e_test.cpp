@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -117,7 +118,17 @@ TEST_F(ResizeE2e, TooSmallForADialogABoxSaysSo) {
   ASSERT_TRUE(s.WaitFor("The terminal is too small (80x12).")) << s.Screen();
   EXPECT_TRUE(s.WaitFor("VIEW needs at least 80x21."));
   s.Keys({"Enter"});
+  ASSERT_TRUE(WaitUntil(s, [](const std::vector<std::string>& r) {
+    return RowHas(r, 12, "F1 Help") && std::none_of(r.begin(), r.end(), [](const std::string& row) {
+             return row.find("too small") != std::string::npos;
+           });
+  })) << s.Screen();
   s.Resize(80, 25);
+  // F1 only once the new layout is drawn: before it, the key would meet the
+  // short screen and its box again.
+  ASSERT_TRUE(WaitUntil(s, [](const std::vector<std::string>& r) {
+    return RowHas(r, 25, "F1 Help");
+  })) << s.Screen();
   s.Keys({"F1"});
   EXPECT_TRUE(s.WaitFor("VIEW - Help")) << s.Screen();
   s.Keys({"Escape"});

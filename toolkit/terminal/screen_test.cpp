@@ -155,7 +155,9 @@ TEST(Screen, AResizeTakenAtAWaitFollowsTheHeight) {
     NextKey();
     EXPECT_EQ(ScreenRows, c.wantRows) << c.rows << "x" << c.columns;
     EXPECT_EQ(resizedCalls, c.wantCalls) << c.rows << "x" << c.columns;
-    if (!c.handBack) EXPECT_EQ(vs.Row(1).substr(0, 4), "kept");
+    if (!c.handBack) {
+      EXPECT_EQ(vs.Row(1).substr(0, 4), "kept");
+    }
     SetScreenResizedHook(nullptr);
   }
 }
