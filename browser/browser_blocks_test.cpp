@@ -285,8 +285,9 @@ TEST_F(BlocksTest, AFullDiskStopsTheOutput) {
   }
 }
 
-// The file shrinks under the browser while a block is written: the chunks
-// read so far are out, the command is abandoned, the output is closed.
+// The file shrinks under the browser while a block is written: the pages
+// before the failed one are out, the command is abandoned, the output is
+// closed.
 TEST_F(BlocksTest, AReadErrorAbandonsTheOutput) {
   w_.reset();
   w_ = std::make_unique<BrowseTestWindow>(28, 2);
@@ -299,8 +300,7 @@ TEST_F(BlocksTest, AReadErrorAbandonsTheOutput) {
     answer = out;
     return true;
   });
-  // Line 1 is the block; with line 2 at the top the screen needs page 2 only,
-  // and page 1 leaves the cache when the output reads page 0.
+  // Line 1 is the block; with line 2 at the top the screen needs page 2 only.
   EXPECT_EQ(Run({KeyF8, KeyDown}), CmdQuit);
   ASSERT_EQ(::truncate(path_.c_str(), 4500), 0);
   w_->Screen().Keys({CtrlKey('K'), CtrlKey('W')});
