@@ -36,12 +36,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "browser/file_search.h"
 #include "browser/file_window.h"
 #include "browser/line_model.h"
+#include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
 #include "toolkit/windows/color_set.h"
 #include "toolkit/windows/command_window.h"
@@ -78,7 +80,7 @@ inline constexpr int BadNumberCode = 27102;
 
 // Module constants.
 inline constexpr int DefaultMaxColumn = 999;
-inline constexpr std::size_t OutputChunk = 1024;  // block output, per write
+inline constexpr std::size_t OutputChunk = BulkCopySize;  // block output, per write
 inline constexpr std::size_t MaxDefaultExt = 4;
 inline constexpr std::size_t MaxSearchOptions = 5;
 inline constexpr std::uint32_t BrowserWindowOption = 0x0008;  // added to the window options
@@ -203,6 +205,14 @@ class Browser : public CommandWindow {
   // past LastPos) into buffer; the number copied. A read error is reported
   // and, with an armed recovery point, abandons the running command.
   std::size_t CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer, std::size_t size);
+  // Writes the file bytes from..to-1 (ANDed with CharMask, none past
+  // LastPos) to out, one write per buffer.size() bytes, read straight from
+  // the file (the page cache stays as it was). DosOk, or the code of the
+  // write that failed: what went before it stays written, nothing after it
+  // is tried. A read error is reported as CopyRange's, once the bytes before
+  // the failed page are written.
+  DosResult WriteRange(std::int64_t from, std::int64_t to, DosFile& out,
+                       std::span<std::uint8_t> buffer);
 
   // Display.
   void SetScrollLimits();

@@ -2,8 +2,12 @@
 //
 // A block is marked by whole lines (hex: rows) at the top of the window and
 // is the byte range from BlockBegin up to, not including, BlockEnd. Writing
-// it copies the file's bytes (ANDed with CharMask) in chunks of 1024 through
-// CopyRange, adding and converting nothing. The output is created anew (the
+// it copies the file's bytes (ANDed with CharMask), adding and converting
+// nothing, in writes of OutputChunk bytes read straight from the file: a
+// block of gigabytes takes about what copying the file takes, and the page
+// cache keeps the screen's pages. A failed write stops the output with what
+// went before it written; a read error writes what lies before the failed
+// page, then is reported as any read error. The output is created anew (the
 // application's hook has decided about an existing file) or is the printer,
 // which the host layer reaches by its device name "LPT1".."LPT9" (the
 // environment variable of that name, else the print spooler). The host
@@ -15,7 +19,7 @@
 // Every failure here is a warning (10000 + the DOS code, 17101, 10002):
 // Process goes on. Only a new file that cannot be opened ends Process, with
 // CmdError, through the recovery point; the old file is closed by then.
-#include <array>
+#include <memory>
 
 #include "browser/browser.h"
 #include "toolkit/host/cp437.h"
@@ -105,18 +109,12 @@ void Browser::WriteBlock(bool toPrinter) {
     ReportError(OutputErrorBase + created, OpenErrorText());
     reported = true;
   } else {
-    std::array<std::uint8_t, OutputChunk> buffer{};
-    for (std::int64_t p = blockBegin_.pos; p < blockEnd_.pos;) {
-      const auto n =
-          static_cast<std::size_t>(std::min<std::int64_t>(blockEnd_.pos - p, OutputChunk));
-      CopyRange(p, p + static_cast<std::int64_t>(n), buffer.data(), buffer.size());
-      const DosResult written = out.Write(buffer.data(), n);
-      if (written != DosOk) {
-        ReportError(OutputErrorBase + written, Cp437("Fehler beim Schreiben der Datei"));
-        reported = true;
-        break;
-      }
-      p += static_cast<std::int64_t>(n);
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(OutputChunk);
+    const DosResult written =
+        WriteRange(blockBegin_.pos, blockEnd_.pos, out, {buffer.get(), OutputChunk});
+    if (written != DosOk) {
+      ReportError(OutputErrorBase + written, Cp437("Fehler beim Schreiben der Datei"));
+      reported = true;
     }
   }
   if (!out.IsOpen()) return;
@@ -124,6 +122,16 @@ void Browser::WriteBlock(bool toPrinter) {
   const DosResult closed = out.Close();
   if (closed != DosOk && !reported && (!toPrinter || closed == DosGivenUp))
     ReportError(OutputErrorBase + closed, Cp437("Fehler beim Schließen der Datei"));
+}
+
+DosResult Browser::WriteRange(std::int64_t from, std::int64_t to, DosFile& out,
+                              std::span<std::uint8_t> buffer) {
+  DosResult written = DosOk;
+  File().StreamRange(from, to, buffer, [&](std::span<const std::uint8_t> bytes) {
+    written = out.Write(bytes.data(), bytes.size());
+    return written == DosOk;
+  });
+  return written;
 }
 
 // The name is compared as given: host names are case-sensitive.

@@ -173,15 +173,42 @@ TEST_F(BlocksTest, NothingToWriteAsksNothing) {
   EXPECT_TRUE(w_->Reports().empty());
 }
 
+// One line as the block, of less than one write and of two writes and a bit.
 TEST_F(BlocksTest, ALargeBlockIsWrittenWhole) {
+  for (std::size_t length : {std::size_t{2500}, 2 * OutputChunk + 450}) {
+    std::string data;
+    for (std::size_t i = 0; data.size() < length; ++i)
+      data += "123456789" + std::string(1, static_cast<char>('A' + i % 26));
+    data += "\r\n";
+    Show(data + "next\r\n");
+    EXPECT_EQ(Run({KeyF8}), CmdQuit);
+    EXPECT_EQ(WriteTo(dir_ / "big"), CmdQuit);
+    EXPECT_EQ(TempDir::Read(dir_ / "big"), data) << length;
+    EXPECT_TRUE(w_->Reports().empty());
+  }
+}
+
+// A block far larger than the page cache is read past it: the screen's
+// pages stay, so neither the write nor the redraws around it read a page.
+// The busy notice shows meanwhile.
+TEST_F(BlocksTest, AWrittenBlockLeavesTheScreensPagesCached) {
   std::string data;
-  for (int i = 0; i < 250; ++i)
-    data += "123456789" + std::string(1, static_cast<char>('A' + i % 26));
-  data += "\r\n";  // one line of 2502 bytes
-  Show(data + "next\r\n");
-  EXPECT_EQ(Run({KeyF8}), CmdQuit);
-  EXPECT_EQ(WriteTo(dir_ / "big"), CmdQuit);
-  EXPECT_EQ(TempDir::Read(dir_ / "big"), data);
+  for (int i = 1; data.size() < 2 * OutputChunk + 5000; ++i)
+    data += "line " + std::to_string(i) + "\r\n";
+  Show(data);
+  EXPECT_EQ(Run({KeyCtrlPgDn, KeyF8, KeyCtrlPgUp}), CmdQuit);
+  int pageReads = 0;
+  B().File().SetPageLoaded([&](const std::uint8_t*, std::uint16_t) { ++pageReads; });
+  bool busyShown = false;
+  B().SetStatusHook([&](Browser& b) { busyShown = busyShown || b.BusyState() == 0xFF; });
+  EXPECT_EQ(WriteTo(dir_ / "out"), CmdQuit);
+  EXPECT_EQ(pageReads, 0);
+  EXPECT_TRUE(busyShown);
+  EXPECT_EQ(w_->Text(1).substr(0, 7), "line 1 ");
+  const std::string written = TempDir::Read(dir_ / "out");
+  EXPECT_EQ(written.size(), static_cast<std::size_t>(B().BlockEnd().pos));
+  EXPECT_TRUE(data.starts_with(written));
+  EXPECT_TRUE(w_->Reports().empty());
 }
 
 TEST_F(BlocksTest, OutputFailures) {
@@ -226,32 +253,41 @@ TEST_F(BlocksTest, TheConsoleIsRefused) {
   EXPECT_EQ(reports[0].message, Cp437("Datei kann nicht angezeigt werden"));
 }
 
-// A file-size limit stands for a full disk: the first chunk is written, the
-// second comes out short, and nothing more is tried.
+// A file-size limit stands for a full disk: the write that reaches it comes
+// out short, what went before stays, and nothing more is tried: one report.
+// The limit falls in the first write of a small block and in the second of
+// a large one.
 TEST_F(BlocksTest, AFullDiskStopsTheOutput) {
-  Show(std::string(2500, 'z'));
-  EXPECT_EQ(Run({KeyF8}), CmdQuit);
-  const std::string out = dir_ / "full";
-  const auto writeUnderLimit = [&] {
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = 1500;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, SIG_IGN);
-    w_->TakeReports();
-    WriteTo(out);
-    const auto reports = w_->TakeReports();
-    const bool ok = reports.size() == 1 && reports[0].code == 10101 &&
-                    reports[0].message == Cp437("Fehler beim Schreiben der Datei");
-    std::_Exit(ok ? 0 : 1);
-  };
-  EXPECT_EXIT(writeUnderLimit(), ::testing::ExitedWithCode(0), "");
-  struct stat st {};
-  ASSERT_EQ(::stat(out.c_str(), &st), 0);
-  EXPECT_EQ(st.st_size, 1500);
+  const struct {
+    std::size_t size;
+    rlim_t limit;
+  } cases[] = {{2500, 1500}, {2 * OutputChunk + 452, OutputChunk + 1500}};
+  for (const auto& c : cases) {
+    Show(std::string(c.size, 'z'));
+    EXPECT_EQ(Run({KeyF8}), CmdQuit);
+    const std::string out = dir_ / "full";
+    const auto writeUnderLimit = [&] {
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = c.limit;
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, SIG_IGN);
+      w_->TakeReports();
+      WriteTo(out);
+      const auto reports = w_->TakeReports();
+      const bool ok = reports.size() == 1 && reports[0].code == 10101 &&
+                      reports[0].message == Cp437("Fehler beim Schreiben der Datei");
+      std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(writeUnderLimit(), ::testing::ExitedWithCode(0), "") << c.size;
+    struct stat st {};
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, static_cast<off_t>(c.limit)) << c.size;
+  }
 }
 
-// The file shrinks under the browser while a block is written: the chunks
-// read so far are out, the command is abandoned, the output is closed.
+// The file shrinks under the browser while a block is written: the pages
+// before the failed one are out, the command is abandoned, the output is
+// closed.
 TEST_F(BlocksTest, AReadErrorAbandonsTheOutput) {
   w_.reset();
   w_ = std::make_unique<BrowseTestWindow>(28, 2);
@@ -264,8 +300,7 @@ TEST_F(BlocksTest, AReadErrorAbandonsTheOutput) {
     answer = out;
     return true;
   });
-  // Line 1 is the block; with line 2 at the top the screen needs page 2 only,
-  // and page 1 leaves the cache when the output reads page 0.
+  // Line 1 is the block; with line 2 at the top the screen needs page 2 only.
   EXPECT_EQ(Run({KeyF8, KeyDown}), CmdQuit);
   ASSERT_EQ(::truncate(path_.c_str(), 4500), 0);
   w_->Screen().Keys({CtrlKey('K'), CtrlKey('W')});

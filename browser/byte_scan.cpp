@@ -154,6 +154,25 @@ std::size_t FindNthMaskedByte(const std::uint8_t* data, std::size_t n, std::uint
   return n;
 }
 
+void MaskBytes(std::uint8_t* data, std::size_t n, std::uint8_t mask) {
+  if (mask == 0xFF) return;
+  std::size_t i = 0;
+#if BYTE_SCAN_SSE2
+  const __m128i vm = _mm_set1_epi8(static_cast<char>(mask));
+  for (; i + 64 <= n; i += 64) {
+    for (std::size_t j = i; j < i + 64; j += 16) {
+      auto* p = reinterpret_cast<__m128i*>(data + j);
+      _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), vm));
+    }
+  }
+  for (; i + 16 <= n; i += 16) {
+    auto* p = reinterpret_cast<__m128i*>(data + i);
+    _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), vm));
+  }
+#endif
+  for (; i < n; ++i) data[i] = static_cast<std::uint8_t>(data[i] & mask);
+}
+
 // ---------------------------------------------------------------------------
 
 PatternFinder::ByteSet PatternFinder::MakeSet(std::uint8_t patternByte,

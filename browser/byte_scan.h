@@ -1,4 +1,5 @@
-// Scanning page bytes for the browser's line model and its search.
+// Scanning page bytes for the browser's line model and its search, and
+// masking bytes for its output.
 //
 // The browser's walks (counting lines, stepping over long lines, searching)
 // spend nearly all their time looking for one byte value in a page buffer.
@@ -24,6 +25,8 @@ std::ptrdiff_t FindLastMaskedByte(const std::uint8_t* data, std::size_t n, std::
 // Index of the such byte number k (0 = the first), or n when there are k or fewer.
 std::size_t FindNthMaskedByte(const std::uint8_t* data, std::size_t n, std::uint8_t mask,
                               std::uint8_t value, std::size_t k);
+// Every byte of data[0..n) ANDed with mask, in place (7-bit output).
+void MaskBytes(std::uint8_t* data, std::size_t n, std::uint8_t mask);
 
 // A search pattern over folded bytes: a file byte b matches the pattern byte
 // p when fold[b] == p (fold is the character mask, followed by the upper-case

@@ -48,6 +48,24 @@ TEST(ByteScan, CountsLongRunsWithoutOverflow) {
   EXPECT_EQ(CountMaskedByte(data.data(), data.size(), 0xFF, 0x0D), 0u);
 }
 
+// Masking in place: every length and start around the vector blocks, and
+// not a byte outside the range touched.
+TEST(ByteScan, MaskingAgreesWithAPlainLoop) {
+  std::mt19937 rng(8);
+  for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 63u, 64u, 65u, 200u, 4099u}) {
+    for (std::size_t start : {0u, 1u, 7u}) {
+      for (std::uint8_t mask : {std::uint8_t{0x7F}, std::uint8_t{0xFF}}) {
+        auto data = RandomBytes(rng, n + start + 3);
+        auto expected = data;
+        for (std::size_t i = start; i < start + n; ++i)
+          expected[i] = static_cast<std::uint8_t>(expected[i] & mask);
+        MaskBytes(data.data() + start, n, mask);
+        EXPECT_EQ(data, expected) << n << " bytes from " << start << ", mask " << int{mask};
+      }
+    }
+  }
+}
+
 std::array<std::uint8_t, 256> Fold(std::uint8_t mask, bool upper) {
   std::array<std::uint8_t, 256> f{};
   for (int b = 0; b < 256; ++b) {

@@ -29,6 +29,13 @@
 // so a file that shrinks later while it is viewed still gives the read error
 // and no shrink goes unnoticed; one that holds nothing is an empty file.
 //
+// Copying out. A block of gigabytes is read straight from the file into the
+// caller's buffer, not through the pages: a walk through the cache would cost
+// a copy more and push the screen's pages out. The rules of a page read still
+// hold: nothing past LastPos, and a read that comes out short fails the page
+// of its first missing byte, so what goes out before a read error is all
+// that lies before the failed page.
+//
 // The cursor keeps the file positions [low, end) that base holds; loops scan
 // the page bytes directly and only reload at the page ends. Entries are
 // counted with std::size_t throughout; page numbers and positions are signed
@@ -38,6 +45,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "browser/byte_scan.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/scatter_read.h"
 
@@ -329,4 +337,42 @@ std::span<const std::uint8_t> FileWindow::BytesAtScan() {
   if (p < 0 || p > lastPos_) return {};
   if (!InRange(p)) LoadPageAt(p);
   return {cursor_.base + (p - cursor_.low), cursor_.base + (cursor_.end - cursor_.low)};
+}
+
+// ---------------------------------------------------------------------------
+// Copying out
+
+bool FileWindow::StreamRange(std::int64_t from, std::int64_t to, std::span<std::uint8_t> buffer,
+                             const ByteSink& sink) {
+  to = std::min(to, lastPos_ + 1);
+  std::int64_t pos = std::max<std::int64_t>(from, 0);
+  if (buffer.empty()) return pos >= to;
+  std::int64_t zerosTo = 0;  // a failed page whose handler returned goes as zeros
+  while (pos < to) {
+    const auto want =
+        static_cast<std::size_t>(std::min<std::int64_t>(to - pos, std::ssize(buffer)));
+    if (pos < zerosTo) {
+      const auto n = std::min(want, static_cast<std::size_t>(zerosTo - pos));
+      std::fill_n(buffer.begin(), n, std::uint8_t{0});
+      if (!sink(buffer.first(n))) return false;
+      pos += static_cast<std::int64_t>(n);
+      continue;
+    }
+    SignalWork(false);
+    std::size_t got = 0;
+    const DosResult result = file_.ReadAt(pos, buffer.data(), want, got);
+    // A short read fails the page of its first missing byte, whole.
+    std::size_t good = want;
+    if (got < want) {
+      const std::int64_t failedPage = (pos + static_cast<std::int64_t>(got)) / PageSize;
+      good = static_cast<std::size_t>(std::max(pos, failedPage * PageSize) - pos);
+    }
+    MaskBytes(buffer.data(), good, charMask_);
+    if (good > 0 && !sink(buffer.first(good))) return false;
+    pos += static_cast<std::int64_t>(good);
+    if (good == want) continue;
+    if (readError_) readError_(result != DosOk ? result : DosReadFault);
+    zerosTo = std::min(to, (pos / PageSize + 1) * PageSize);
+  }
+  return true;
 }

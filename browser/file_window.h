@@ -148,6 +148,19 @@ class FileWindow {
   }
   bool InRange(std::int64_t pos) const { return pos >= cursor_.low && pos < cursor_.end; }
 
+  // Copying out. Hands the bytes from..to-1 (from >= 0; ANDed with the mask,
+  // none past LastPos) to sink in pieces of buffer.size() bytes, the last one
+  // shorter, read straight from the file into buffer: the pages, their stamps
+  // and the scan cursor stay as they were. Each read counts as a page miss
+  // (SignalWork). A page that cannot be read (a failed read, or the file
+  // shrank) is a page read's read error: the bytes before that page reach
+  // the sink first, then the handler is called; when it returns, the page
+  // goes as zeros. The sink answers false to stop; then nothing more is read
+  // and the result is false.
+  using ByteSink = std::function<bool(std::span<const std::uint8_t> bytes)>;
+  bool StreamRange(std::int64_t from, std::int64_t to, std::span<std::uint8_t> buffer,
+                   const ByteSink& sink);
+
  private:
   static constexpr std::size_t NoEntry = static_cast<std::size_t>(-1);
 

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <random>
+#include <span>
+#include <tuple>
 #include <vector>
 
 #include "browser/file_search.h"
@@ -355,6 +357,146 @@ TEST(FileWindowErrors, GrownFileShowsItsOldEnd) {
       EXPECT_EQ(e.count, 8);
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Copying out
+
+// What the cache holds and where the cursor stands: a copy out changes none
+// of it.
+struct CacheState {
+  std::vector<std::tuple<std::int64_t, std::uint16_t, std::uint16_t>> entries;
+  std::uint16_t counter = 0;
+  std::int64_t position = 0, low = 0, end = 0;
+  bool operator==(const CacheState&) const = default;
+};
+
+CacheState StateOf(const FileWindow& w) {
+  CacheState s;
+  for (const PageEntry& e : w.Pages()) s.entries.emplace_back(e.page, e.stamp, e.count);
+  s.counter = w.UseCounter();
+  s.position = w.ScanPos();
+  s.low = w.Cursor().low;
+  s.end = w.Cursor().end;
+  return s;
+}
+
+struct Streamed {
+  bool complete = false;
+  std::vector<std::size_t> pieces;
+  std::string bytes;
+};
+
+Streamed Stream(FileWindow& w, std::int64_t from, std::int64_t to, std::size_t bufferSize,
+                std::size_t stopAfter = 0) {
+  Streamed out;
+  std::vector<std::uint8_t> buffer(bufferSize);
+  out.complete = w.StreamRange(from, to, buffer, [&](std::span<const std::uint8_t> bytes) {
+    out.pieces.push_back(bytes.size());
+    out.bytes.append(bytes.begin(), bytes.end());
+    return out.pieces.size() != stopAfter;
+  });
+  return out;
+}
+
+std::string Masked(std::string s, std::uint8_t mask) {
+  for (char& c : s) c = static_cast<char>(c & mask);
+  return s;
+}
+
+// Pieces of the buffer's size, the last one shorter, nothing past the end of
+// the file; masked in 7-bit mode; one miss signalled per read; the cache and
+// the cursor as they were.
+TEST(FileWindowCopy, PiecesOfTheBufferFromTheFileAlone) {
+  TempDir dir;
+  std::mt19937 rng(11);
+  std::string data(5 * PageSize + 300, '\0');
+  for (char& c : data) c = static_cast<char>(rng());
+  auto w = OpenWindow(dir.Write("r", data), 3);
+  ASSERT_TRUE(w);
+  const auto size = static_cast<std::int64_t>(data.size());
+  struct Case {
+    std::int64_t from, to;
+    std::size_t buffer;
+    std::uint8_t mask;
+    std::vector<std::size_t> pieces;
+  } cases[] = {
+      {0, 2500, 1024, 0xFF, {1024, 1024, 452}},
+      {100, 100 + 3 * 5000, 5000, 0x7F, {5000, 5000, 5000}},
+      {size - 10, size + 500, 4096, 0xFF, {10}},  // up to LastPos
+      {PageSize - 1, size, 1 << 20, 0x7F, {static_cast<std::size_t>(size - PageSize + 1)}},
+      {300, 300, 1024, 0xFF, {}},
+      {300, 200, 1024, 0xFF, {}},
+  };
+  for (const Case& c : cases) {
+    w->SetCharMask(c.mask);
+    for (std::int64_t page : {4, 0, 2}) Touch(*w, page);
+    int misses = 0;
+    w->SetSignalWork([&](bool force) {
+      EXPECT_FALSE(force);
+      ++misses;
+    });
+    const CacheState before = StateOf(*w);
+    const Streamed got = Stream(*w, c.from, c.to, c.buffer);
+    EXPECT_TRUE(got.complete) << c.from;
+    EXPECT_EQ(got.pieces, c.pieces) << c.from;
+    const auto n =
+        static_cast<std::size_t>(std::max<std::int64_t>(std::min(c.to, size) - c.from, 0));
+    EXPECT_EQ(got.bytes, Masked(data.substr(static_cast<std::size_t>(c.from), n), c.mask))
+        << c.from;
+    EXPECT_EQ(misses, static_cast<int>(c.pieces.size())) << c.from;
+    EXPECT_TRUE(StateOf(*w) == before) << c.from;
+    w->SetSignalWork(nullptr);
+  }
+}
+
+// The sink's no is the end: nothing more is read or handed on.
+TEST(FileWindowCopy, TheSinksNoEndsTheCopy) {
+  TempDir dir;
+  auto w = OpenWindow(dir.Write("p", PagesOf(4)), 2);
+  ASSERT_TRUE(w);
+  int reads = 0;
+  w->SetSignalWork([&](bool) { ++reads; });
+  const Streamed got = Stream(*w, 0, 4 * PageSize, 1000, 2);
+  EXPECT_FALSE(got.complete);
+  EXPECT_EQ(got.pieces, (std::vector<std::size_t>{1000, 1000}));
+  EXPECT_EQ(reads, 2);
+}
+
+// A file that shrank: what lies before the failed page goes out first, then
+// the handler hears of the page; a handler that throws ends the copy there,
+// one that returns gets the page as zeros and each later page reported too.
+TEST(FileWindowCopy, AReadErrorComesAfterThePagesBeforeIt) {
+  TempDir dir;
+  const std::string data = PagesOf(5);
+  const std::string path = dir.Write("p", data);
+  auto w = OpenWindow(path, 2);
+  ASSERT_TRUE(w);
+  Truncate(path, 2 * PageSize + PageSize / 2);  // page 2 half there, pages 3 and 4 gone
+  std::vector<std::size_t> handedOnAtError;
+  Streamed got;
+  std::vector<std::uint8_t> buffer(3 * PageSize);
+  const auto sink = [&](std::span<const std::uint8_t> bytes) {
+    got.pieces.push_back(bytes.size());
+    got.bytes.append(bytes.begin(), bytes.end());
+    return true;
+  };
+  w->SetReadErrorHandler([&](DosResult code) {
+    EXPECT_EQ(code, DosReadFault);
+    handedOnAtError.push_back(got.bytes.size());
+    throw Abandon{};
+  });
+  EXPECT_THROW(w->StreamRange(100, 5 * PageSize, buffer, sink), Abandon);
+  EXPECT_EQ(handedOnAtError, std::vector<std::size_t>{2 * PageSize - 100});
+  EXPECT_EQ(got.bytes, data.substr(100, 2 * PageSize - 100));
+
+  got = Streamed{};
+  handedOnAtError.clear();
+  w->SetReadErrorHandler([&](DosResult) { handedOnAtError.push_back(got.bytes.size()); });
+  EXPECT_TRUE(w->StreamRange(100, 5 * PageSize, buffer, sink));
+  EXPECT_EQ(handedOnAtError,
+            (std::vector<std::size_t>{2 * PageSize - 100, 3 * PageSize - 100, 4 * PageSize - 100}));
+  EXPECT_EQ(got.bytes, data.substr(100, 2 * PageSize - 100) + std::string(3 * PageSize, '\0'));
 }
 
 }  // namespace

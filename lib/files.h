@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_result.h"
 #include "toolkit/host/pstring.h"
 
@@ -19,4 +20,4 @@ bool CopyFile(const PString& source, const PString& target);
 DosResult CopyFileResult(const PString& source, const PString& target);
 
 // The largest copy buffer CopyFile takes.
-inline constexpr std::size_t CopyBufferMax = 65535;
+inline constexpr std::size_t CopyBufferMax = BulkCopySize;

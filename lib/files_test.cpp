@@ -56,7 +56,7 @@ TEST_F(FilesTest, WildcardCharactersAreOrdinaryCharactersOfAName) {
 }
 
 TEST_F(FilesTest, CopyFile) {
-  const std::string data(200000, 'z');
+  const std::string data(2 * CopyBufferMax + 12345, 'z');  // two buffers and a bit
   const std::string src = dir.Write("src", data);
   EXPECT_TRUE(CopyFile(src, dir / "dst"));
   EXPECT_EQ(TempDir::Read(dir / "dst"), data);

@@ -2,19 +2,18 @@
 //
 // Design note: the append opens the existing file for reading and writing
 // (no truncation) and moves to its end; the bytes come from the browser's
-// CopyRange, so they are the file's bytes as the browser shows them (masked
-// to 7 bits in its 7-bit mode). The host refuses to open the browsed file
-// for writing (a sharing violation, as DOS's deny-write share mode made it),
-// which gives the same box as any other failure: the file being browsed is
-// never changed.
+// WriteRange, so they are the file's bytes as the browser shows them (masked
+// to 7 bits in its 7-bit mode), in writes of AppendChunk bytes; a failed
+// write stops the copy with what went before it kept. The host refuses to
+// open the browsed file for writing (a sharing violation, as DOS's deny-write
+// share mode made it), which gives the same box as any other failure: the
+// file being browsed is never changed.
 //
 // Both take the name whole, as the engine writes it: a name cut to DOS's 79
 // characters could be another file, asked about or appended to in place of
 // the one the user named (or missed, so that the block replaced the file
 // without a question).
 #include "view/write_confirm.h"
-
-#include <algorithm>
 
 #include "browser/browser.h"
 #include "lib/colors.h"
@@ -82,21 +81,9 @@ void AppendBlockToFile(const PString& fileName, Browser& browser) {
     AddingFailed();
     return;
   }
-  bool failed = false;
-  std::int64_t pos = browser.BlockBegin().pos;
-  const std::int64_t end = browser.BlockEnd().pos;
-  while (pos < end) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(end - pos, AppendChunk));
-    const std::size_t got =
-        browser.CopyRange(pos, pos + static_cast<std::int64_t>(n), buffer.get(), AppendChunk);
-    if (got > 0 && out.Write(buffer.get(), got) != DosOk) {
-      failed = true;
-      AddingFailed();
-      break;
-    }
-    if (got < n) break;  // the end of the browsed file
-    pos += static_cast<std::int64_t>(n);
-  }
+  const bool failed = browser.WriteRange(browser.BlockBegin().pos, browser.BlockEnd().pos, out,
+                                         {buffer.get(), buffer.size}) != DosOk;
+  if (failed) AddingFailed();
   const DosResult closed = out.Close();
   FreeBlock(buffer);
   if (closed != DosOk && !failed) AddingFailed();

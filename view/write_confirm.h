@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
 
 class Browser;
@@ -19,8 +20,8 @@ inline constexpr std::uint8_t WriteAppend = 2;  // " Over&lay "
 // exist.
 std::uint8_t WriteConfirmDialog(const PString& fileName);
 
-// The append copies this many bytes per write.
-inline constexpr std::size_t AppendChunk = 25600;
+// The append copies this many bytes per write (its buffer, from the heap).
+inline constexpr std::size_t AppendChunk = BulkCopySize;
 
 // Appends the browser's block (from the position of BlockBegin up to, not
 // including, that of BlockEnd) to the end of the existing file fileName,

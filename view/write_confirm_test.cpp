@@ -1,9 +1,11 @@
 #include "view/write_confirm.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -160,7 +162,7 @@ class AppendBlockTest : public ::testing::Test {
   void SetUp() override {
     InitSharedSettings();
     ResetDialogKeyTable();
-    data_ = HundredByteLines(700);
+    data_ = HundredByteLines(6000);
     source_ = dir_.Write("source.txt", data_);
     ASSERT_TRUE(w_.Open(source_));
   }
@@ -177,16 +179,45 @@ class AppendBlockTest : public ::testing::Test {
   std::string source_;
 };
 
+// 540,000 bytes: copies of 262,144, 262,144 and 15,712.
+constexpr int LinesOfTwoCopiesAndABit = 5400;
+static_assert(2 * AppendChunk < 100 * LinesOfTwoCopiesAndABit &&
+              100 * LinesOfTwoCopiesAndABit < 3 * AppendChunk);
+
 TEST_F(AppendBlockTest, ABlockLargerThanTwoCopiesIsAppendedWhole) {
   const std::string target = dir_.Write("target.txt", "head|");
-  Mark(1, 600);  // 60,000 bytes: copies of 25,600, 25,600 and 8,800
+  Mark(1, LinesOfTwoCopiesAndABit);
   AppendBlockToFile(target, w_.B());
-  EXPECT_EQ(TempDir::Read(target), "head|" + data_.substr(0, 60000));
+  const std::string block = data_.substr(0, 100 * LinesOfTwoCopiesAndABit);
+  EXPECT_EQ(TempDir::Read(target), "head|" + block);
 
   Mark(3, 3);
   AppendBlockToFile(target, w_.B());
-  EXPECT_EQ(TempDir::Read(target), "head|" + data_.substr(0, 60000) + data_.substr(200, 100));
+  EXPECT_EQ(TempDir::Read(target), "head|" + block + data_.substr(200, 100));
   EXPECT_TRUE(w_.Screen().ScriptEmpty());
+}
+
+// A file-size limit in the second copy stands for a full disk: the one box,
+// the file keeps what went before, and nothing more is tried.
+TEST_F(AppendBlockTest, AFullDiskStopsTheAppendWithTheOneBox) {
+  const std::string target = dir_.Write("target.txt", "head|");
+  Mark(1, LinesOfTwoCopiesAndABit);
+  const rlim_t fileLimit = AppendChunk + 1500;
+  const auto child = [&] {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = fileLimit;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+    w_.Screen().ClearOutput();
+    w_.Screen().Call([] {});
+    w_.Screen().Key(KeyEnter);
+    AppendBlockToFile(target, w_.B());
+    const bool boxed =
+        w_.Screen().Output().find("An Error occured by adding Data!") != std::string::npos;
+    std::_Exit(boxed && w_.Screen().ScriptEmpty() ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(TempDir::Read(target), "head|" + data_.substr(0, fileLimit - 5));
 }
 
 TEST_F(AppendBlockTest, TheAppendGoesToTheNameGivenWhole) {

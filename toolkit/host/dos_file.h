@@ -71,6 +71,11 @@ class DosFile {
 // standard output (so /dev/tty is refused like DOS's CON).
 bool IsConsoleHandle(int handle);
 
+// The piece size of the bulk copies (a block written or appended, a whole
+// file printed): large enough that the calls cost nothing beside the bytes,
+// small enough for the processor's cache.
+inline constexpr std::size_t BulkCopySize = 256 * 1024;
+
 // Copies source to target (which may be a printer) with the given buffer.
 // 0 on success, else a DOS result code.
 DosResult CopyFileService(const std::string& source, const std::string& target,
