@@ -1,8 +1,8 @@
 // The browser's default key table and the command set over it.
 //
 // The table is module data for the whole run, in the toolkit's byte form
-// (key_table.h): 58 default entries in 220 bytes (the end byte included) and
-// room for 260, so 40 bytes are left for bindings added at run time. The
+// (key_table.h): 59 default entries in 224 bytes (the end byte included) and
+// room for 260, so 36 bytes are left for bindings added at run time. The
 // application adds its keys through BrowseCommands (BindKey); every command
 // set built over the table sees them.
 #pragma once

@@ -149,6 +149,9 @@ bool Browser::Execute(CommandCode command) {
     case CmdToggleSevenBit:
       ToggleSevenBit();
       break;
+    case CmdToggleUtf8:
+      ToggleUtf8();
+      break;
     case CmdNewFile:
       AskNewFile();
       break;
@@ -344,6 +347,13 @@ void Browser::ToggleSevenBit() {
   lines_.SetLineCount(0);
   lines_.SetOtherLineCount(0);
   SetTop(0, 1);
+}
+
+// Decoding changes how a line looks, never where it ends (line ends are
+// ASCII): the top, the markers, the block and the found line stay.
+void Browser::ToggleUtf8() {
+  lines_.SetUtf8Display(!lines_.Utf8Display());
+  UpdateContents();
 }
 
 void Browser::ToggleOptions(std::uint16_t bits) {

@@ -34,6 +34,8 @@
 #include <cstring>
 
 #include "browser/byte_scan.h"
+#include "browser/line_chars.h"
+#include "toolkit/host/cp437.h"
 
 namespace {
 constexpr std::uint8_t TAB = 0x09;
@@ -45,8 +47,12 @@ std::int32_t LineModel::OpenFile(const std::string& name) {
   lineCount_ = 0;
   otherLineCount_ = 0;
   MaskFromOptions();
+  utf8_ = false;
   const std::int32_t result = file_.OpenFile(name);
-  if (result == DosOk) topLine_ = 1;
+  if (result == DosOk) {
+    topLine_ = 1;
+    utf8_ = IsUtf8Text(file_.Head(Utf8SampleSize));
+  }
   return result;
 }
 
@@ -372,18 +378,11 @@ LineBytes LineModel::LineBytesAtScan() {
 std::int64_t LineModel::LineWidth(std::int64_t cap) {
   if (options_ & HexMode) return HexRowLayout().length;
   const bool tabs = (options_ & ExpandTabs) != 0;
-  const std::uint8_t mask = file_.CharMask();
+  LineChars chars(*this);
+  LineChar c;
   std::int64_t width = 0;
-  while (width < cap) {
-    const LineBytes line = LineBytesAtScan();
-    for (std::uint8_t raw : line.bytes) {
-      const auto b = static_cast<std::uint8_t>(raw & mask);
-      width = (b == TAB && tabs) ? (width + 8) & ~std::int64_t{7} : width + 1;
-      file_.StepForward();
-      if (width >= cap) return width;
-    }
-    if (line.ended || line.bytes.empty()) break;
-  }
+  while (width < cap && chars.Next(c))
+    width = (tabs && c.Is(TAB)) ? (width + 8) & ~std::int64_t{7} : width + 1;
   return width;
 }
 

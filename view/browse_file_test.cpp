@@ -249,7 +249,7 @@ TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
     EXPECT_FALSE(Shows("File: ")) << i;
     // VIEW's seven new entries (22 bytes) and the mouse's two (8), the same
     // for every file: binding again replaces.
-    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 220u + 22u + 8u) << i;
+    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 224u + 22u + 8u) << i;
   }
 }
 
