@@ -1,10 +1,10 @@
 // The help screen and printing the whole file.
 //
 // Design note: the help text keeps the key table of the DOS program line for
-// line (a user of either finds the same keys); the about block at its end
-// says what this VIEW is. The printer is the device name "LPT1", which the
-// host layer maps to the path in the environment variable LPT1 (a device or
-// a file, appended to) or else to the print spooler.
+// line (a user of either finds the same keys), with the keys this VIEW adds
+// after them; the about block at its end says what this VIEW is. The printer is the device name
+// "LPT1", which the host layer maps to the path in the environment variable LPT1 (a device or a
+// file, appended to) or else to the print spooler.
 //
 // Printing the whole file reports no failure of the printer (a missing one
 // prints nothing), but it does report, with the box of a refused block
@@ -78,6 +78,7 @@ const HelpLine HelpText[] = {
     {Kind::Plain, "               │ exist, Data can be overlayed"},
     {Kind::Plain, " Ctrl KP       │ print Block on LPT1"},
     {Kind::Plain, "               │ bevore: check printer!"},
+    {Kind::Plain, " Ctrl QU       │ UTF-8 text / code page 437"},
     {Kind::Plain, " "},
     {Kind::Plain, " "},
     {Kind::Heading, "FILE-REFERECE:"},
