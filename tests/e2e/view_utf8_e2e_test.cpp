@@ -22,15 +22,10 @@ bool WaitScreen(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
 TEST(ViewUtf8E2e, LettersAndBoxesOnScreenSearchedAndSwitched) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
-  std::string text =
-      "M\xC3\xBCnchen und Stra\xC3\x9F"
-      "e\r\n";  // München und Straße
+  // The source is UTF-8, and so are these texts.
+  std::string text = "München und Straße\r\n";
   for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
-  text +=
-      "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90\r\n"  // ┌──┐
-      "\xE2\x94\x82\xC3\xA4\xC3\xB6\xE2\x94\x82 Gr\xC3\xB6\xC3\x9F"
-      "e 12 \xE2\x82\xAC\r\n"                                  // │äö│ Größe 12 €
-      "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98\r\n";  // └──┘
+  text += "┌──┐\r\n│äö│ Größe 12 €\r\n└──┘\r\n";
   const std::string file = dir.Write("umlaut.txt", text);
   TmuxSession s(ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file));
   ASSERT_TRUE(WaitScreen(s, "│München und Straße ")) << s.Screen();
