@@ -24,10 +24,12 @@
 // Text and width. A line's text comes a page at a time and stops where its
 // line end begins: at the end byte, or at a `before` partner right before it;
 // a page that ends with a `before` byte holds it back, and the next call
-// decides it by the next page's first byte. RightEdge measures each visible
-// line only as far as it can matter: the offset stops at MaxColumn, so a line
-// wider than MaxColumn + Width (plus one tab stop) gives the same result as
-// its full width, and a line of gigabytes costs no more than a short one.
+// decides it by the next page's first byte. Widths count the line's
+// characters as its row shows them (line_chars.h): bytes, or decoded UTF-8
+// characters, a column each. RightEdge measures each visible line only as
+// far as it can matter: the offset stops at MaxColumn, so a line wider than
+// MaxColumn + Width (plus one tab stop) gives the same result as its full
+// width, and a line of gigabytes costs no more than a short one.
 #include "browser/line_model.h"
 
 #include <algorithm>
