@@ -331,6 +331,13 @@ TEST_F(DisplayTest, Utf8FilesShowBytesInHexAndWhenSwitchedOff) {
   EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('U')}), CmdQuit);
   EXPECT_EQ(w_->Text(1), Pad("Gr\x94\xE1"
                              "e"));
+  // The 7-bit mask leaves no multibyte sequence: its bytes, masked.
+  EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('H')}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("GrC6C\x1F"
+                             "e"));
+  EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('H')}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("Gr\x94\xE1"
+                             "e"));
 }
 
 TEST_F(DisplayTest, MonochromeScreenUsesTheMonoAttributes) {
