@@ -109,8 +109,8 @@ class Browser : public CommandWindow {
   void Destroy() override;
 
   // Closes any open file and opens name for browsing from line 1 with no
-  // marks, its text decoded as UTF-8 when its first 64 KiB are UTF-8 text. The caller learns
-  // success from LastError (0 = open): the DOS code
+  // marks, its text decoded as UTF-8 when its first 64 KiB are UTF-8 text.
+  // The caller learns success from LastError (0 = open): the DOS code
   // ("Datei kann nicht geöffnet werden") or 1000 ("Datei ist leer"), both
   // fatal and left set.
   void OpenFile(const PString& name);

@@ -36,10 +36,10 @@ class FileSearch {
   // The search with text and options already prompted (G counts only when
   // prompted). While the text is read as UTF-8 (LineModel::DecodesUtf8, in
   // hex mode too) the typed text is matched as its UTF-8 encoding
-  // (search_pattern.h). On a hit TopPos and TopLine are the hit's line; on a miss they
-  // are unchanged (the Browser reports NotFoundCode). The Browser clears its
-  // FoundPos before the call, since a read error may abandon the search, and
-  // sets it from the outcome afterwards.
+  // (search_pattern.h). On a hit TopPos and TopLine are the hit's line; on a
+  // miss they are unchanged (the Browser reports NotFoundCode). The Browser
+  // clears its FoundPos before the call, since a read error may abandon the
+  // search, and sets it from the outcome afterwards.
   SearchOutcome Search(const PString& text, const PString& options, bool prompted);
   // Display width of the first n bytes of the top line (decoded: a column a
   // character).
@@ -59,8 +59,8 @@ class FileSearch {
 SearchFlags ParseSearchOptions(std::string_view options, bool prompted);
 
 // Text mode: c is the display column just after the hit, length its
-// columns. The hit's first column becomes the first visible one when it lies to
-// the left, its last the last visible one when it lies to the right. The
+// columns. The hit's first column becomes the first visible one when it lies
+// to the left, its last the last visible one when it lies to the right. The
 // result stays within 0..maxColumn.
 std::int64_t PlaceTextHit(std::int64_t c, std::int64_t length, std::int64_t width,
                           std::int64_t horizOffset, std::int64_t maxColumn);
