@@ -64,6 +64,7 @@ constexpr std::uint8_t kDefault[] = {
     3, Ctl('Q'), Ctl('R'), CmdTopOfFile,
     3, Ctl('Q'), Ctl('S'), CmdLeftEdge,
     3, Ctl('Q'), Ctl('T'), CmdToggleTabs,
+    3, Ctl('Q'), Ctl('U'), CmdToggleUtf8,
     3, Ctl('Q'), '0', CmdJumpMarker0,
     3, Ctl('Q'), '1', CmdJumpMarker0 + 1,
     3, Ctl('Q'), '2', CmdJumpMarker0 + 2,

@@ -9,8 +9,8 @@ namespace {
 TEST(BrowseCommands, DefaultTableSizeAndRoom) {
   ResetBrowseCommands();
   const KeyTable fresh(DefaultBrowseKeys(), BrowseKeyTableRoom);
-  EXPECT_EQ(fresh.EntryCount(), 59);
-  EXPECT_EQ(fresh.UsedBytes(), 224u);
+  EXPECT_EQ(fresh.EntryCount(), 60);
+  EXPECT_EQ(fresh.UsedBytes(), 228u);
   EXPECT_EQ(fresh.Capacity(), 260u);
   EXPECT_EQ(BrowseKeyTable().Capacity(), 260u);
   EXPECT_TRUE(BrowseCommands.Valid());
@@ -41,6 +41,7 @@ TEST(BrowseCommands, Bindings) {
       {2, CtrlKey('K'), CharKey('3'), 63},
       {2, CtrlKey('Q'), CharKey('0'), 70},
       {2, CtrlKey('Q'), CtrlKey('H'), CmdToggleSevenBit},
+      {2, CtrlKey('Q'), CtrlKey('U'), CmdToggleUtf8},
       {2, CtrlKey('K'), CtrlKey('P'), CmdPrintBlock},
       {2, CtrlKey('Q'), CtrlKey('L'), CmdToggleLineEnds},
   };

@@ -113,10 +113,11 @@ class Browser : public CommandWindow {
   void Destroy() override;
 
   // Closes any open file and opens name for browsing from line 1 with no
-  // marks, under the line-end rule that the start of the file asks for. The
-  // caller learns success from LastError (0 = open): the DOS code ("Datei
-  // kann nicht geöffnet werden") or 1000 ("Datei ist leer"), both fatal and
-  // left set.
+  // marks, under the line-end rule that the start of the file asks for, its
+  // text decoded as UTF-8 when its first 64 KiB are UTF-8 text. The caller
+  // learns success from LastError (0 = open): the DOS code ("Datei kann
+  // nicht geöffnet werden") or 1000 ("Datei ist leer"), both fatal and left
+  // set.
   void OpenFile(const PString& name);
   void CloseFile();
   // The name under which the file was opened, as given.
@@ -241,6 +242,8 @@ class Browser : public CommandWindow {
   void ToggleSevenBit();
   // The other line-end rule for the file shown (Ctrl-Q Ctrl-L).
   void ToggleLineEnds();
+  // UTF-8 decoding of the text on or off (LineModel::Utf8Display).
+  void ToggleUtf8();
   void ToggleOptions(std::uint16_t bits);
   // True when Process must end on this mouse command.
   bool HandleMouse(CommandCode command);

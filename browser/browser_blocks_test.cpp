@@ -149,6 +149,31 @@ TEST_F(BlocksTest, WritingExactBytes) {
   EXPECT_TRUE(w_->Reports().empty());
 }
 
+// Decoding changes what the rows show, never the bytes a block copies: the
+// file's bytes go out unchanged, to a file and to the printer, decoded or not.
+TEST_F(BlocksTest, BlocksOfAUtf8FileAreItsBytes) {
+  const std::string lines =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e\r\n"
+      "\xE2\x94\x8C\xE2\x94\x80\xE2\x82\xAC\r\n"  // ┌─€
+      "\xF0\x9F\x98\x80 x\r\n";
+  Show(lines + "end");
+  ASSERT_TRUE(B().Lines().Utf8Display());
+  const std::string out = dir_ / "out";
+  const std::string lpt1 = dir_ / "lpt1";
+  ScopedEnv printer("LPT1", lpt1);
+  EXPECT_EQ(Run({KeyF7, KeyDown, KeyDown, KeyF8}), CmdQuit);
+  EXPECT_EQ(WriteTo(out), CmdQuit);
+  EXPECT_EQ(TempDir::Read(out), lines);
+  EXPECT_EQ(
+      Run({CtrlKey('K'), CtrlKey('P'), CtrlKey('Q'), CtrlKey('U'), CtrlKey('K'), CtrlKey('P')}),
+      CmdQuit);
+  EXPECT_EQ(TempDir::Read(lpt1), lines + lines);
+  EXPECT_EQ(WriteTo(out), CmdQuit);
+  EXPECT_EQ(TempDir::Read(out), lines);
+  EXPECT_TRUE(w_->Reports().empty());
+}
+
 TEST_F(BlocksTest, NothingToWriteAsksNothing) {
   Show(Lines(9));
   const std::string out = dir_ / "none";

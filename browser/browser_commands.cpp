@@ -156,6 +156,9 @@ bool Browser::Execute(CommandCode command) {
     case CmdToggleLineEnds:
       ToggleLineEnds();
       break;
+    case CmdToggleUtf8:
+      ToggleUtf8();
+      break;
     case CmdNewFile:
       AskNewFile();
       break;
@@ -366,6 +369,13 @@ void Browser::ToggleLineEnds() {
     lines_.SetTop(0, 1);
     GotoPosition(p);
   }
+  UpdateContents();
+}
+
+// Decoding changes how a line looks, never where it ends (line ends are
+// ASCII): the top, the markers, the block and the found line stay.
+void Browser::ToggleUtf8() {
+  lines_.SetUtf8Display(!lines_.Utf8Display());
   UpdateContents();
 }
 

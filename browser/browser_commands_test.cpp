@@ -277,6 +277,43 @@ TEST_F(CommandsTest, SevenBitGoesBackToLineOneAndForgetsBothCounts) {
   EXPECT_EQ(B().CharMask(), 0x7F);
 }
 
+// Switching decoding moves no line end: the top, the count, the markers, the
+// block and the found line stay, and the rows are drawn anew.
+TEST_F(CommandsTest, Utf8SwitchKeepsTheTopAndEveryMark) {
+  Show(Lines(60,
+             "Gr\xC3\xB6\xC3\x9F"
+             "e "));  // Größe 1..60
+  ASSERT_TRUE(B().Lines().Utf8Display());
+  B().SearchText() =
+      "\x94\xE1"
+      "e 40";  // öße 40, typed
+  EXPECT_EQ(Run({KeyCtrlPgDn, KeyCtrlPgUp, KeyPgDn, CtrlKey('K'), CharKey('1'), KeyF7, KeyDown,
+                 KeyF8, CtrlKey('L')}),
+            CmdQuit);
+  ASSERT_EQ(B().TopLine(), 40);
+  const std::int64_t top = B().TopPos(), found = B().FoundPos();
+  const Marker marker = B().Markers()[1], begin = B().BlockBegin(), end = B().BlockEnd();
+  EXPECT_EQ(w_->Text(1), Pad("Gr\x94\xE1"
+                             "e 40"));
+  EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('U')}), CmdQuit);
+  EXPECT_FALSE(B().Lines().Utf8Display());
+  EXPECT_EQ(w_->Text(1), Pad("Gr\xC3\xB6\xC3\x9F"
+                             "e 40"));
+  EXPECT_EQ(B().TopPos(), top);
+  EXPECT_EQ(B().TopLine(), 40);
+  EXPECT_EQ(B().LineCount(), 61);
+  EXPECT_EQ(B().FoundPos(), found);
+  EXPECT_EQ(B().Markers()[1], marker);
+  EXPECT_EQ(B().BlockBegin(), begin);
+  EXPECT_EQ(B().BlockEnd(), end);
+  EXPECT_TRUE(B().BlockVisible());
+  ExpectRowsAsRedrawn();
+  EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('U'), CtrlKey('Q'), CharKey('1')}), CmdQuit);
+  EXPECT_EQ(B().TopLine(), 25);
+  EXPECT_EQ(w_->Text(1), Pad("1r\x94\xE1"
+                             "e 25"));
+}
+
 TEST_F(CommandsTest, MouseOnTheScrollBars) {
   Show(Lines(100));
   // The vertical bar is on column 80, rows 2..26; arrows at its ends.

@@ -2,14 +2,16 @@
 //
 // A row is built as Width characters in a string and written with one
 // PutText (the marker digit, when a marker sits on the row, replaces its
-// first column). Text rows read the page bytes in place, a page at a time as
-// the line model gives a line's text; a row stops where its line end begins
-// (the scan position is left there) or at the right edge of the window (the
-// caller moves on with NextLine). Hex rows always consume their bytes, even when the offset hides
-// them, so the bottom row's position stays right for LineUp and LineDown.
-// Their columns come from HexLayout: a file past 16 MiB gets the offset
-// digits it needs, and every user of the row's length (LineWidth, RightEdge,
-// the search's placement, the blanking past the row) takes it from there.
+// first column). Text rows read the line's characters (line_chars.h: a byte
+// each, or a decoded UTF-8 character each, one column either way) from the
+// page bytes in place; a row stops where its line end begins (the scan
+// position is left there) or at the right edge of the window (the caller
+// moves on with NextLine). Hex rows always show bytes and always consume
+// them, even when the offset hides them, so the bottom row's position stays
+// right for LineUp and LineDown. Their columns come from HexLayout: a file
+// past 16 MiB gets the offset digits it needs, and every user of the row's
+// length (LineWidth, RightEdge, the search's placement, the blanking past
+// the row) takes it from there.
 //
 // The status hook and the busy state: BusyState is 0 at the start of every
 // command cycle, 1 after the first page read of the cycle and 0xFF once long
@@ -17,6 +19,7 @@
 #include <algorithm>
 
 #include "browser/browser.h"
+#include "browser/line_chars.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
 
@@ -57,24 +60,19 @@ void Browser::BuildTextRow(PString& row) {
   const std::int64_t offset = horizOffset_;
   const std::int64_t limit = offset + static_cast<std::int64_t>(row.size());
   const bool tabs = (BrowseOptions() & ExpandTabs) != 0;
-  const std::uint8_t mask = CharMask();
+  LineChars chars(lines_);
+  LineChar c;
   std::int64_t i = 1;  // display column
-  while (i <= limit) {
-    const LineBytes line = lines_.LineBytesAtScan();
-    for (std::uint8_t raw : line.bytes) {
-      if (i > limit) return;
-      const auto b = static_cast<std::uint8_t>(raw & mask);
-      if (b == TAB && tabs) {
-        i = std::min(((i + 7) & ~std::int64_t{7}) + 1, limit + 1);
-      } else {
-        if (i > offset)
-          row[static_cast<std::size_t>(i - offset - 1)] = static_cast<char>(b == CtrlZ ? ' ' : b);
-        ++i;
-      }
-      File().StepForward();
+  // At the line end, or past the end of the file, the rest stays blank.
+  while (i <= limit && chars.Next(c)) {
+    if (tabs && c.Is(TAB)) {
+      i = std::min(((i + 7) & ~std::int64_t{7}) + 1, limit + 1);
+      continue;
     }
-    // At the line end, or past the end of the file: the rest stays blank.
-    if (line.ended || line.bytes.empty()) return;
+    if (i > offset)
+      row[static_cast<std::size_t>(i - offset - 1)] =
+          static_cast<char>(c.Is(CtrlZ) ? ' ' : c.glyph);
+    ++i;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "browser/testing/browse_test_window.h"
 #include "browser/testing/file_window_testing.h"
 #include "browser/testing/line_model_testing.h"
+#include "toolkit/host/cp437.h"
 #include "toolkit/host/testing/temp_dir.h"
 
 namespace {
@@ -262,6 +263,81 @@ TEST_F(DisplayTest, MarkersBlockAndFoundLineColours) {
   EXPECT_EQ(Run({CtrlKey('K'), CtrlKey('H')}), CmdQuit);
   EXPECT_EQ(w_->TextAttr(2, 2), TextAttr);
   EXPECT_EQ(w_->TextAttr(3, 2), FoundAttr);
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8 text, decoded: a character a column, as its CP437 glyph.
+
+TEST_F(DisplayTest, Utf8RowsCountColumnsWithTabsAndOffsets) {
+  Show(
+      "M\xC3\xBCnchen\tGr\xC3\xB6\xC3\x9F"
+      "e\r\n"                                                      // München<TAB>Größe
+      "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xC2\xB0\xC2\xBD\r\n"  // ┌─┐ °½
+      "\xE2\x82\xAC 5\r\n"                                         // €: CP437 lacks it
+      "\xFF\xC3(\x80\r\n"                                          // not UTF-8
+      "\xE2\x86\x92\x1A|\xE2\x97\x8B|\t|\r\n");                    // → ^Z ○ TAB
+  // A file with bytes that are not UTF-8 opens undecoded; switched on, they
+  // show as their own glyphs.
+  EXPECT_FALSE(w_->B().Lines().Utf8Display());
+  EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('U')}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("M\x81nchen Gr\x94\xE1"
+                             "e"));
+  EXPECT_EQ(w_->Text(2), Pad("\xDA\xC4\xBF \xF8\xAB"));
+  EXPECT_EQ(w_->Text(3), Pad(std::string(1, Utf8Placeholder) + " 5"));
+  EXPECT_EQ(w_->Text(4), Pad("\xFF\xC3(\x80"));
+  // The arrow and the circle are glyphs, never a Ctrl-Z or a tab.
+  EXPECT_EQ(w_->Text(5), Pad("\x1A |\x09|   |"));
+  // The offset counts columns: three characters to the left are hidden.
+  EXPECT_EQ(Run({KeyRight, KeyRight, KeyRight}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("chen Gr\x94\xE1"
+                             "e"));
+  EXPECT_EQ(w_->Text(2), Pad(" \xF8\xAB"));
+  // Unexpanded, a tab is one column too.
+  EXPECT_EQ(Run({KeyHome, CtrlKey('Q'), CtrlKey('T')}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("M\x81nchen\tGr\x94\xE1"
+                             "e"));
+}
+
+TEST_F(DisplayTest, Utf8LinesScrollByColumnsToTheRightEdgeAndThe999Limit) {
+  std::string wide, shown;  // 1200 characters, every tenth a ü
+  for (int i = 0; i < 1200; ++i) {
+    wide += i % 10 == 0 ? std::string("\xC3\xBC") : std::string(1, static_cast<char>('0' + i % 10));
+    shown += i % 10 == 0 ? '\x81' : static_cast<char>('0' + i % 10);
+  }
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += "\xC3\xA4";  // ä
+  Show(hundred + "\r\n");
+  EXPECT_EQ(Run({KeyEnd}), CmdQuit);
+  EXPECT_EQ(w_->B().HorizOffset(), 100 - 78);  // columns, not its 200 bytes
+  EXPECT_EQ(w_->Text(1), std::string(78, '\x84'));
+  Show(wide + "\r\nnext\r\n");
+  EXPECT_EQ(Run({KeyCtrlRight, KeyEnd}), CmdQuit);
+  EXPECT_EQ(w_->B().HorizOffset(), 999);
+  EXPECT_EQ(w_->Text(1), shown.substr(999, 78));
+  EXPECT_EQ(Run({KeyHome}), CmdQuit);
+  EXPECT_EQ(w_->Text(2), Pad("next"));
+}
+
+TEST_F(DisplayTest, Utf8FilesShowBytesInHexAndWhenSwitchedOff) {
+  const std::string text =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e";
+  Show(text + "\r\n");
+  EXPECT_EQ(Run({KeyBackspace}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad(HexRow("000000", text + "\r\n", false)));
+  EXPECT_EQ(Run({KeyBackspace, CtrlKey('Q'), CtrlKey('U')}), CmdQuit);
+  EXPECT_FALSE(w_->B().Lines().Utf8Display());
+  EXPECT_EQ(w_->Text(1), Pad(text));
+  EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('U')}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("Gr\x94\xE1"
+                             "e"));
+  // The 7-bit mask leaves no multibyte sequence: its bytes, masked.
+  EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('H')}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("GrC6C\x1F"
+                             "e"));
+  EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('H')}), CmdQuit);
+  EXPECT_EQ(w_->Text(1), Pad("Gr\x94\xE1"
+                             "e"));
 }
 
 TEST_F(DisplayTest, MonochromeScreenUsesTheMonoAttributes) {

@@ -173,6 +173,33 @@ TEST_F(SearchTest, HitsInLongLinesArePlacedInView) {
   EXPECT_EQ(w_->Text(1).substr(0, 6), "needle");
 }
 
+// Under UTF-8 display the typed letters find their UTF-8 encoding, in view;
+// switched off, the search is the CP437 one again and finds the CP437 bytes.
+TEST_F(SearchTest, Utf8DisplaySearchesTheEncodingOfTheTypedText) {
+  const std::string lines =
+      "Stra\xC3\x9F"
+      "e\r\n"
+      "\xE2\x94\x82 " +
+      std::string(100, '-') +
+      " M\xC3\x9CNCHEN\r\n"
+      "M\x81nchen\r\n";
+  Show(lines);
+  B().Lines().SetUtf8Display(true);  // the last line is not UTF-8
+  Find(Cp437("münchen"), "U");
+  EXPECT_EQ(B().TopLine(), 2);
+  EXPECT_EQ(B().HorizOffset(), 2 + 100 + 8 - 78);  // the hit's last column is the last one
+  EXPECT_EQ(w_->Text(1).substr(70), " M\x9ANCHEN");
+  EXPECT_EQ(w_->TextAttr(1, 1), FoundAttr);
+  FindNext();
+  EXPECT_EQ(Codes(), std::vector<int>{27100});
+  Find(Cp437("Straße"), "g");
+  EXPECT_EQ(B().TopLine(), 1);
+  EXPECT_EQ(w_->Run({CtrlKey('Q'), CtrlKey('U')}), CmdQuit);
+  Find(Cp437("münchen"), "Ug");
+  EXPECT_EQ(B().TopLine(), 3);
+  EXPECT_TRUE(Codes().empty());
+}
+
 TEST_F(SearchTest, HexRows) {
   std::string data(40'000, '.');
   data.replace(35'000, 2, "KL");

@@ -119,6 +119,52 @@ TEST(BrowserOpen, StartsCleanAndKeepsTheNameAsGiven) {
   EXPECT_EQ(w.Text(1).substr(0, 2), "x ");
 }
 
+// UTF-8 decoding is chosen at every open from the first 64 KiB: valid UTF-8
+// with a multibyte sequence. ASCII alone is CP437 as well, and a CP437 file
+// whose first 64 KiB are ASCII stays CP437.
+TEST(BrowserOpen, DecodesUtf8WhenTheFirst64KiBSaySo) {
+  const std::string ue = "\xC3\xBC";
+  const std::string ascii(Utf8SampleSize, 'a');
+  const struct {
+    const char* what;
+    std::string data;
+    bool utf8;
+  } cases[] = {
+      {"ASCII", "plain\r\ntext\r\n", false},
+      {"UTF-8", "M" + ue + "nchen\r\n", true},
+      {"CP437", "M\x81ller\r\n", false},
+      {"CP437 past an ASCII sample", ascii + "M\x81ller", false},
+      {"UTF-8 past an ASCII sample", ascii + "M" + ue + "nchen", false},
+      {"a sequence cut by the sample's end", ue + ascii.substr(4) + "\xE2\x94\x80", true},
+      {"a byte that is not UTF-8 in the sample", ue + "\xFF", false},
+      {"... past the sample", ue + ascii + "\xFF", true},
+  };
+  TempDir dir;
+  BrowseTestWindow w;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(w.Open(dir.Write("u", c.data))) << c.what;
+    EXPECT_EQ(w.B().Lines().Utf8Display(), c.utf8) << c.what;
+  }
+  // Switched off, the next open chooses again.
+  ASSERT_TRUE(w.Open(dir.Write("u", "\xC3\xA4")));
+  EXPECT_EQ(w.Run({CtrlKey('Q'), CtrlKey('U')}), CmdQuit);
+  EXPECT_FALSE(w.B().Lines().Utf8Display());
+  ASSERT_TRUE(w.Open(dir.Write("u", "\xC3\xA4")));
+  EXPECT_TRUE(w.B().Lines().Utf8Display());
+  // So does F3.
+  const std::string cp437 = dir.Write("cp437", "\x84\r\n");
+  w.B().SetFileNamePromptHook([&](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
+                                  std::uint8_t, std::uint8_t, std::uint8_t, const PString&,
+                                  PString& answer) {
+    answer = cp437;
+    return true;
+  });
+  EXPECT_EQ(w.Run({KeyF3}), CmdQuit);
+  EXPECT_EQ(w.B().FileName(), cp437);
+  EXPECT_FALSE(w.B().Lines().Utf8Display());
+  EXPECT_EQ(w.Text(1).substr(0, 2), "\x84 ");
+}
+
 TEST(BrowserPrompts, StuffedRepliesAndHooks) {
   BrowseTestWindow w;
   Browser& b = w.B();

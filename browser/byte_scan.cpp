@@ -175,7 +175,7 @@ void MaskBytes(std::uint8_t* data, std::size_t n, std::uint8_t mask) {
 
 // ---------------------------------------------------------------------------
 
-PatternFinder::ByteSet PatternFinder::MakeSet(std::uint8_t patternByte,
+PatternFinder::ByteSet PatternFinder::MakeSet(std::uint8_t patternByte, std::uint8_t otherByte,
                                               const std::array<std::uint8_t, 256>& fold) {
   ByteSet set;
   struct Term {
@@ -183,7 +183,8 @@ PatternFinder::ByteSet PatternFinder::MakeSet(std::uint8_t patternByte,
   };
   std::vector<Term> terms;
   for (int b = 0; b < 256; ++b)
-    if (fold[static_cast<std::size_t>(b)] == patternByte) {
+    if (const std::uint8_t f = fold[static_cast<std::size_t>(b)];
+        f == patternByte || f == otherByte) {
       set.accept[static_cast<std::size_t>(b)] = 1;
       terms.push_back({0, static_cast<std::uint8_t>(b)});
     }
@@ -216,12 +217,17 @@ PatternFinder::ByteSet PatternFinder::MakeSet(std::uint8_t patternByte,
 
 PatternFinder::PatternFinder(const std::uint8_t* pattern, std::size_t length,
                              const std::array<std::uint8_t, 256>& fold)
+    : PatternFinder(pattern, pattern, length, fold) {}
+
+PatternFinder::PatternFinder(const std::uint8_t* pattern, const std::uint8_t* other,
+                             std::size_t length, const std::array<std::uint8_t, 256>& fold)
     : fold_(fold) {
   length_ = std::min(length, MaxPattern);
   std::copy(pattern, pattern + length_, pattern_.begin());
+  std::copy(other, other + length_, other_.begin());
   if (length_ == 0) return;
-  first_ = MakeSet(pattern_[0], fold);
-  last_ = MakeSet(pattern_[length_ - 1], fold);
+  first_ = MakeSet(pattern_[0], other_[0], fold);
+  last_ = MakeSet(pattern_[length_ - 1], other_[length_ - 1], fold);
 #if BYTE_SCAN_SSE2
   vector_ = first_.termCount > 0 && last_.termCount > 0;
 #endif
@@ -229,7 +235,7 @@ PatternFinder::PatternFinder(const std::uint8_t* pattern, std::size_t length,
 
 bool PatternFinder::MatchesAt(const std::uint8_t* data) const {
   for (std::size_t j = 0; j < length_; ++j)
-    if (fold_[data[j]] != pattern_[j]) return false;
+    if (const std::uint8_t f = fold_[data[j]]; f != pattern_[j] && f != other_[j]) return false;
   return true;
 }
 

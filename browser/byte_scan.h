@@ -30,13 +30,18 @@ void MaskBytes(std::uint8_t* data, std::size_t n, std::uint8_t mask);
 
 // A search pattern over folded bytes: a file byte b matches the pattern byte
 // p when fold[b] == p (fold is the character mask, followed by the upper-case
-// table when case is ignored). Candidates are filtered 16 positions at a time
-// on the pattern's first and last byte, then checked whole.
+// table when case is ignored). Each position may hold a second byte that
+// matches too (the other case of a letter in an encoding where the cases
+// differ in one byte at the same place). Candidates are filtered 16 positions
+// at a time on the pattern's first and last byte, then checked whole.
 class PatternFinder {
  public:
   // pattern: at most MaxPattern bytes, already folded (upper-cased for U).
   static constexpr std::size_t MaxPattern = 255;
   PatternFinder(const std::uint8_t* pattern, std::size_t length,
+                const std::array<std::uint8_t, 256>& fold);
+  // other[j]: the second byte of position j (pattern[j] where there is none).
+  PatternFinder(const std::uint8_t* pattern, const std::uint8_t* other, std::size_t length,
                 const std::array<std::uint8_t, 256>& fold);
 
   std::size_t Length() const { return length_; }
@@ -57,8 +62,10 @@ class PatternFinder {
     std::array<std::uint8_t, 8> orBits{};
     std::array<std::uint8_t, 8> value{};
   };
-  static ByteSet MakeSet(std::uint8_t patternByte, const std::array<std::uint8_t, 256>& fold);
+  static ByteSet MakeSet(std::uint8_t patternByte, std::uint8_t otherByte,
+                         const std::array<std::uint8_t, 256>& fold);
   std::array<std::uint8_t, MaxPattern> pattern_{};
+  std::array<std::uint8_t, MaxPattern> other_{};
   std::size_t length_ = 0;
   std::array<std::uint8_t, 256> fold_{};
   ByteSet first_, last_;

@@ -28,4 +28,5 @@ inline constexpr CommandCode CmdToggleTabs = 107;
 inline constexpr CommandCode CmdToggleLineEnds = 110;
 inline constexpr CommandCode CmdToggleSevenBit = 111;
 inline constexpr CommandCode CmdNewFile = 112;
+inline constexpr CommandCode CmdToggleUtf8 = 117;
 inline constexpr CommandCode CmdPrintBlock = 118;

@@ -1,7 +1,8 @@
 // Design note: the search finds the hit first and numbers its line after.
 //
-// Finding: the pattern (upper-cased with U) is looked for in the bytes as the
-// cursor reads them (ANDed with CharMask, upper-cased with U), page by page
+// Finding: the pattern (search_pattern.h: the typed text, or its UTF-8
+// encoding while the text is read as UTF-8) is looked for in the bytes as
+// the cursor reads them (ANDed with CharMask, folded for U), page by page
 // with the vector filter of PatternFinder; the few start positions whose match
 // would run into the next (forward) or previous (backward) page are checked
 // on a small copy of the bytes on both sides of the page boundary. No line is
@@ -21,6 +22,7 @@
 #include <cstring>
 
 #include "browser/byte_scan.h"
+#include "browser/line_chars.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/terminal/text.h"
 
@@ -70,7 +72,22 @@ std::int64_t PlaceHexHit(std::int64_t rowLength, std::int64_t width, std::int64_
 
 std::int64_t FileSearch::ColumnOf(std::int64_t n) {
   const std::uint16_t options = lines_.BrowseOptions();
-  if ((options & HexMode) || !(options & ExpandTabs)) return n;
+  if (options & HexMode) return n;
+  const bool tabs = (options & ExpandTabs) != 0;
+  if (lines_.DecodesUtf8()) {
+    // A hit that holds a line end (a pattern may) runs past the line's
+    // characters: those bytes count a column each.
+    lines_.RewindToTop();
+    LineChars chars(lines_);
+    LineChar c;
+    std::int64_t taken = 0, width = 0;
+    while (taken < n && chars.Next(c)) {
+      taken += c.length;
+      width = (tabs && c.Is(TAB)) ? (width + 8) & ~std::int64_t{7} : width + 1;
+    }
+    return width + std::max<std::int64_t>(n - taken, 0);
+  }
+  if (!tabs) return n;
   FileWindow& file = lines_.File();
   const std::uint8_t mask = file.CharMask();
   lines_.RewindToTop();
@@ -96,10 +113,13 @@ int FileSearch::PlaceHit(const SearchOutcome& hit, int horizOffset, int maxColum
   if (lines_.BrowseOptions() & HexMode)
     return static_cast<int>(PlaceHexHit(lines_.HexRowLayout().length, width, horizOffset));
   const std::int64_t n = hit.hitPos + hit.hitLength - hit.foundPos;
-  // Every byte takes at least one column, so a hit this far into its line
-  // puts the offset at its limit whatever the exact column.
-  if (n > static_cast<std::int64_t>(maxColumn) + width + hit.hitLength) return maxColumn;
-  return static_cast<int>(PlaceTextHit(ColumnOf(n), hit.hitLength, width, horizOffset, maxColumn));
+  // Every character takes at least one column and at most one byte (decoded:
+  // four), so a hit this far into its line puts the offset at its limit
+  // whatever the exact column.
+  const std::int64_t leastColumns = lines_.DecodesUtf8() ? n / 4 : n;
+  if (leastColumns > static_cast<std::int64_t>(maxColumn) + width + hit.hitColumns)
+    return maxColumn;
+  return static_cast<int>(PlaceTextHit(ColumnOf(n), hit.hitColumns, width, horizOffset, maxColumn));
 }
 
 std::int64_t FileSearch::FindForward(const PatternFinder& finder, std::int64_t s) {
@@ -175,18 +195,9 @@ SearchOutcome FileSearch::Search(const PString& text, const PString& options, bo
   const SearchFlags flags = ParseSearchOptions(options, prompted);
 
   FileWindow& file = lines_.File();
-  const std::uint8_t mask = file.CharMask();
-  std::array<std::uint8_t, 256> fold{};
-  for (int b = 0; b < 256; ++b) {
-    const auto masked = static_cast<std::uint8_t>(b & mask);
-    fold[static_cast<std::size_t>(b)] = flags.ignoreCase ? UpperChar(masked) : masked;
-  }
-  std::array<std::uint8_t, MaxSearchText> pattern{};
-  for (std::size_t i = 0; i < searchText.size(); ++i) {
-    const auto ch = static_cast<std::uint8_t>(searchText[i]);
-    pattern[i] = flags.ignoreCase ? UpperChar(ch) : ch;
-  }
-  const PatternFinder finder(pattern.data(), searchText.size(), fold);
+  const SearchPattern pattern =
+      MakeSearchPattern(searchText, flags.ignoreCase, lines_.DecodesUtf8(), file.CharMask());
+  const PatternFinder finder = pattern.Finder();
   const bool hex = (lines_.BrowseOptions() & HexMode) != 0;
   const std::int64_t lastPos = lines_.LastPos();
 
@@ -215,7 +226,7 @@ SearchOutcome FileSearch::Search(const PString& text, const PString& options, bo
     lines_.RewindToTop();
     return out;
   }
-  const auto m = static_cast<std::int64_t>(searchText.size());
+  const auto m = static_cast<std::int64_t>(pattern.length);
   LinePosition top;
   if (hex) {
     top.pos = lines_.RowStart(hit);
@@ -228,5 +239,6 @@ SearchOutcome FileSearch::Search(const PString& text, const PString& options, bo
   out.foundPos = top.pos;
   out.hitPos = hit;
   out.hitLength = m;
+  out.hitColumns = static_cast<std::int64_t>(searchText.size());
   return out;
 }

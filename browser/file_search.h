@@ -8,11 +8,9 @@
 #include <string_view>
 
 #include "browser/line_model.h"
+#include "browser/search_pattern.h"
 #include "toolkit/host/pstring.h"
 
-class PatternFinder;
-
-inline constexpr std::size_t MaxSearchText = 30;
 PString NotFoundText();  // "Suchstring nicht gefunden" (CP437)
 inline constexpr std::int32_t NotFoundCode = 27100;
 
@@ -25,9 +23,10 @@ struct SearchFlags {
 struct SearchOutcome {
   bool searched = false;  // false: empty search text, nothing was done
   bool found = false;
-  std::int64_t foundPos = -1;  // start of the line (row) holding the hit; -1 = none
-  std::int64_t hitPos = -1;    // first byte of the hit
-  std::int64_t hitLength = 0;
+  std::int64_t foundPos = -1;   // start of the line (row) holding the hit; -1 = none
+  std::int64_t hitPos = -1;     // first byte of the hit
+  std::int64_t hitLength = 0;   // its bytes
+  std::int64_t hitColumns = 0;  // its columns in a text row: the typed characters
 };
 
 class FileSearch {
@@ -35,12 +34,15 @@ class FileSearch {
   explicit FileSearch(LineModel& lines) : lines_(lines) {}
 
   // The search with text and options already prompted (G counts only when
-  // prompted). On a hit TopPos and TopLine are the hit's line; on a miss they
-  // are unchanged (the Browser reports NotFoundCode). The Browser clears its
-  // FoundPos before the call, since a read error may abandon the search, and
-  // sets it from the outcome afterwards.
+  // prompted). While the text is read as UTF-8 (LineModel::DecodesUtf8, in
+  // hex mode too) the typed text is matched as its UTF-8 encoding
+  // (search_pattern.h). On a hit TopPos and TopLine are the hit's line; on a
+  // miss they are unchanged (the Browser reports NotFoundCode). The Browser
+  // clears its FoundPos before the call, since a read error may abandon the
+  // search, and sets it from the outcome afterwards.
   SearchOutcome Search(const PString& text, const PString& options, bool prompted);
-  // Display width of the first n bytes of the top line.
+  // Display width of the first n bytes of the top line (decoded: a column a
+  // character).
   std::int64_t ColumnOf(std::int64_t n);
   // The HorizOffset that shows a hit (after Search set the top to its line).
   int PlaceHit(const SearchOutcome& hit, int horizOffset, int maxColumn);
@@ -56,9 +58,9 @@ class FileSearch {
 // counts only for a prompted search.
 SearchFlags ParseSearchOptions(std::string_view options, bool prompted);
 
-// Text mode: c is the display column just after the hit, length its byte
-// count. The hit's first column becomes the first visible one when it lies to
-// the left, its last the last visible one when it lies to the right. The
+// Text mode: c is the display column just after the hit, length its
+// columns. The hit's first column becomes the first visible one when it lies
+// to the left, its last the last visible one when it lies to the right. The
 // result stays within 0..maxColumn.
 std::int64_t PlaceTextHit(std::int64_t c, std::int64_t length, std::int64_t width,
                           std::int64_t horizOffset, std::int64_t maxColumn);

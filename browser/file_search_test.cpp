@@ -73,6 +73,54 @@ TEST(FileSearch, Cases) {
   }
 }
 
+// While the text is read as UTF-8 the typed text (CP437) is matched as its
+// UTF-8 encoding; with U, ASCII letters and the letters whose two cases CP437
+// holds match either case, and nothing else folds.
+TEST(FileSearch, Utf8Cases) {
+  const std::string x = "x\r\n";
+  const struct {
+    const char* what;
+    std::string data;
+    std::string text, options;
+    bool found;
+    std::int64_t hitPos, line, hitLength = 0;
+    std::uint16_t opts = 0;
+    std::int64_t topPos = 0, topLine = 1;
+  } cases[] = {
+      {"typed ü finds its encoding", x + "M\xC3\xBCnchen", "M\x81nchen", "", true, 3, 2, 8},
+      {"... and not the CP437 byte", x + "M\x81nchen\r\nM\xC3\xBCnchen", "M\x81nchen", "", true, 12,
+       3, 8},
+      {"without U case counts", x + "M\xC3\x9CNCHEN", "m\x81nchen", "", false, -1, 0},
+      {"U: ü finds Ü", x + "M\xC3\x9CNCHEN", "m\x81nchen", "U", true, 3, 2, 8},
+      {"U: Ü finds ü", x + "m\xC3\xBCnchen", "M\x9ANCHEN", "u", true, 3, 2, 8},
+      {"U: ä ö é ç ñ å æ", x + "\xC3\x84\xC3\x96\xC3\x89\xC3\x87\xC3\x91\xC3\x85\xC3\x86",
+       "\x84\x94\x82\x87\xA4\x86\x91", "U", true, 3, 2, 14},
+      {"U: é is not E", x + "cafe", "caf\x82", "U", false, -1, 0},
+      {"U: â has no capital in CP437", x + "\xC3\x82", "\x83", "U", false, -1, 0},
+      {"... and finds itself", x + "\xC3\x82\xC3\xA2", "\x83", "U", true, 5, 2, 2},
+      {"a line character", x + "\xE2\x94\x84\xE2\x94\xA4", "\xB4", "U", true, 6, 2, 3},
+      {"backward", "\xC3\xA4x\r\nb\r\nc", "\x8E", "UB", true, 0, 1, 2, 0, 6, 3},
+      {"backward from the end", "\xC3\xA4x\r\nb\xC3\xA4\r\n", "\x84", "BG", true, 6, 2, 2},
+      {"hex rows too", "abc \xC3\xBC", "\x81", "G", true, 4, 1, 2, HexMode},
+      // 7-bit: no multibyte sequence is left; the text is CP437, as ever.
+      {"7-bit mode", x + "cafe \xC3\xBC", "caf\x82", "U", true, 3, 2, 4, SevenBit},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    auto w = OpenLines(dir.Write("u", c.data), 2, c.opts);
+    ASSERT_TRUE(w) << c.what;
+    w->SetUtf8Display(true);
+    w->SetTop(c.topPos, c.topLine);
+    const SearchOutcome out = FileSearch(*w).Search(c.text, c.options, true);
+    EXPECT_EQ(out.found, c.found) << c.what;
+    EXPECT_EQ(out.hitPos, c.hitPos) << c.what;
+    if (!c.found) continue;
+    EXPECT_EQ(w->TopLine(), c.line) << c.what;
+    EXPECT_EQ(out.hitLength, c.hitLength) << c.what;
+    EXPECT_EQ(out.hitColumns, static_cast<std::int64_t>(c.text.size())) << c.what;
+  }
+}
+
 TEST(FileSearch, EmptyTextDoesNothingAndNextContinuesAfterTheHit) {
   TempDir dir;
   auto w = OpenLines(dir.Write("n", "key\r\nkey key\r\nx\r\nkey"));
@@ -290,6 +338,37 @@ TEST(FileSearchPlacement, ColumnsCountTabStops) {
   EXPECT_EQ(FileSearch(*w).PlaceHit(hit, 0, 999), 999);
   const SearchOutcome near = FileSearch(*w).Search("ab", "G", true);
   EXPECT_EQ(FileSearch(*w).PlaceHit(near, 500, 999), 8);
+}
+
+// Decoded, a column is a character: the placement counts the hit's
+// characters, and a hit far into a line in bytes may still lie near in
+// columns.
+TEST(FileSearchPlacement, Utf8ColumnsCountCharacters) {
+  TempDir dir;
+  std::string lines = "\t\xC3\xA4\xC3\xB6";  // TAB ä ö
+  for (int i = 0; i < 100; ++i) lines += "\xE2\x94\x80";
+  lines += "Ziel\r\n";
+  for (int i = 0; i < 500; ++i) lines += "\xE2\x94\x80";
+  lines += "HIT";
+  auto w = OpenLines(dir.Write("u", lines));
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->Utf8Display());
+  w->SetWidth(78);
+  EXPECT_EQ(FileSearch(*w).ColumnOf(1), 8);
+  EXPECT_EQ(FileSearch(*w).ColumnOf(3), 9);
+  EXPECT_EQ(FileSearch(*w).ColumnOf(5), 10);
+  w->ClearBrowseOptions(ExpandTabs);
+  EXPECT_EQ(FileSearch(*w).ColumnOf(5), 3);
+  w->SetBrowseOptions(ExpandTabs);
+  const SearchOutcome ziel = FileSearch(*w).Search("Ziel", "G", true);
+  ASSERT_TRUE(ziel.found);
+  EXPECT_EQ(FileSearch(*w).PlaceHit(ziel, 0, 999), 8 + 2 + 100 + 4 - 78);
+  const SearchOutcome ae = FileSearch(*w).Search("\x84", "G", true);
+  ASSERT_TRUE(ae.found);
+  EXPECT_EQ(FileSearch(*w).PlaceHit(ae, 500, 999), 8);  // its first column first
+  const SearchOutcome far = FileSearch(*w).Search("HIT", "", false);
+  ASSERT_TRUE(far.found);
+  EXPECT_EQ(FileSearch(*w).PlaceHit(far, 0, 999), 503 - 78);  // 1503 bytes in
 }
 
 }  // namespace

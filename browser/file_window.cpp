@@ -143,6 +143,15 @@ std::int32_t FileWindow::OpenFile(const std::string& name) {
   return DosOk;
 }
 
+std::string FileWindow::Head(std::size_t n) {
+  if (!file_.IsOpen() || lastPos_ < 0) return {};
+  std::string head(std::min(n, static_cast<std::size_t>(lastPos_ + 1)), '\0');
+  std::size_t got = 0;
+  if (file_.ReadAt(0, head.data(), head.size(), got) != DosOk) got = 0;
+  head.resize(got);
+  return head;
+}
+
 // ---------------------------------------------------------------------------
 // Page cache
 

@@ -116,6 +116,11 @@ class FileWindow {
   void SetCharMask(std::uint8_t mask) { charMask_ = mask; }
 
   std::int64_t LastPos() const { return lastPos_; }
+  // The file's first n bytes (fewer when it is shorter; fewer again, or none,
+  // when the read fails), read past the page cache: the pages and the scan
+  // cursor stay as they were, and a failure is not reported (the pages that
+  // are shown report their own).
+  std::string Head(std::size_t n);
   std::uint16_t UseCounter() const { return useCounter_; }
   const std::vector<PageEntry>& Pages() const { return pages_; }
   int LastPageIndex() const { return static_cast<int>(pages_.size()) - 1; }

@@ -24,16 +24,20 @@
 // Text and width. A line's text comes a page at a time and stops where its
 // line end begins: at the end byte, or at a `before` partner right before it;
 // a page that ends with a `before` byte holds it back, and the next call
-// decides it by the next page's first byte. RightEdge measures each visible
-// line only as far as it can matter: the offset stops at MaxColumn, so a line
-// wider than MaxColumn + Width (plus one tab stop) gives the same result as
-// its full width, and a line of gigabytes costs no more than a short one.
+// decides it by the next page's first byte. Widths count the line's
+// characters as its row shows them (line_chars.h): bytes, or decoded UTF-8
+// characters, a column each. RightEdge measures each visible line only as
+// far as it can matter: the offset stops at MaxColumn, so a line wider than
+// MaxColumn + Width (plus one tab stop) gives the same result as its full
+// width, and a line of gigabytes costs no more than a short one.
 #include "browser/line_model.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "browser/byte_scan.h"
+#include "browser/line_chars.h"
+#include "toolkit/host/cp437.h"
 
 namespace {
 constexpr std::uint8_t TAB = 0x09;
@@ -45,8 +49,12 @@ std::int32_t LineModel::OpenFile(const std::string& name) {
   lineCount_ = 0;
   otherLineCount_ = 0;
   MaskFromOptions();
+  utf8_ = false;
   const std::int32_t result = file_.OpenFile(name);
-  if (result == DosOk) topLine_ = 1;
+  if (result == DosOk) {
+    topLine_ = 1;
+    utf8_ = IsUtf8Text(file_.Head(Utf8SampleSize));
+  }
   return result;
 }
 
@@ -387,18 +395,11 @@ LineBytes LineModel::LineBytesAtScan() {
 std::int64_t LineModel::LineWidth(std::int64_t cap) {
   if (options_ & HexMode) return HexRowLayout().length;
   const bool tabs = (options_ & ExpandTabs) != 0;
-  const std::uint8_t mask = file_.CharMask();
+  LineChars chars(*this);
+  LineChar c;
   std::int64_t width = 0;
-  while (width < cap) {
-    const LineBytes line = LineBytesAtScan();
-    for (std::uint8_t raw : line.bytes) {
-      const auto b = static_cast<std::uint8_t>(raw & mask);
-      width = (b == TAB && tabs) ? (width + 8) & ~std::int64_t{7} : width + 1;
-      file_.StepForward();
-      if (width >= cap) return width;
-    }
-    if (line.ended || line.bytes.empty()) break;
-  }
+  while (width < cap && chars.Next(c))
+    width = (tabs && c.Is(TAB)) ? (width + 8) & ~std::int64_t{7} : width + 1;
   return width;
 }
 

@@ -54,7 +54,9 @@ class LineModel {
 
   // FileWindow::OpenFile with the line state made afresh: both counts
   // unknown, the top at position 0 and line 1 (line 0 when the open failed),
-  // the mask from SevenBit. The options, the width and the rule stay.
+  // the mask from SevenBit, UTF-8 decoding on when the file's first 64 KiB
+  // say it is UTF-8 text (IsUtf8Text). The options, the width and the rule
+  // stay.
   std::int32_t OpenFile(const std::string& name);
 
   // Options. The result is true when the hex state changed: the two line
@@ -76,6 +78,16 @@ class LineModel {
   // or LF, compared after the mask, among its first LineEndSampleSize bytes,
   // read through the page cache. The rule in force does not change.
   LineEndRule RuleOfFileStart();
+
+  // UTF-8 decoding of the text: each character one column, shown as its
+  // CP437 glyph (line_chars.h), and the search's typed text matched as its
+  // UTF-8 encoding. Line ends are ASCII, so it moves no line start. Text is
+  // read as UTF-8 while decoding is on and no 7-bit mask is set: the mask
+  // leaves no byte of a multibyte sequence, so 7-bit mode reads as without
+  // decoding. Hex rows always show bytes.
+  bool Utf8Display() const { return utf8_; }
+  void SetUtf8Display(bool on) { utf8_ = on; }
+  bool DecodesUtf8() const { return utf8_ && CharMask() == 0xFF; }
 
   std::int64_t LastPos() const { return file_.LastPos(); }
   std::int64_t TopPos() const { return topPos_; }
@@ -126,9 +138,10 @@ class LineModel {
   // The text of the line at the scan position, a page at a time: the caller
   // steps over the bytes it takes and asks again until the line has ended.
   LineBytes LineBytesAtScan();
-  // Display width of the line from the scan position, measured up to cap
-  // columns (hex: the row's length); the scan position stops on the line end,
-  // or where the measure stopped.
+  // Display width of the line from the scan position in columns (decoded:
+  // a column a character), measured up to cap columns (hex: the row's
+  // length); the scan position stops on the line end, or where the measure
+  // stopped.
   std::int64_t LineWidth(std::int64_t cap = std::numeric_limits<std::int64_t>::max());
   // The columns RightEdge scrolls right by (0: none) so that the widest of the
   // `rows` lines from the top ends at the window's right edge, HorizOffset
@@ -148,6 +161,7 @@ class LineModel {
 
   FileWindow file_;
   LineEndRule rule_ = DosLineEnds;
+  bool utf8_ = false;
   std::uint16_t options_ = DefaultBrowseOptions;
   int width_ = 80;
   std::int64_t topPos_ = 0;

@@ -249,7 +249,7 @@ TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
     EXPECT_FALSE(Shows("File: ")) << i;
     // VIEW's seven new entries (22 bytes) and the mouse's two (8), the same
     // for every file: binding again replaces.
-    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 224u + 22u + 8u) << i;
+    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 22u + 8u) << i;
   }
 }
 
@@ -381,6 +381,27 @@ TEST_F(BrowseFileTest, CtrlPPrintsTheFileTheWindowWasOpenedWith) {
   vs_.Key(KeyEsc);
   BrowseFile(file_);
   EXPECT_EQ(TempDir::Read(printer), Lines(200) + Lines(200));
+}
+
+// A UTF-8 file reads as its letters; printed, it is its bytes.
+TEST_F(BrowseFileTest, AUtf8FileShowsItsLettersAndPrintsItsBytes) {
+  const std::string text =
+      "M\xC3\xBCnchen, Gr\xC3\xB6\xC3\x9F"
+      "e\r\n"
+      "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\r\n";
+  file_ = dir_.Write("u.txt", text);
+  const std::string printer = dir_ / "lpt1.out";
+  ScopedEnv lpt1("LPT1", printer);
+  Check([this] {
+    EXPECT_EQ(Text(1).substr(0, 15), Cp437("München, Größe ")) << Screen();
+    EXPECT_EQ(Text(2).substr(0, 4), Cp437("┌─┐ "));
+  });
+  vs_.Keys({CtrlKey('Q'), CtrlKey('U')});
+  Check([this] { EXPECT_TRUE(Shows("M├╝nchen")) << Screen(); });
+  vs_.Key(CtrlKey('P'));
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(printer), text);
 }
 
 class SearchTest : public BrowseFileTest {};

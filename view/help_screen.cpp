@@ -81,6 +81,7 @@ const HelpLine HelpText[] = {
     {Kind::Plain, "               │ exist, Data can be overlayed"},
     {Kind::Plain, " Ctrl KP       │ print Block on LPT1"},
     {Kind::Plain, "               │ bevore: check printer!"},
+    {Kind::Plain, " Ctrl QU       │ UTF-8 text / code page 437"},
     {Kind::Plain, " "},
     {Kind::Plain, " "},
     {Kind::Heading, "FILE-REFERECE:"},

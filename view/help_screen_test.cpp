@@ -70,6 +70,7 @@ TEST_F(HelpScreenTest, TheTextScrollsToItsEndAndColoursItsHeadings) {
   vs_.Key(KeyPgUp);
   vs_.Call([&] {
     EXPECT_NE(Find(" Ctrl P        │ print whole File on LPT 1 imme-").first, 0) << Screen();
+    EXPECT_NE(Find(" Ctrl QU       │ UTF-8 text / code page 437").first, 0) << Screen();
   });
   vs_.Key(KeyEsc);
   HelpScreen();

@@ -16,10 +16,7 @@
 // UTF-8 file still shows as it would without decoding.
 #include "toolkit/host/cp437.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -69,18 +66,34 @@ constexpr std::array<char16_t, 256> kGlyph = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
-using Pair = std::pair<char32_t, std::uint8_t>;
+// The way back, as one direct table (0: none) over the code points below
+// U+0800 and U+2000..U+26FF, where every glyph lies: a decoded character
+// costs one lookup, which keeps a decoded screen near the cost of a
+// byte-wise one.
+constexpr std::ptrdiff_t ReverseIndex(char32_t cp) {
+  if (cp < 0x800) return static_cast<std::ptrdiff_t>(cp);
+  if (cp >= 0x2000 && cp < 0x2700) return static_cast<std::ptrdiff_t>(0x800 + (cp - 0x2000));
+  return -1;
+}
+constexpr std::size_t ReverseSize = 0x800 + 0x700;
 
-// Code points 0x80 and up, sorted, for the way back.
-const std::vector<Pair>& ReverseTable() {
-  static const std::vector<Pair> table = [] {
-    std::vector<Pair> t;
-    for (int b = 1; b < 256; ++b) {
-      if (kGlyph[b] >= 0x80) t.emplace_back(kGlyph[b], static_cast<std::uint8_t>(b));
-    }
-    t.emplace_back(0x03B2, 0xE1);  // Greek beta for sharp s
-    t.emplace_back(0x03BC, 0xE6);  // Greek mu for the micro sign
-    std::sort(t.begin(), t.end());
+constexpr bool EveryGlyphHasAReverseIndex() {
+  for (char16_t cp : kGlyph)
+    if (ReverseIndex(cp) < 0) return false;
+  return true;
+}
+static_assert(EveryGlyphHasAReverseIndex());
+
+const std::array<std::uint8_t, ReverseSize>& ReverseTable() {
+  static const std::array<std::uint8_t, ReverseSize> table = [] {
+    std::array<std::uint8_t, ReverseSize> t{};
+    auto set = [&t](char32_t cp, int b) {
+      t[static_cast<std::size_t>(ReverseIndex(cp))] = static_cast<std::uint8_t>(b);
+    };
+    for (int b = 1; b < 256; ++b)
+      if (kGlyph[b] >= 0x80) set(kGlyph[b], b);
+    set(0x03B2, 0xE1);  // Greek beta for sharp s
+    set(0x03BC, 0xE6);  // Greek mu for the micro sign
     return t;
   }();
   return table;
@@ -140,10 +153,11 @@ bool UnicodeToCp437(char32_t cp, std::uint8_t& byte) {
     byte = static_cast<std::uint8_t>(cp);
     return true;
   }
-  const auto& t = ReverseTable();
-  auto it = std::lower_bound(t.begin(), t.end(), Pair{cp, 0});
-  if (it == t.end() || it->first != cp) return false;
-  byte = it->second;
+  const std::ptrdiff_t i = ReverseIndex(cp);
+  if (i < 0) return false;
+  const std::uint8_t b = ReverseTable()[static_cast<std::size_t>(i)];
+  if (b == 0) return false;
+  byte = b;
   return true;
 }
 

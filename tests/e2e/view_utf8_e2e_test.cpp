@@ -1,0 +1,55 @@
+// End to end: VIEW on a UTF-8 file in a real terminal (tmux, 80 x 25). The
+// letters and box characters read as they were written, a search for typed
+// letters beyond ASCII finds them, Ctrl-Q Ctrl-U shows the bytes and back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "tmux_session.h"
+#include "toolkit/host/testing/temp_dir.h"
+
+namespace {
+
+bool WaitScreen(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    if (s.Screen().find(text) != std::string::npos) return true;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+TEST(ViewUtf8E2e, LettersAndBoxesOnScreenSearchedAndSwitched) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  // The source is UTF-8, and so are these texts.
+  std::string text = "München und Straße\r\n";
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += "┌──┐\r\n│äö│ Größe 12 €\r\n└──┘\r\n";
+  const std::string file = dir.Write("umlaut.txt", text);
+  TmuxSession s(ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file));
+  ASSERT_TRUE(WaitScreen(s, "│München und Straße ")) << s.Screen();
+
+  s.Keys({"S"});
+  ASSERT_TRUE(WaitScreen(s, " Text Search ")) << s.Screen();
+  s.Text("GRÖßE");  // the case is ignored; typed as UTF-8, taken as CP437
+  s.Keys({"Enter"});
+  ASSERT_TRUE(WaitScreen(s, "Line:   43 ")) << s.Screen();
+  const std::string screen = s.Screen();
+  EXPECT_NE(screen.find("││äö│ Größe 12 ♦ "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("│└──┘ "), std::string::npos) << screen;
+
+  s.Keys({"C-q", "C-u"});  // the bytes, in code page 437
+  ASSERT_TRUE(WaitScreen(s, "│Γöé├ñ├╢Γöé Gr├╢├ƒe 12 Γé¼")) << s.Screen();
+  EXPECT_NE(s.Screen().find("Line:   43 "), std::string::npos);
+  s.Keys({"C-q", "C-u", "C-PPage"});
+  ASSERT_TRUE(WaitScreen(s, "│München und Straße ")) << s.Screen();
+
+  s.Keys({"Escape"});
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(TempDir::Read(file), text) << "never written";
+}
+
+}  // namespace
