@@ -70,7 +70,6 @@ TEST_F(HelpScreenTest, TheTextScrollsToItsEndAndColoursItsHeadings) {
   vs_.Key(KeyPgUp);
   vs_.Call([&] {
     EXPECT_NE(Find(" Ctrl P        │ print whole File on LPT 1 imme-").first, 0) << Screen();
-    EXPECT_NE(Find(" Ctrl QU       │ UTF-8 text / code page 437").first, 0) << Screen();
   });
   vs_.Key(KeyEsc);
   HelpScreen();
@@ -78,7 +77,7 @@ TEST_F(HelpScreenTest, TheTextScrollsToItsEndAndColoursItsHeadings) {
 }
 
 // The line-end key stands below the hex key, and says how a file's rule is
-// chosen.
+// chosen; the UTF-8 key follows it.
 TEST_F(HelpScreenTest, TheLineEndKeyStandsBesideTheHexKey) {
   vs_.Key(KeyPgDn);
   vs_.Call([&] {
@@ -86,6 +85,7 @@ TEST_F(HelpScreenTest, TheLineEndKeyStandsBesideTheHexKey) {
     ASSERT_NE(lineEnds.first, 0) << Screen();
     EXPECT_EQ(Find("               │ a File's 1st line end chooses").first, lineEnds.first + 1);
     EXPECT_EQ(Find(" Alt H         │ Hex-Mode / normal viewing").first, lineEnds.first - 1);
+    EXPECT_EQ(Find(" Ctrl QU       │ UTF-8 text / code page 437").first, lineEnds.first + 2);
   });
   vs_.Key(KeyEsc);
   HelpScreen();
