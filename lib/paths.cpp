@@ -9,6 +9,9 @@
 // are long. A path reduced to its root alone becomes "/···" ("···" when
 // relative), as a bare drive became "C:\···".
 //
+// Both show host names decoded from UTF-8, a character a cell, so a name
+// like "Größe.txt" reads as itself and is measured as shown.
+//
 // FormatFileName: host names may be longer than 8.3. Mode 1 keeps the fixed
 // columns (name padded to 8, extension with its dot to 4) when both fit; a
 // longer name is shown whole, padded to 12, or cut to 11 characters and "~"
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "lib/text_utils.h"
+#include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_dir.h"
 
 namespace {
@@ -60,7 +64,7 @@ void SplitName(const std::string& path, std::string& base, std::string& ext) {
 }  // namespace
 
 PString ShortenPath(const PString& path, std::uint8_t maxLen) {
-  PString s = Cut(path, HostPathMax);
+  PString s = Cut(TextOfHostName(path), HostPathMax);
   StripPath(s);
   if (s.size() <= maxLen) return s;
 
@@ -113,7 +117,7 @@ PString ShortenPath(const PString& path, std::uint8_t maxLen) {
 
 PString FormatFileName(const PString& name, std::uint8_t mode) {
   std::string base, ext;
-  SplitName(name, base, ext);
+  SplitName(TextOfHostName(name), base, ext);
   if (mode != 1) return base + ext;
   if (base.size() <= 8 && ext.size() <= 4) {
     base.resize(8, ' ');

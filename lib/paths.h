@@ -5,6 +5,10 @@
 
 #include "toolkit/host/pstring.h"
 
+// Both take host names (bytes, UTF-8 by the host's convention) and give the
+// text shown for them: the name's characters decoded, a character a cell
+// (TextOfHostName), so lengths count what the screen shows.
+//
 // A path that fits in maxLen characters, middle directories replaced by the
 // marker (three CP437 0xFA, shown as middle dots).
 PString ShortenPath(const PString& path, std::uint8_t maxLen);

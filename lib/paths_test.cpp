@@ -74,6 +74,24 @@ TEST(FormatFileName, FixedColumnsAndLongNames) {
     EXPECT_EQ(FormatFileName(c.path, static_cast<std::uint8_t>(c.mode)), c.want) << c.path;
 }
 
+// Host names are UTF-8: both show a name's characters, a character a cell,
+// and measure it as shown ("ö" is one column, not two bytes).
+TEST(HostNamesShown, DecodedAndMeasuredAsShown) {
+  const std::string grosse =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e";  // "Größe", 5 characters in 7 bytes
+  const std::string shown =
+      "Gr\x94\xE1"
+      "e";
+  EXPECT_EQ(FormatFileName("/x/" + grosse + ".txt", 0), shown + ".txt");
+  EXPECT_EQ(FormatFileName("/x/" + grosse + ".txt", 1), shown + "   .txt");
+  EXPECT_EQ(FormatFileName("/x/" + grosse + grosse + "12.txt", 1), shown + shown + "1~");
+  EXPECT_EQ(ShortenPath("/d/" + grosse + ".txt", 20), "/d/" + shown + ".txt");
+  EXPECT_EQ(Short("/one/three/" + grosse + ".txt", 18), "/one/~~~/" + shown + ".txt");
+  // A name that is not UTF-8 shows its bytes, as before.
+  EXPECT_EQ(FormatFileName("/x/latin\xF6.txt", 0), "latin\xF6.txt");
+}
+
 TEST(ProgramPlace, DirAndNameOfThisTestProgram) {
   const std::string full = ProgramPath();
   const PString dir = ProgramDir();

@@ -165,6 +165,28 @@ TEST_F(BrowseFileTest, ALongPathIsShortenedInTheTitleOnly) {
   BrowseFile(name);
 }
 
+// A UTF-8 name reads as its letters in the title and the key bar; the file
+// is opened by its bytes.
+TEST_F(BrowseFileTest, AUtf8NameShowsItsLetters) {
+  const std::string name = dir_.Write(
+      "Gr\xC3\xB6\xC3\x9F"
+      "e.txt",
+      "inside\r\n");
+  Check([this] {
+    EXPECT_NE(vs_.Row(1).find("/Gr\x94\xE1"
+                              "e.txt "),
+              std::string::npos)
+        << Screen();
+    EXPECT_EQ(vs_.Row(25).substr(0, 12),
+              " Gr\x94\xE1"
+              "e.txt \xB3")
+        << Screen();
+    EXPECT_EQ(vs_.Row(2).substr(1, 6), "inside");
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(name);
+}
+
 // The key bar for odd names: every byte of the name is text (the switch
 // characters 1 to 3 show as their glyphs), and a long name is cut with "~"
 // so that every key hint stays on the screen.

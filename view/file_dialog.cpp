@@ -13,6 +13,11 @@
 //   after a shortened directory, that directory stands for the real one too.
 //   A text that still holds the marker names no file the user could mean: it
 //   is refused as an illegal name.
+// - Names are shown decoded from UTF-8 (the host's convention), so the field
+//   and the lists show "Größe.txt", not its bytes; what the user types is
+//   CP437 text and becomes UTF-8 again, so a typed name names the file whose
+//   name shows the same. A shown directory the user left as it is stands
+//   for its real bytes.
 // - Save mode takes a typed name as the user means it: a relative name lies
 //   in the directory the dialog shows (not in the program's working
 //   directory), and a leading "~/" is the home directory, as "~" is offered
@@ -122,22 +127,29 @@ bool LegalSaveName(const PString& text) {
 }
 
 // The name Ok gives in save mode for the text of the file-name field (see
-// the design notes): the full path behind a shortened text, a relative name
-// in the directory shown, "~/" in the home directory.
+// the design notes): the full path behind a shown text, a relative name in
+// the directory shown, "~/" in the home directory. What the user typed is
+// CP437 text and becomes the host's UTF-8 form.
 PString OutputName(const FileDialogState& st) {
   const PString& text = st.fileName;
-  PString name = text;
+  PString name = HostNameOfText(text);
   const PString shownDir = DirectoryPart(st.shownName);
   if (text == st.shownName)
     name = st.shownPath;
-  else if (shownDir.find(ShortenMarker) != PString::npos && text.rfind(shownDir, 0) == 0)
-    name = DirectoryPart(st.shownPath) + text.substr(shownDir.size());
+  else if (text.rfind(shownDir, 0) == 0 && !shownDir.empty())
+    name = DirectoryPart(st.shownPath) + HostNameOfText(text.substr(shownDir.size()));
   if (name.rfind("~/", 0) == 0) {
     const PString home = HomeDirectory();
     if (!home.empty()) name = (home == "/" ? PString() : home) + name.substr(1);
   }
   if (!name.empty() && name.front() != '/') name = st.files->Path() + name;
   return name;
+}
+
+// The shortening marker, as shown or in the UTF-8 form a typed one takes.
+bool HoldsMarker(const PString& name) {
+  return name.find(ShortenMarker) != PString::npos ||
+         name.find(HostNameOfText(ShortenMarker)) != PString::npos;
 }
 
 PString Summary(const DirList& files) {
@@ -343,7 +355,7 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
           if (st.fileName.empty()) {
             MessageBox("Please enter Filename, choose File", "or Exit Program with <ESC>!", "", "",
                        ColorKindRed);
-          } else if (!LegalSaveName(st.fileName) || name.find(ShortenMarker) != PString::npos) {
+          } else if (!LegalSaveName(st.fileName) || HoldsMarker(name)) {
             MessageBox("Illegal Filename!", "Please reenter!", "", "", ColorKindRed);
           } else if (name.size() > HostPathMax) {
             MessageBox("Filename too long!", "Please reenter!", "", "", ColorKindRed);

@@ -195,6 +195,44 @@ TEST_F(FileDialogTest, SaveModeTakesRelativeNamesInTheDirectoryShown) {
   EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), dir_ / "sub/there.txt");
 }
 
+// Host names are UTF-8: the lists and the field show a name's characters,
+// a picked name gives its bytes, and a name typed with letters beyond ASCII
+// (CP437 from the keyboard) names the file in its UTF-8 form, also after a
+// shown directory whose name is not ASCII.
+TEST_F(FileDialogTest, Utf8NamesShowAsTheirLettersAndTypedNamesBecomeUtf8) {
+  const std::string grosse =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e";  // "Größe"
+  const std::string shown =
+      "Gr\x94\xE1"
+      "e";
+  MakeDir(grosse);
+  dir_.Write(grosse + "/" + grosse + ".txt", "x");
+  vs_.Keys({KeyDown, KeyEnter});  // into the directory
+  vs_.Call([&] {
+    EXPECT_EQ(FilesRow(vs_, 0).substr(0, 12), shown + "   .txt") << FilesRow(vs_, 0);
+    EXPECT_EQ(NameField(vs_), dir_.Path() + "/" + shown + "/" + shown + ".txt");
+  });
+  vs_.Keys({AltKey('F'), KeyEnter});
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "),
+            dir_ / (grosse + "/" + grosse + ".txt"));
+
+  LastDirectory.clear();
+  vs_.Call([] {});
+  vs_.Key(CtrlKey('Y'));
+  for (KeyCode k : TypeKeys("neu-\x84.txt")) vs_.Key(k);  // "neu-ä.txt" as typed
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), dir_ / "neu-\xC3\xA4.txt");
+
+  // The name after a shown directory edited: the directory's real bytes.
+  vs_.Keys({AltKey('P'), KeyDown, KeyEnter, AltKey('N'), KeyEnd});
+  for (int i = 0; i < 4; ++i) vs_.Key(KeyBackspace);
+  for (KeyCode k : TypeKeys("\x81.txt")) vs_.Key(k);  // "...Größeü.txt"
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "),
+            dir_ / (grosse + "/" + grosse + "\xC3\xBC.txt"));
+}
+
 class LongDirectoryTest : public FileDialogTest {
  protected:
   void SetUp() override {

@@ -141,8 +141,8 @@ void HelpScreen() {
 
 void PrintWholeFile(const PString& fileName) {
   InfoBox box;
-  InitInfoBox(Cp437("...printing File »") + fileName + Cp437("«"), "on LPT1!", " ", "One Moment...",
-              ColorKindRed, box);
+  InitInfoBox(Cp437("...printing File »") + TextOfHostName(fileName) + Cp437("«"), "on LPT1!", " ",
+              "One Moment...", ColorKindRed, box);
   ShowInfoBox(box);
   PresentScreen();  // the copy waits for nothing that would show the box
   const DosResult copied = CopyFileResult(fileName, "LPT1");

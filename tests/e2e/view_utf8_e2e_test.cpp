@@ -52,4 +52,23 @@ TEST(ViewUtf8E2e, LettersAndBoxesOnScreenSearchedAndSwitched) {
   EXPECT_EQ(TempDir::Read(file), text) << "never written";
 }
 
+// A UTF-8 file name reads as its letters in the title, the key bar and the
+// file dialog's list, and a file picked there opens.
+TEST(ViewUtf8E2e, AUtf8FileNameShowsItsLetters) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  dir.Write("Größe.txt", "inside\n");
+  dir.Write("other.txt", "x\n");
+  TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(dir.Path()) + " && exec " +
+                                      ShellQuote(ProgramPath("view/view")) + " Größe.txt"));
+  ASSERT_TRUE(WaitScreen(s, " File: Größe.txt ")) << s.Screen();
+  EXPECT_NE(s.Screen().find(" Größe.txt │ F1 Help"), std::string::npos) << s.Screen();
+  s.Keys({"F3"});
+  ASSERT_TRUE(WaitScreen(s, " Größe   .txt ")) << s.Screen();
+  s.Keys({"Escape", "Escape"});
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+  EXPECT_EQ(code, 0);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "toolkit/dialogs/dialog.h"
 #include "toolkit/dialogs/dir_path.h"
+#include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/home_dir.h"
 #include "toolkit/terminal/timer.h"
@@ -86,7 +87,7 @@ void DirList::SetFormat(Format format) {
 }
 
 PString DirList::FormatEntry(const DirEntry& entry) const {
-  return format_ ? format_(entry) : entry.name;
+  return format_ ? format_(entry) : TextOfHostName(entry.name);
 }
 
 void DirList::SetScrollChars(std::uint8_t sliderChar, std::uint8_t backChar) {
@@ -266,7 +267,7 @@ std::int64_t DirList::TotalSize() const {
 
 int DirList::FindPrefix(const PString& prefix) const {
   for (int i = 0; i < Count(); ++i)
-    if (NameStartsWith(Entry(i).name, prefix)) return i;
+    if (NameStartsWith(TextOfHostName(Entry(i).name), prefix)) return i;
   return -1;
 }
 

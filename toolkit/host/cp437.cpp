@@ -228,3 +228,26 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   }
   return out;
 }
+
+std::string TextOfHostName(std::string_view name) {
+  std::string text;
+  text.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const Utf8Glyph glyph = DecodeUtf8Glyph(name.substr(i));
+    text.push_back(static_cast<char>(glyph.byte));
+    i += glyph.length;
+  }
+  return text;
+}
+
+std::string HostNameOfText(std::string_view text) {
+  std::string name;
+  name.reserve(text.size());
+  for (const char ch : text) {
+    if (static_cast<std::uint8_t>(ch) < 0x80)
+      name.push_back(ch);
+    else
+      name += Cp437ToUtf8(std::string_view(&ch, 1));
+  }
+  return name;
+}

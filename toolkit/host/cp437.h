@@ -49,3 +49,12 @@ Utf8Glyph DecodeUtf8Glyph(std::string_view bytes);
 bool IsUtf8Text(std::string_view sample);
 // The sample of a file that tells its encoding: its first 64 KiB.
 inline constexpr std::size_t Utf8SampleSize = 64 * 1024;
+
+// Host names are bytes, UTF-8 by the host's convention: shown, a name's
+// characters are decoded, a character a cell (a byte that is not UTF-8 shows
+// as its own glyph), so "Größe.txt" reads as itself in a title or a list.
+// A name the user types is CP437 text (the keyboard's bytes): its letters
+// beyond ASCII become their UTF-8 form, so a name typed as "Größe.txt" names
+// that file. ASCII, "/" and "." included, is the same in both.
+std::string TextOfHostName(std::string_view name);
+std::string HostNameOfText(std::string_view text);

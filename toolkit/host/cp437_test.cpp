@@ -161,3 +161,33 @@ TEST(Cp437, TellsUtf8TextFromCp437) {
     EXPECT_EQ(IsUtf8Text(c.sample), c.utf8);
   }
 }
+
+// Host names shown and typed: a UTF-8 name reads as its characters, a byte
+// that is not UTF-8 as its own glyph; typed CP437 letters become UTF-8, so a
+// typed name names the file whose name shows the same.
+TEST(Cp437, HostNamesShownAndTyped) {
+  const struct {
+    std::string name;  // host bytes
+    std::string text;  // as shown (CP437)
+  } cases[] = {
+      {"plain/x.txt", "plain/x.txt"},
+      {"/tmp/Gr\xC3\xB6\xC3\x9F"
+       "e.txt",
+       "/tmp/Gr\x94\xE1"
+       "e.txt"},
+      {"\xE2\x94\x8C\xE2\x94\x80", "\xDA\xC4"},  // box characters
+      {"\xE6\x97\xA5.txt", "\x04.txt"},          // a character CP437 lacks
+      {"latin1-\xF6.txt", "latin1-\xF6.txt"},    // not UTF-8: its own glyph
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextOfHostName(c.name), c.text) << c.name;
+  for (const auto& c : cases) {
+    if (c.text.find('\x04') != std::string::npos || c.name.find("latin1") == 0) continue;
+    EXPECT_EQ(HostNameOfText(c.text), c.name) << c.name;
+  }
+  // Control bytes of a typed name stay bytes: no glyph is put into a name.
+  EXPECT_EQ(HostNameOfText("a\x01"
+                           "b"),
+            "a\x01"
+            "b");
+}
