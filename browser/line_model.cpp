@@ -205,14 +205,17 @@ bool LineModel::IsLineStart(std::int64_t pos) {
 
 // NextLine while fewer than maxSteps were taken and the position is below
 // stopPos; the number taken. Text mode. The end bytes of a stretch whose
-// steps all start below stopPos are counted a page at a time.
-std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos) {
+// steps all start below stopPos are counted a page at a time. Without
+// crossStop the walk ends at the last line start it reaches below stopPos
+// instead of taking the step from there, which lands at or past stopPos.
+std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos, bool crossStop) {
   if (file_.ScanPos() < 0) file_.MoveScan(0);
   const std::uint8_t mask = file_.CharMask();
   std::int64_t steps = 0;
   std::int64_t scan = file_.ScanPos();  // no end byte in [scan position, scan)
   while (steps < maxSteps && file_.ScanPos() < stopPos) {
     if (scan > LastPos()) {
+      if (!crossStop) break;
       file_.MoveScan(LastPos() + 1);
       ++steps;
       break;
@@ -221,6 +224,7 @@ std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos
     const std::int64_t regionEnd = std::min(c.end, stopPos);
     if (regionEnd <= scan) {
       // The next line end lies at or past stopPos: one more step ends the walk.
+      if (!crossStop) break;
       file_.MoveScan(scan);
       NextLine();
       ++steps;
@@ -306,12 +310,24 @@ void LineModel::CountLines() {
   lineCount_ = 1 + steps;
 }
 
+// Forward, the walk stops at the last line start at or before p: the line
+// ends below p - 1 all start lines at or before p, and one at p - 1 starts a
+// line at p unless its `after` partner is the byte at p. So it never steps
+// past p to come back, which on a long line would cross it twice more.
 LinePosition LineModel::WalkTo(LinePosition from, std::int64_t p) {
   file_.SetScanPos(from.pos);
   std::int64_t line = from.line;
   if (file_.ScanPos() < p) {
-    FileWindow::AheadScope ahead(file_, 1, (p - 1) / PageSize);
-    line += ForwardLines(std::numeric_limits<std::int64_t>::max(), p);
+    FileWindow::AheadScope ahead(file_, 1, p / PageSize);
+    line += ForwardLines(std::numeric_limits<std::int64_t>::max(), p - 1, false);
+    const std::int64_t start = file_.ScanPos();
+    if (start < p && file_.ByteAt(p - 1) == rule_.end &&
+        (rule_.after == NoPartner || file_.ByteAt(p) != rule_.after)) {
+      file_.MoveScan(p);
+      ++line;
+    } else {
+      file_.MoveScan(start);
+    }
   }
   if (file_.ScanPos() > p) {
     FileWindow::AheadScope ahead(file_, -1, p / PageSize);

@@ -156,7 +156,7 @@ class LineModel {
   void MaskFromOptions();
   std::int64_t AfterLineEnd(std::int64_t endPos);
   std::int64_t FindLineEndBack(std::int64_t from);
-  std::int64_t ForwardLines(std::int64_t maxSteps, std::int64_t stopPos);
+  std::int64_t ForwardLines(std::int64_t maxSteps, std::int64_t stopPos, bool crossStop = true);
   std::int64_t BackwardLines(std::int64_t maxSteps, std::int64_t stopPos);
 
   FileWindow file_;
