@@ -266,10 +266,17 @@ std::int64_t FileWindow::RunLength(std::int64_t page, int& dir) {
 bool FileWindow::EnsureAheadBuffers() {
   if (!ahead_.empty()) return true;
   if (aheadFailed_) return false;
-  for (std::int64_t j = 0; j < AheadRun - 1; ++j) {
-    MemoryBlock block;
-    if (!GetBlock(block, PageSize)) break;
-    ahead_.push_back(std::move(block));
+  // Spare buffers, not the cache's budget: they hold pages on their way to
+  // the entries.
+  try {
+    for (std::int64_t j = 0; j < AheadRun - 1; ++j) {
+      MemoryBlock block;
+      block.data = std::make_unique_for_overwrite<std::uint8_t[]>(PageSize);
+      block.size = PageSize;
+      ahead_.push_back(std::move(block));
+    }
+  } catch (const std::bad_alloc&) {
+    // As many as there are.
   }
   aheadFailed_ = ahead_.empty();
   return !aheadFailed_;
