@@ -17,12 +17,17 @@
 // are then stopped and joined before the exception leaves, and nothing of
 // the page cache was touched.
 //
-// The tuning: the workers are the cores available, at most eight, since
-// reading from the host's cache is bound by memory bandwidth well before
-// that; parts of 4 MiB keep the workers' shares even and the waste after a
-// hit small; a buffer of 256 KiB per worker stays in the core's cache
-// between the read and the scan. A stretch goes parallel from 32 MiB, where
-// starting the workers costs well under a tenth of the scan.
+// The tuning, as measured on 4 GiB of warm text (bench_browser_engine with
+// BENCH_TUNE=1): a worker reads and counts about 7 GB/s, and the walks scale
+// with the workers until memory bandwidth ends it: counting at about eight,
+// the search (more work per byte) at the fifteen cores there were, so the
+// workers are the cores available, at most 16 (16 buffers of 256 KiB). A
+// buffer of 256 KiB stays in the core's cache between the read and the scan
+// (128 KiB did as well, 1 MiB worse). Parts of 4 MiB keep the workers'
+// shares even and the waste after a hit small. Alone, a stretch of 8 MiB is
+// still done before the workers are under way; from 16 MiB the workers win,
+// at 32 MiB by half, so a stretch goes parallel from 32 MiB, with room for a
+// busy machine where starting threads costs more.
 #include "browser/parallel_scan.h"
 
 #include <algorithm>
@@ -39,7 +44,7 @@ namespace {
 ParallelTuning DefaultTuning() {
   ParallelTuning t;
   const unsigned cores = std::thread::hardware_concurrency();
-  t.threads = static_cast<int>(std::clamp(cores, 1u, 8u));
+  t.threads = static_cast<int>(std::clamp(cores, 1u, 16u));
   t.threshold = std::int64_t{32} << 20;
   t.lead = std::int64_t{4} << 20;
   t.partSize = std::int64_t{4} << 20;

@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/file_search.h"
@@ -381,6 +382,47 @@ TEST(ParallelScan, ALineEndCutByAPartBorder) {
     w->SetScanPos(second + 15000);
     w->PrevLine();
     EXPECT_EQ(w->ScanPos(), second);
+  }
+}
+
+// A file that shrank under a walk in parallel: the read error reaches the
+// handler on the walk's own thread, page by page as the walk alone reports
+// it; a handler that throws abandons the walk, one that returns gets the
+// lost pages as zeros and the count the walk alone gives.
+TEST(ParallelScan, AReadErrorIsReportedAsTheWalkAloneReportsIt) {
+  TempDir dir;
+  std::mt19937 rng(9);
+  const std::string data = RandomText(rng, 30 * PageSize, 30);
+  struct Abandon {};
+  for (bool throws : {true, false}) {
+    std::vector<std::vector<std::int64_t>> failedPages;
+    std::vector<std::int64_t> counts;
+    for (const ParallelTuning& t : {Sequential(), Forced(3000, 500)}) {
+      const ScopedParallelTuning tuning(t);
+      const std::string path = dir.Write("t", data);
+      auto w = OpenLines(path, 2);
+      ASSERT_TRUE(w);
+      ASSERT_EQ(::truncate(path.c_str(), 12 * PageSize + 100), 0);
+      std::vector<std::int64_t> pages;
+      const std::thread::id self = std::this_thread::get_id();
+      w->File().SetReadErrorHandler([&](DosResult code) {
+        EXPECT_EQ(code, DosReadFault);
+        EXPECT_EQ(std::this_thread::get_id(), self);
+        pages.push_back(w->ScanPos() / PageSize);
+        if (throws) throw Abandon{};
+      });
+      if (throws) {
+        EXPECT_THROW(w->CountLines(), Abandon);
+        EXPECT_EQ(w->LineCount(), 0);
+      } else {
+        w->CountLines();
+      }
+      failedPages.push_back(pages);
+      counts.push_back(w->LineCount());
+    }
+    EXPECT_EQ(failedPages[1], failedPages[0]) << throws;
+    EXPECT_EQ(counts[1], counts[0]) << throws;
+    EXPECT_FALSE(failedPages[0].empty());
   }
 }
 
