@@ -1,15 +1,17 @@
-// The browser engine's file side against the host's own tools, on a 1 GiB
-// file of CR LF text lines (and its LF twin, read by the Unix rule for the
-// _lf figures) that the program writes under
-// /tmp, keeps warm in the page cache, and removes at the end. Each figure is a
-// ratio against its reference measured in the same run; the best of several
-// runs is taken on both sides. Prints one line per figure:
+// The browser engine's file side against the host's own tools, on a 4 GiB
+// file of CR LF text lines and on 1 GiB of the same (and its LF twin, read by
+// the Unix rule for the _lf figures), which the program writes under /tmp
+// (BENCH_DIR), keeps warm in the page cache, and removes at the end. Each
+// figure is a ratio against its reference measured in the same run; the best
+// of several runs is taken on both sides. Prints one line per figure:
 //   NAME: RATIO (target <= T, aim A)
 // and ends with status 1 when a figure misses its target or a result is wrong.
 //
-// BENCH_MIB sets the data size (default 1024) for a quick trial run.
-// The measures that need the display (opening, scrolling far) join the table
-// in main() once the Browser exists.
+// BENCH_MIB sets the size of the smaller files (default 1024; the large one
+// is four of them) for a quick trial run. BENCH_TUNE=1 prints, instead of the
+// figures, the times of counting and searching the large file with 1 to all
+// cores, and of counting stretches of 4 to 128 MiB alone and in parallel:
+// the measures behind the parallel tuning (parallel_scan.cpp).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -22,10 +24,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/file_search.h"
 #include "browser/line_model.h"
+#include "browser/parallel_scan.h"
 
 extern char** environ;
 
@@ -35,8 +39,9 @@ constexpr int Repeats = 7;
 const char* const MissingText = "Fehlerbehandlung im Modul";
 
 struct Data {
-  std::string crlf;  // CR LF lines
-  std::string lf;    // the same lines ending in LF
+  std::string crlf;   // CR LF lines
+  std::string lf;     // the same lines ending in LF
+  std::string large;  // four copies of crlf
   std::int64_t lines = 0;
 };
 
@@ -96,6 +101,23 @@ bool Generate(Data& d, std::int64_t bytes) {
   ok = ok && ::fsync(fc) == 0 && ::fsync(fl) == 0;
   ::close(fc);
   ::close(fl);
+  return ok;
+}
+
+// The large file: four copies of the CR LF file.
+bool MakeLarge(const Data& d) {
+  const int in = ::open(d.crlf.c_str(), O_RDONLY);
+  const int out = ::open(d.large.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  bool ok = in >= 0 && out >= 0;
+  std::vector<char> buf(1 << 20);
+  for (int copy = 0; ok && copy < 4; ++copy) {
+    ok = ::lseek(in, 0, SEEK_SET) == 0;
+    for (ssize_t n; ok && (n = ::read(in, buf.data(), buf.size())) != 0;)
+      ok = n > 0 && ::write(out, buf.data(), static_cast<std::size_t>(n)) == n;
+  }
+  ok = ok && ::fsync(out) == 0;
+  if (in >= 0) ::close(in);
+  if (out >= 0) ::close(out);
   return ok;
 }
 
@@ -193,17 +215,18 @@ bool SearchFile(const std::string& path, const char* options,
   return FileSearch(w).Search(MissingText, options, true).found;
 }
 
-void CountLinesVsWc(const Data& d) {
+void CountLinesVsWc(const std::string& path, std::int64_t lines, const char* name, double target,
+                    double aim) {
   std::int64_t count = 0;
   std::string wc;
-  const double r = Ratio([&] { count = CountFile(d.crlf); },
+  const double r = Ratio([&] { count = CountFile(path); },
                          [&] {
-                           wc = Run({"wc", "-l", d.lf}, true);
+                           wc = Run({"wc", "-l", path}, true);
                          });
   // CountLines includes the empty line after the final CR LF.
-  Check(count == d.lines + 1, "CountLines");
-  Check(std::atoll(wc.c_str()) == d.lines, "wc -l");
-  Report("countlines_vs_wc", r, 2.0, 1.2);
+  Check(count == lines + 1, name);
+  Check(std::atoll(wc.c_str()) == lines, "wc -l");
+  Report(name, r, target, aim);
 }
 
 // The Unix rule on the LF file, against the same reference: as fast as the
@@ -231,33 +254,38 @@ void SearchLfVsGrep(const Data& d) {
   Report("search_lf_vs_grep", r, 1.0, 1.0);
 }
 
-void SearchVsGrep(const Data& d) {
+// An absent text, from the start: the whole file searched; with U against
+// grep ignoring case.
+void SearchVsGrep(const std::string& path, const char* name, const char* nameU, double target,
+                  double targetU) {
   bool found = true;
   std::string grep;
-  double r = Ratio([&] { found = SearchFile(d.crlf, "G"); },
+  double r = Ratio([&] { found = SearchFile(path, "G"); },
                    [&] {
-                     grep = Run({"grep", "-c", "-F", MissingText, d.crlf}, true);
+                     grep = Run({"grep", "-c", "-F", MissingText, path}, true);
                    });
-  Check(!found && std::atoll(grep.c_str()) == 0 && !grep.empty(), "search");
-  Report("search_vs_grep", r, 1.0, 1.0);
-  r = Ratio([&] { found = SearchFile(d.crlf, "GU"); },
+  Check(!found && std::atoll(grep.c_str()) == 0 && !grep.empty(), name);
+  Report(name, r, target, target);
+  r = Ratio([&] { found = SearchFile(path, "GU"); },
             [&] {
-              grep = Run({"grep", "-c", "-i", "-F", MissingText, d.crlf}, true);
+              grep = Run({"grep", "-c", "-i", "-F", MissingText, path}, true);
             });
-  Check(!found && std::atoll(grep.c_str()) == 0 && !grep.empty(), "search U");
-  Report("search_u_vs_grep_i", r, 1.0, 1.0);
+  Check(!found && std::atoll(grep.c_str()) == 0 && !grep.empty(), nameU);
+  Report(nameU, r, targetU, targetU);
 }
 
-// The whole process's peak resident memory while counting, in a child.
+// The whole process's peak resident memory while counting and searching the
+// large file, in a child: the page cache and every worker's buffer.
 void PeakRss(const Data& d, const char* self) {
-  const std::string out = Run({self, "--rss-child", d.crlf}, false);
+  const std::string out = Run({self, "--rss-child", d.large}, false);
   const double mib = std::atof(out.c_str()) / 1024.0;
   Check(mib > 0, "peak RSS child");
-  Report("peak_rss_mib", mib, 8.0, 8.0);
+  Report("peak_rss_mib", mib, 16.0, 16.0);
 }
 
 int RssChild(const char* path) {
   CountFile(path);
+  SearchFile(path, "GU");
   std::FILE* f = std::fopen("/proc/self/status", "r");
   if (!f) return 1;
   char line[256];
@@ -267,32 +295,121 @@ int RssChild(const char* path) {
   return 0;
 }
 
+// The best of a few runs, in seconds.
+double Best(const std::function<void()>& f) {
+  double best = 1e30;
+  for (int i = 0; i < 3; ++i) {
+    const double t0 = Now();
+    f();
+    best = std::min(best, Now() - t0);
+  }
+  return best;
+}
+
+// The measures behind the tuning, on stderr: one open line model each, so
+// that only the walks are timed.
+void Tune(const Data& d) {
+  const ParallelTuning saved = ParallelSettings();
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  LineModel w;
+  if (w.File().Create(Budget()) != DosOk || w.OpenFile(d.large) != 0) {
+    failed = true;
+    return;
+  }
+  const auto count = [&] {
+    w.SetLineCount(0);
+    w.CountLines();
+  };
+  const auto search = [&](const char* options) {
+    w.SetTop(0, 1);
+    FileSearch(w).Search(MissingText, options, true);
+  };
+  std::fprintf(stderr, "wc -l, large file: %.3f s\n", Best([&] {
+                 Run({"wc", "-l", d.large}, true);
+               }));
+  std::fprintf(stderr, "threads  buffer KiB  count s  search s  search U s\n");
+  for (int t = 1; t <= cores; t = t < 4 ? t + 1 : t + 2) {
+    for (std::size_t kib : {128, 256, 512, 1024}) {
+      if (t < 6 && kib != 256) continue;
+      ParallelSettings().threads = t;
+      ParallelSettings().bufferSize = kib << 10;
+      std::fprintf(stderr, "%7d  %10zu  %7.3f  %8.3f  %10.3f\n", t, kib, Best(count),
+                   Best([&] { search("G"); }), Best([&] { search("GU"); }));
+    }
+  }
+  ParallelSettings() = saved;
+  std::fprintf(stderr, "stretch MiB  alone ms  parallel ms\n");
+  for (std::int64_t mib : {2, 4, 8, 16, 32, 64, 128}) {
+    const std::string piece = d.crlf + ".piece";
+    {
+      const int in = ::open(d.crlf.c_str(), O_RDONLY);
+      const int out = ::open(piece.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+      std::vector<char> buf(static_cast<std::size_t>(mib << 20));
+      const ssize_t n = ::read(in, buf.data(), buf.size());
+      if (n > 0 && ::write(out, buf.data(), static_cast<std::size_t>(n)) != n) failed = true;
+      ::close(in);
+      ::close(out);
+    }
+    LineModel p;
+    if (p.File().Create(Budget()) != DosOk || p.OpenFile(piece) != 0) failed = true;
+    const auto countPiece = [&] {
+      p.SetLineCount(0);
+      p.CountLines();
+    };
+    ParallelSettings().threshold = std::int64_t{1} << 62;
+    const double alone = Best(countPiece);
+    ParallelSettings().threshold = 1;
+    const double together = Best(countPiece);
+    ParallelSettings() = saved;
+    std::fprintf(stderr, "%11lld  %8.2f  %11.2f\n", static_cast<long long>(mib), alone * 1e3,
+                 together * 1e3);
+    ::unlink(piece.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--rss-child") == 0) return RssChild(argv[2]);
   const char* mibText = std::getenv("BENCH_MIB");
   const std::int64_t mib = mibText ? std::atoll(mibText) : 1024;
+  const char* dirText = std::getenv("BENCH_DIR");
   Data d;
-  const std::string base = "/tmp/bench_browser_engine." + std::to_string(::getpid());
+  const std::string base = std::string(dirText ? dirText : "/tmp") + "/bench_browser_engine." +
+                           std::to_string(::getpid());
   d.crlf = base + ".crlf";
   d.lf = base + ".lf";
-  if (!Generate(d, mib << 20)) {
-    std::fprintf(stderr, "bench_browser_engine: cannot write %s\n", base.c_str());
+  d.large = base + ".large";
+  const auto removeAll = [&] {
     ::unlink(d.crlf.c_str());
     ::unlink(d.lf.c_str());
+    ::unlink(d.large.c_str());
+  };
+  if (!Generate(d, mib << 20) || !MakeLarge(d)) {
+    std::fprintf(stderr, "bench_browser_engine: cannot write %s\n", base.c_str());
+    removeAll();
     return 1;
   }
   Warm(d.crlf);
   Warm(d.lf);
+  Warm(d.large);
 
+  if (std::getenv("BENCH_TUNE")) {
+    Tune(d);
+    removeAll();
+    return failed ? 1 : 0;
+  }
   const std::vector<std::function<void()>> measures = {
-      [&] { CountLinesVsWc(d); }, [&] { CountLinesLfVsWc(d); }, [&] { SearchVsGrep(d); },
-      [&] { SearchLfVsGrep(d); }, [&] { PeakRss(d, argv[0]); },
+      [&] { CountLinesVsWc(d.large, 4 * d.lines, "countlines_vs_wc", 0.5, 0.35); },
+      [&] { CountLinesVsWc(d.crlf, d.lines, "countlines_1g_vs_wc", 2.0, 1.2); },
+      [&] { CountLinesLfVsWc(d); },
+      [&] { SearchVsGrep(d.large, "search_vs_grep", "search_u_vs_grep_i", 0.2, 0.1); },
+      [&] { SearchVsGrep(d.crlf, "search_1g_vs_grep", "search_u_1g_vs_grep_i", 1.0, 1.0); },
+      [&] { SearchLfVsGrep(d); },
+      [&] { PeakRss(d, argv[0]); },
   };
   for (const auto& m : measures) m();
 
-  ::unlink(d.crlf.c_str());
-  ::unlink(d.lf.c_str());
+  removeAll();
   return failed ? 1 : 0;
 }

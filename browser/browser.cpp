@@ -7,7 +7,8 @@
 // the error ("Fehler beim Lesen der Datei", fatal) and throws when a point is
 // armed; the file side is built to be left consistent by such a throw, and
 // every resource on the way (the output file of a block, the read-ahead
-// declarations) is owned by an object that frees it. With no armed point the
+// declarations, the workers of a walk in parallel, which are joined first)
+// is owned by an object that frees it. With no armed point the
 // error is reported and the read goes on, the page reading as zeros.
 //
 // Opening chooses the line-end rule from the start of the file (the first CR

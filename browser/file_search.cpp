@@ -16,6 +16,14 @@
 //
 // From the end (B with G) the search starts after the last byte, so the last
 // line (hex: the last row) is searched too, whatever it holds.
+//
+// Every core. Once a search has gone ParallelTuning::lead bytes without a
+// hit, the rest of the file is searched in parts by worker threads outside
+// the page cache (parallel_scan.h): the first hit of the earliest part that
+// holds one forward, the last of the latest backward, each part reading the
+// text's length - 1 bytes past its end so that no hit is cut. The walk that
+// numbers the hit's line then reads the last stretch before it through the
+// cache, as a search page by page leaves it.
 #include "browser/file_search.h"
 
 #include <algorithm>
@@ -23,6 +31,7 @@
 
 #include "browser/byte_scan.h"
 #include "browser/line_chars.h"
+#include "browser/parallel_scan.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/terminal/text.h"
 
@@ -130,9 +139,24 @@ std::int64_t FileSearch::FindForward(const PatternFinder& finder, std::int64_t s
   if (m == 0 || s + m - 1 > lastPos) return -1;
   FileWindow::AheadScope ahead(file, 1, lastPos / PageSize);
   std::array<std::uint8_t, 2 * PatternFinder::MaxPattern> stitch{};
+  const std::int64_t startsEnd = lastPos - m + 2;  // every start is below it
   std::int64_t cur = s;
+  bool parallel = false;  // tried
   const ScanCursor& c = file.PageAt(cur);
   for (;;) {
+    // Every start below cur has been tried.
+    if (!parallel && cur - s >= ParallelSettings().lead && ParallelPays(startsEnd - cur)) {
+      parallel = true;
+      file.SignalWork(false);
+      const FindAhead r = ParallelFindForward(file, finder, cur, startsEnd,
+                                              lines_.ProgressFrom(cur - s, startsEnd - s));
+      if (r.hit >= 0) return r.hit;
+      // No hit: the last stretch through the page cache, as a search alone
+      // leaves it; a part that could not be read: on from there.
+      const std::int64_t tail = startsEnd - lines_.CacheBytes();
+      cur = r.reached >= startsEnd ? std::max(cur, tail - tail % PageSize) : r.reached;
+      file.PageAt(cur);
+    }
     const std::int64_t low = c.low, end = c.end;
     const std::ptrdiff_t r = finder.FindForward(c.base, static_cast<std::size_t>(end - low),
                                                 static_cast<std::size_t>(cur - low));
@@ -158,13 +182,30 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
   const std::int64_t lastPos = file.LastPos();
   const auto m = static_cast<std::int64_t>(finder.Length());
   if (m == 0) return -1;
-  const std::int64_t maxStart = std::min(s - m, lastPos - m + 1);
+  std::int64_t maxStart = std::min(s - m, lastPos - m + 1);
   if (maxStart < 0) return -1;
   FileWindow::AheadScope ahead(file, -1, 0);
   std::array<std::uint8_t, 2 * PatternFinder::MaxPattern> stitch{};
   std::array<std::uint8_t, PatternFinder::MaxPattern> headCopy{};
+  const std::int64_t firstMax = maxStart;
+  bool parallel = false;  // tried
   const ScanCursor& c = file.PageAt(maxStart + m - 1);
   for (;;) {
+    // Every start from the page's end - (m - 1) up to maxStart has been
+    // tried: the starts left are those below startsEnd.
+    const std::int64_t startsEnd = std::min(maxStart, c.end - m) + 1;
+    if (!parallel && firstMax - startsEnd >= ParallelSettings().lead && ParallelPays(startsEnd)) {
+      parallel = true;
+      file.SignalWork(false);
+      const FindBack r = ParallelFindBackward(file, finder, 0, startsEnd,
+                                              lines_.ProgressFrom(firstMax - startsEnd, firstMax));
+      if (r.hit >= 0) return r.hit;
+      // No hit: the first stretch through the page cache, as a search alone
+      // leaves it; a part that could not be read: on from there.
+      const std::int64_t tail = lines_.CacheBytes() - 1;
+      maxStart = r.reached <= 0 ? std::min(maxStart, tail) : r.reached - 1;
+      file.PageAt(maxStart + m - 1);
+    }
     const std::int64_t low = c.low, end = c.end;
     const std::ptrdiff_t r =
         finder.FindBackward(c.base, static_cast<std::size_t>(end - low), maxStart - low);

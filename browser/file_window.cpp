@@ -4,17 +4,21 @@
 // most one entry. A lookup that hits refreshes the entry's use stamp; a miss
 // reads the page into the victim: the entry with the smallest stamp, the first
 // of equal ones. The use counter runs to 0xFFFF, then every stamp drops to 0
-// (so the first entry goes next). A small direct-mapped table guesses the
-// entry of a page; the guess is checked, so the result is always the entry
-// the first-to-last scan would find.
+// (so the first entry goes next). An exact index (page_cache_index.h) finds
+// the entry of a page and the victim without looking at every entry.
 //
-// Reading ahead. A long walk (counting lines, stepping towards a far
-// position, the search) declares the pages it will read next. A miss then
-// reads the run of consecutive uncached pages up to that limit in one call
-// into the entries that the same number of single misses would have chosen
-// (the smallest stamps, in order), capped so that the counter cannot wrap
-// inside the run. The walk reaches those pages as hits and stamps them as it
-// goes, so the table ends as page-by-page reading would leave it.
+// Reading ahead. A miss may read the pages that the walk reaches next in the
+// same call: the pages a long walk declares (counting lines, stepping towards
+// a far position, the search), and, for any walk that has crossed a couple
+// of pages in one direction, more pages that way, backward too, the more the
+// longer it goes (a single step over a long line, the backward scan for a
+// line end, the rows drawn). The run of consecutive uncached pages goes in
+// one call into spare read-ahead buffers, not into entries: a page becomes
+// an entry's only when the walk reaches it, as a miss (signalled, stamped,
+// reported loaded) whose buffer is exchanged for the entry's instead of being
+// read. So the table is at every moment what page-by-page reading leaves,
+// however early the walk stops; pages read ahead and never reached are simply
+// dropped.
 //
 // The file as opened. LastPos is fixed when the file is opened: a page read
 // never asks for bytes past it, so a file that grows shows its old end, and a
@@ -51,8 +55,6 @@
 
 namespace {
 
-constexpr std::int64_t AheadRun = 128;  // pages read in one call at most
-
 const std::array<std::uint8_t, PageSize>& ZeroPage() {
   static const std::array<std::uint8_t, PageSize> zero{};
   return zero;
@@ -70,20 +72,21 @@ PString ReadErrorText() {
   return Cp437("Fehler beim Lesen der Datei");
 }
 
-FileWindow::FileWindow() {
-  hint_.fill(NoEntry);
-}
+FileWindow::FileWindow() = default;
 
 FileWindow::~FileWindow() {
-  for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) FreeBlock(it->buffer);
-  pages_.clear();
+  FreePages();
   CloseFile();
 }
 
 void FileWindow::FreePages() {
   for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) FreeBlock(it->buffer);
   pages_.clear();
-  hint_.fill(NoEntry);
+  index_.Reset(0);
+  DropAhead();
+  for (auto it = ahead_.rbegin(); it != ahead_.rend(); ++it) FreeBlock(*it);
+  ahead_.clear();
+  aheadFailed_ = false;
 }
 
 DosResult FileWindow::Create(std::int64_t heapBudget) {
@@ -105,6 +108,7 @@ DosResult FileWindow::Create(std::int64_t heapBudget) {
       return DosNotEnoughMemory;
     }
   }
+  index_.Reset(pages_.size());
   return DosOk;
 }
 
@@ -114,7 +118,15 @@ void FileWindow::EmptyPages() {
     entry.count = 0;
     entry.stamp = 0;
   }
-  hint_.fill(NoEntry);
+  index_.Reset(pages_.size());
+  DropAhead();
+  lastPage_ = -1;
+  streakDir_ = 0;
+  streak_ = 0;
+}
+
+void FileWindow::DropAhead() {
+  aheadHeld_.fill(false);
 }
 
 void FileWindow::CloseFile() {
@@ -160,38 +172,33 @@ std::uint16_t FileWindow::PageBytes(std::int64_t page) const {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(left, 0, PageSize));
 }
 
-std::size_t& FileWindow::HintOf(std::int64_t page) {
-  return hint_[static_cast<std::size_t>(page) % hint_.size()];
-}
-
-std::size_t FileWindow::LookupEntry(std::int64_t page, std::size_t& victim) {
-  std::size_t& hint = HintOf(page);
-  if (hint < pages_.size() && pages_[hint].page == page) return hint;
-  std::uint16_t smallest = 0xFFFF;
-  victim = 0;
-  for (std::size_t i = 0; i < pages_.size(); ++i) {
-    const PageEntry& e = pages_[i];
-    if (e.page == page) {
-      hint = i;
-      return i;
-    }
-    if (e.stamp < smallest) {
-      smallest = e.stamp;
-      victim = i;
-    }
-  }
-  return NoEntry;
-}
-
 void FileWindow::Stamp(std::size_t index) {
   ++useCounter_;
   if (useCounter_ == 0xFFFF) {
     useCounter_ = 0;
     for (auto& e : pages_) e.stamp = 0;
+    index_.AllStampsDropped();
   }
-  PageEntry& e = pages_[index];
-  e.stamp = useCounter_;
-  HintOf(e.page) = index;
+  pages_[index].stamp = useCounter_;
+  if (useCounter_ != 0) index_.UsedLast(index);
+}
+
+void FileWindow::Claim(std::size_t entry, std::int64_t page) {
+  PageEntry& e = pages_[entry];
+  index_.Claim(entry, e.page, page);
+  e.page = page;
+  e.count = PageBytes(page);
+  if (pageLoaded_) pageLoaded_(e.buffer.get(), e.count);
+}
+
+// A failed read into the entry: it claims nothing and goes first again.
+void FileWindow::Empty(std::size_t entry) {
+  PageEntry& e = pages_[entry];
+  if (e.page >= 0) index_.Release(e.page);
+  e.page = -1;
+  e.count = 0;
+  e.stamp = 0;
+  index_.StampDropped(entry, [this](std::size_t j) { return pages_[j].stamp; });
 }
 
 void FileWindow::PointAt(std::size_t index) {
@@ -222,96 +229,133 @@ void FileWindow::LoadPage() {
   LoadPageAt(p);
 }
 
-std::int64_t FileWindow::RunLimit(std::int64_t page) const {
-  std::int64_t ahead = 0;
-  if (aheadDir_ > 0) ahead = std::min(aheadLimit_, lastPos_ / PageSize) - page;
-  if (aheadDir_ < 0) ahead = page - std::max<std::int64_t>(aheadLimit_, 0);
-  if (ahead <= 0) return 1;
-  // The stamps of a run stay below the counter's wrap.
-  const std::int64_t counterRoom = 0xFFFE - std::int64_t{useCounter_};
-  return std::min<std::int64_t>(
-      {ahead + 1, AheadRun, std::ssize(pages_), std::max<std::int64_t>(counterRoom, 1)});
+void FileWindow::NoteWalk(std::int64_t page) {
+  if (page == lastPage_) return;
+  const std::int64_t d = page - lastPage_;
+  if (lastPage_ >= 0 && (d == 1 || d == -1)) {
+    const int dir = static_cast<int>(d);
+    streak_ = dir == streakDir_ ? streak_ + 1 : 1;
+    streakDir_ = dir;
+  } else {
+    streak_ = 0;
+    streakDir_ = 0;
+  }
+  lastPage_ = page;
+}
+
+std::int64_t FileWindow::RunLength(std::int64_t page, int& dir) {
+  const std::int64_t lastPage = lastPos_ / PageSize;
+  std::int64_t ahead = 0;  // pages after this one
+  dir = aheadDir_;
+  if (dir > 0) ahead = std::min(aheadLimit_, lastPage) - page;
+  if (dir < 0) ahead = page - std::max<std::int64_t>(aheadLimit_, 0);
+  if (ahead <= 0 && streak_ >= 2) {
+    // A walk of its own: read ahead as far again as it came (at least a
+    // little), up to the run's limit.
+    dir = streakDir_;
+    ahead = std::min(dir > 0 ? lastPage - page : page, 4 * streak_);
+  }
+  if (ahead <= 0 || !readAhead_ || !EnsureAheadBuffers()) return 1;
+  ahead = std::min<std::int64_t>({ahead, AheadRun - 1, std::ssize(ahead_)});
+  // Up to the first page that an entry holds.
+  for (std::int64_t k = 1; k <= ahead; ++k)
+    if (index_.Find(page + dir * k) != NoEntry) return k;
+  return ahead + 1;
+}
+
+bool FileWindow::EnsureAheadBuffers() {
+  if (!ahead_.empty()) return true;
+  if (aheadFailed_) return false;
+  // Spare buffers, not the cache's budget: they hold pages on their way to
+  // the entries.
+  try {
+    for (std::int64_t j = 0; j < AheadRun - 1; ++j) {
+      MemoryBlock block;
+      block.data = std::make_unique_for_overwrite<std::uint8_t[]>(PageSize);
+      block.size = PageSize;
+      ahead_.push_back(std::move(block));
+    }
+  } catch (const std::bad_alloc&) {
+    // As many as there are.
+  }
+  aheadFailed_ = ahead_.empty();
+  return !aheadFailed_;
+}
+
+bool FileWindow::TakeAhead(std::int64_t page, std::size_t entry) {
+  const std::int64_t j = page - aheadFirst_;
+  if (j < 0 || j >= std::ssize(ahead_) || !aheadHeld_[static_cast<std::size_t>(j)]) return false;
+  aheadHeld_[static_cast<std::size_t>(j)] = false;
+  std::swap(pages_[entry].buffer, ahead_[static_cast<std::size_t>(j)]);
+  return true;
 }
 
 void FileWindow::LoadPageAt(std::int64_t pos) {
   const std::int64_t page = pos / PageSize;
-  std::size_t victim = 0;
-  const std::size_t hit = LookupEntry(page, victim);
+  NoteWalk(page);
+  const std::size_t hit = index_.Find(page);
   if (hit != NoEntry) {
     Stamp(hit);
     PointAt(hit);
     return;
   }
   SignalWork(false);
-
-  // The run to read: the page itself, then (for a declared walk) the next
-  // consecutive pages in the walk's direction up to the first one that an
-  // entry holds, into the entries that as many single misses would take: by
-  // stamp, the first of equal ones first. A key is an entry's stamp over its
-  // index (below 500).
-  const std::int64_t step = aheadDir_ < 0 ? -1 : 1;
-  std::int64_t length = RunLimit(page);
-  if (length > 1) {
-    ranked_.resize(pages_.size());
-    for (std::uint32_t i = 0; i < pages_.size(); ++i) {
-      const PageEntry& e = pages_[i];
-      const std::int64_t ahead = (e.page - page) * step;
-      if (e.page >= 0 && ahead > 0 && ahead < length) length = ahead;
-      ranked_[i] = std::uint32_t{e.stamp} << 16 | i;
-    }
-  }
-  std::array<std::int64_t, AheadRun> runPages{};
-  std::array<std::size_t, AheadRun> victims{};
-  runPages[0] = page;
-  victims[0] = victim;
-  std::size_t run = 1;
-  for (std::int64_t p = page + step; p != page + step * length; p += step) runPages[run++] = p;
-  if (run > 1) {
-    const std::span<std::uint32_t> all(ranked_);
-    const auto taken = all.first(run);
-    std::nth_element(all.begin(), taken.end() - 1, all.end());
-    std::sort(taken.begin(), taken.end());
-    for (std::size_t j = 0; j < run; ++j) victims[j] = taken[j] & 0xFFFF;
+  const std::size_t victim = index_.Victim();
+  if (TakeAhead(page, victim)) {
+    Claim(victim, page);
+    Stamp(victim);
+    PointAt(victim);
+    return;
   }
 
-  // Read, in file order: a backward run's pages go last to first.
-  const auto runIndex = [&](std::size_t j) { return step < 0 ? run - 1 - j : j; };
+  // The page into the victim, the run's other pages into the read-ahead
+  // buffers, all in file order: a backward run ends with the page.
+  int dir = 1;
+  const std::int64_t length = RunLength(page, dir);
+  const std::int64_t first = dir < 0 ? page - (length - 1) : page;
   std::array<ReadPiece, AheadRun> pieces{};
-  for (std::size_t j = 0; j < run; ++j) {
-    const std::size_t k = runIndex(j);
-    pieces[j] = {pages_[victims[k]].buffer.get(), PageBytes(runPages[k])};
+  const auto pageIndex = static_cast<std::size_t>(page - first);
+  if (length > 1) {
+    DropAhead();
+    aheadFirst_ = dir < 0 ? first : page + 1;
+  }
+  for (std::int64_t k = 0; k < length; ++k) {
+    const std::int64_t p = first + k;
+    const auto j = static_cast<std::size_t>(k);
+    std::uint8_t* into = j == pageIndex ? pages_[victim].buffer.get()
+                                        : ahead_[static_cast<std::size_t>(p - aheadFirst_)].get();
+    pieces[j] = {into, PageBytes(p)};
   }
   std::size_t got = 0;
   DosResult result;
-  if (run == 1)
+  ++fileReads_;
+  if (length == 1)
     result = file_.ReadAt(page * PageSize, pieces[0].data, pieces[0].size, got);
   else
-    result = ReadAtScattered(file_, runPages[runIndex(0)] * PageSize, pieces.data(), run, got);
+    result = ReadAtScattered(file_, first * PageSize, pieces.data(),
+                             static_cast<std::size_t>(length), got);
 
-  bool requestedOk = false;
-  std::size_t filled = 0;  // bytes the pieces so far hold
-  for (std::size_t j = 0; j < run; ++j) {
-    const std::size_t k = runIndex(j);
+  // Only whole pages count; a short read fails the page of its first
+  // missing byte (the file shrank).
+  bool pageOk = false;
+  std::size_t filled = 0;
+  for (std::int64_t k = 0; k < length; ++k) {
+    const auto j = static_cast<std::size_t>(k);
     filled += pieces[j].size;
-    PageEntry& e = pages_[victims[k]];
-    if (got < filled) {
-      e.page = -1;
-      e.count = 0;
-      if (k == 0) e.stamp = 0;
-      continue;
-    }
-    e.page = runPages[k];
-    e.count = PageBytes(e.page);
-    HintOf(e.page) = victims[k];
-    if (k == 0) requestedOk = true;
-    if (pageLoaded_) pageLoaded_(e.buffer.get(), e.count);
+    if (got < filled) break;
+    if (j == pageIndex)
+      pageOk = true;
+    else
+      aheadHeld_[static_cast<std::size_t>(first + k - aheadFirst_)] = true;
   }
-  if (!requestedOk) {
+  if (!pageOk) {
+    Empty(victim);
     ReadFailed(page, result != DosOk ? result : DosReadFault);
     return;
   }
-  Stamp(victims[0]);
-  PointAt(victims[0]);
+  Claim(victim, page);
+  Stamp(victim);
+  PointAt(victim);
 }
 
 // ---------------------------------------------------------------------------

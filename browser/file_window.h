@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/page_cache_index.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/host/dos_result.h"
@@ -122,6 +123,12 @@ class FileWindow {
   // are shown report their own).
   std::string Head(std::size_t n);
   std::uint16_t UseCounter() const { return useCounter_; }
+  // Reads from the file through the cache so far: a page, or a run of pages,
+  // each.
+  std::int64_t FileReads() const { return fileReads_; }
+  // Reading ahead on (as made) or off: every miss then reads its page alone.
+  // The table is the same either way; tests and measures compare the two.
+  void SetReadAhead(bool on) { readAhead_ = on; }
   const std::vector<PageEntry>& Pages() const { return pages_; }
   int LastPageIndex() const { return static_cast<int>(pages_.size()) - 1; }
 
@@ -165,31 +172,56 @@ class FileWindow {
   using ByteSink = std::function<bool(std::span<const std::uint8_t> bytes)>;
   bool StreamRange(std::int64_t from, std::int64_t to, std::span<std::uint8_t> buffer,
                    const ByteSink& sink);
+  // The raw bytes pos..pos+n-1 (pos >= 0) read straight from the file, as
+  // DosFile::ReadAt reads them: no mask, no hooks, no read error reported,
+  // the pages and the cursor untouched. Safe to call from several threads
+  // at once (one pread each).
+  DosResult ReadDirect(std::int64_t pos, void* buffer, std::size_t n, std::size_t& got) {
+    return file_.ReadAt(pos, buffer, n, got);
+  }
 
  private:
-  static constexpr std::size_t NoEntry = static_cast<std::size_t>(-1);
+  static constexpr std::size_t NoEntry = PageCacheIndex::NoEntry;
+  static constexpr std::int64_t AheadRun = 128;  // pages read in one call at most
 
   void LoadPageAt(std::int64_t pos);
-  // The entry holding page, or NoEntry; then victim is the entry a miss
-  // replaces.
-  std::size_t LookupEntry(std::int64_t page, std::size_t& victim);
-  std::size_t& HintOf(std::int64_t page);
-  // The most pages a miss at page may read in one run, itself included: the
-  // declared walk's pages from it on, within the run's and the counter's
-  // limits; 1 without a walk.
-  std::int64_t RunLimit(std::int64_t page) const;
+  // Follows the walk: consecutive pages in one direction make a streak.
+  void NoteWalk(std::int64_t page);
+  // The pages a miss at page reads in one call, itself included, and their
+  // direction: a declared walk's pages from it on, else, once the walk has
+  // crossed a couple of pages in one direction, more pages that way the
+  // longer it goes; 1 otherwise. Never past the file or an entry's page.
+  std::int64_t RunLength(std::int64_t page, int& dir);
+  // Read-ahead buffers, made on first use; false when none can be had.
+  bool EnsureAheadBuffers();
+  // The read-ahead buffer holding page goes to the entry, whose old buffer
+  // takes its place; false when no read-ahead buffer holds page.
+  bool TakeAhead(std::int64_t page, std::size_t entry);
+  void Claim(std::size_t entry, std::int64_t page);
+  void Empty(std::size_t entry);
   void Stamp(std::size_t index);
   void PointAt(std::size_t index);
   void ReadFailed(std::int64_t page, DosResult code);
   std::uint16_t PageBytes(std::int64_t page) const;
   void EmptyPages();
+  void DropAhead();
 
   std::vector<PageEntry> pages_;
-  std::array<std::size_t, 1024> hint_{};  // page -> entry guess, checked before use
+  PageCacheIndex index_;
   std::uint16_t useCounter_ = 0;
-  std::vector<std::uint32_t> ranked_;  // scratch: entries ranked for a run of misses
-  // Pages that a long walk will read next: a miss then reads the run of
-  // consecutive uncached pages up to aheadLimit_ in one call.
+  // Pages read ahead of the walk, not yet claimed by an entry: buffer j
+  // holds page aheadFirst_ + j while aheadHeld_[j].
+  std::vector<MemoryBlock> ahead_;
+  std::int64_t aheadFirst_ = 0;
+  std::array<bool, AheadRun> aheadHeld_{};
+  bool aheadFailed_ = false;  // no read-ahead buffers could be had
+  bool readAhead_ = true;
+  std::int64_t fileReads_ = 0;
+  // The walk as the page loads show it.
+  std::int64_t lastPage_ = -1;
+  int streakDir_ = 0;
+  std::int64_t streak_ = 0;
+  // A declared walk: the pages up to aheadLimit_ in direction aheadDir_.
   int aheadDir_ = 0;
   std::int64_t aheadLimit_ = 0;
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <span>
 #include <tuple>
@@ -202,6 +203,152 @@ TEST(FileWindowCache, ReadingBackLeavesTheTableAsSingleReads) {
       ASSERT_FALSE(FileSearch(*w).Search("\x01\x02\x03", "B", false).found);
       for (std::int64_t p = 60; p >= 0; --p) model.Use(p);
       ExpectTable(w->File(), model, data, pages, primed);
+    }
+  }
+}
+
+// A search that finds its text early stops reading there: no page past the
+// hit enters the table, which ends as single page reads leave it.
+TEST(FileWindowCache, ASearchThatStopsAtItsHitLeavesTheTableAsSingleReads) {
+  TempDir dir;
+  std::string data(60 * PageSize + 100, 'a');
+  const std::int64_t hit = 25 * PageSize + 1000;
+  data.replace(static_cast<std::size_t>(hit), 6, "needle");
+  const std::string path = dir.Write("t", data);
+  for (int pages : {2, 3, 7, 40, 100}) {
+    for (int primed : {0, 0xFFFE - 70, 0xFFFE - 3}) {
+      auto w = OpenLines(path, pages);
+      ASSERT_TRUE(w);
+      CacheModel model(static_cast<std::size_t>(pages));
+      for (int i = 0; i < primed; ++i) {
+        const std::int64_t p = i % 3 == 0 ? 59 : i % 5;
+        Touch(w->File(), p);
+        model.Use(p);
+      }
+      w->SetScanPos(0);  // the search's first page is read, not found in range
+      const SearchOutcome out = FileSearch(*w).Search("needle", "G", true);
+      ASSERT_TRUE(out.found);
+      EXPECT_EQ(out.hitPos, hit);
+      // The search up to the hit's page, then the walk that numbers its line.
+      for (int round = 0; round < 2; ++round)
+        for (std::int64_t p = 0; p <= hit / PageSize; ++p) model.Use(p);
+      ExpectTable(w->File(), model, data, pages, primed);
+    }
+  }
+}
+
+// A walk that is no declared long walk reads ahead once it has crossed a
+// couple of pages: a single step over a line of 200 pages, forward and back,
+// and the width of that line take a few reads, not one a page.
+TEST(FileWindowCache, ASingleStepOverALongLineReadsAhead) {
+  TempDir dir;
+  const std::int64_t length = 200 * PageSize;
+  const std::string data = "ab\r" + std::string(static_cast<std::size_t>(length), 'x') + "\rcd";
+  const std::string path = dir.Write("long", data);
+  const std::int64_t second = 3, third = 3 + length + 1;
+  struct Case {
+    const char* walk;
+    std::function<std::int64_t(LineModel&)> run;
+    std::int64_t result;
+  } cases[] = {
+      {"NextLine",
+       [&](LineModel& w) {
+         w.SetScanPos(second);
+         w.NextLine();
+         return w.ScanPos();
+       },
+       third},
+      {"PrevLine",
+       [&](LineModel& w) {
+         w.SetScanPos(third);
+         w.PrevLine();
+         return w.ScanPos();
+       },
+       second},
+      {"LineWidth",
+       [&](LineModel& w) {
+         w.SetScanPos(second);
+         return w.LineWidth();
+       },
+       length},
+  };
+  for (const Case& c : cases) {
+    auto w = OpenLines(path, 4);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(c.run(*w), c.result) << c.walk;
+    EXPECT_LT(w->File().FileReads(), 12) << c.walk;
+  }
+}
+
+// Reading ahead or not, every walk leaves the same table: random walks over
+// short and long lines under both rules, on two line models of which one
+// reads every page on its own.
+TEST(FileWindowCache, ReadingAheadLeavesTheTableOfSingleReadsWhereverAWalkStops) {
+  TempDir dir;
+  std::mt19937 rng(17);
+  int fileNo = 0;
+  for (int runLength : {30, 3000, 40000}) {
+    const std::string data = RandomText(rng, 70 * PageSize + 123, runLength);
+    const std::string path = dir.Write("w" + std::to_string(fileNo++), data);
+    const auto size = static_cast<std::int64_t>(data.size());
+    for (int pages : {2, 5, 40}) {
+      for (int primed : {0, 0xFFFE - 300}) {
+        for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
+          auto ahead = OpenLines(path, pages);
+          auto single = OpenLines(path, pages);
+          ASSERT_TRUE(ahead && single);
+          single->File().SetReadAhead(false);
+          for (LineModel* w : {ahead.get(), single.get()}) {
+            w->SetLineEndRule(rule);
+            for (int i = 0; i < primed; ++i) Touch(w->File(), i % 7 == 0 ? 69 : i % 4);
+          }
+          for (int step = 0; step < 150; ++step) {
+            const int op = static_cast<int>(rng() % 9);
+            const std::int64_t pos = static_cast<std::int64_t>(rng() % static_cast<unsigned>(size));
+            const auto at = static_cast<std::size_t>(std::min<std::int64_t>(pos, size - 4));
+            const std::string text = data.substr(at, 1 + rng() % 3);
+            const auto run = [&](LineModel& w) -> std::int64_t {
+              switch (op) {
+                case 0:
+                  w.SetScanPos(pos);
+                  w.NextLine();
+                  return w.ScanPos();
+                case 1:
+                  w.SetScanPos(pos);
+                  w.PrevLine();
+                  return w.ScanPos();
+                case 2:
+                  w.SetTop(w.GotoPosition(pos));
+                  return w.TopLine();
+                case 3:
+                  w.SetTop(w.GotoLine(1 + pos % 300));
+                  return w.TopPos();
+                case 4:
+                  w.SetLineCount(0);
+                  w.CountLines();
+                  return w.LineCount();
+                case 5:
+                  return FileSearch(w).Search(text, "", false).hitPos;
+                case 6:
+                  return FileSearch(w).Search(text, "B", false).hitPos;
+                case 7:
+                  w.SetScanPos(pos);
+                  return w.LineWidth();
+                default:
+                  return w.EndOfFile(false) ? w.TopLine() : -1;
+              }
+            };
+            ASSERT_EQ(run(*ahead), run(*single)) << "op " << op << " at " << pos;
+            ASSERT_EQ(ahead->File().UseCounter(), single->File().UseCounter()) << "op " << op;
+            for (std::size_t i = 0; i < static_cast<std::size_t>(pages); ++i) {
+              const PageEntry& a = ahead->File().Pages()[i];
+              const PageEntry& b = single->File().Pages()[i];
+              ASSERT_EQ(std::tie(a.page, a.stamp, a.count), std::tie(b.page, b.stamp, b.count))
+                  << "op " << op << " at " << pos << ", entry " << i;
+            }
+          }
+        }
+      }
     }
   }
 }

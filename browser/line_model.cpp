@@ -16,6 +16,14 @@
 // many pages declare them to the page cache, whose misses then read runs of
 // pages in one call.
 //
+// Every core. A long stretch (parallel_scan.h) is scanned by worker threads
+// outside the page cache: the end bytes of a long forward or backward walk
+// are counted in parts, and a single step over a line of many MiB looks for
+// its end byte in parts once it has gone ParallelTuning::lead bytes alone.
+// The last stretch before the walk's end (as much as the cache holds) is
+// walked through the cache as before, so the cache ends holding the pages a
+// walk page by page leaves there, and the results are the sequential ones.
+//
 // The count. CountLines gives the number that a line starting at LastPos
 // would have: one more than the line starts before LastPos. Walks that start
 // from the end put the top at LastPos with that number and step back; the
@@ -33,6 +41,7 @@
 #include "browser/line_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "browser/byte_scan.h"
@@ -115,6 +124,18 @@ int LineModel::RowBytes() const {
   return (width_ <= 50 && LastPos() < 0x7FFF8) ? 8 : 16;
 }
 
+ScanProgress LineModel::ProgressFrom(std::int64_t offset, std::int64_t total) const {
+  if (!walkProgress_) return nullptr;
+  return [this, offset, total](std::int64_t done) { walkProgress_(offset + done, total); };
+}
+
+PatternFinder LineModel::EndByteFinder() const {
+  std::array<std::uint8_t, 256> fold{};
+  for (std::size_t b = 0; b < fold.size(); ++b)
+    fold[b] = static_cast<std::uint8_t>(b & file_.CharMask());
+  return PatternFinder(&rule_.end, 1, fold);
+}
+
 // ---------------------------------------------------------------------------
 // Single steps
 
@@ -130,7 +151,22 @@ std::int64_t LineModel::AfterLineEnd(std::int64_t endPos) {
 // The last end byte at or before from, or -1.
 std::int64_t LineModel::FindLineEndBack(std::int64_t from) {
   std::int64_t q = std::min(from, LastPos());
+  const std::int64_t start = q;
+  bool parallel = false;  // tried
   while (q >= 0) {
+    if (!parallel && start - q >= ParallelSettings().lead && ParallelPays(q + 1)) {
+      // The rest in parallel, then the last stretch before the end byte
+      // found (or the start of the file) through the page cache.
+      parallel = true;
+      file_.SignalWork(false);
+      const FindBack r = ParallelFindBackward(file_, EndByteFinder(), 0, q + 1, nullptr);
+      if (r.hit >= 0)
+        q = std::min(q, r.hit + CacheBytes());
+      else if (r.reached == 0)
+        q = std::min(q, CacheBytes() - 1);
+      else
+        q = r.reached - 1;
+    }
     const ScanCursor& c = file_.PageAt(q);
     const std::ptrdiff_t k = FindLastMaskedByte(c.base, static_cast<std::size_t>(q - c.low + 1),
                                                 file_.CharMask(), rule_.end);
@@ -146,8 +182,24 @@ void LineModel::NextLine() {
     return;
   }
   if (file_.ScanPos() < 0) file_.MoveScan(0);
+  const std::int64_t start = file_.ScanPos();
+  bool parallel = false;  // tried
   for (;;) {
-    const std::int64_t pos = file_.ScanPos();
+    std::int64_t pos = file_.ScanPos();
+    if (!parallel && pos - start >= ParallelSettings().lead && ParallelPays(LastPos() + 1 - pos)) {
+      // The rest in parallel, then the last stretch before the end byte
+      // found (or the end of the file) through the page cache.
+      parallel = true;
+      file_.SignalWork(false);
+      const FindAhead r = ParallelFindForward(file_, EndByteFinder(), pos, LastPos() + 1, nullptr);
+      if (r.hit >= 0)
+        pos = std::max(pos, r.hit - CacheBytes());
+      else if (r.reached > LastPos())
+        pos = std::max(pos, LastPos() + 1 - CacheBytes());
+      else
+        pos = r.reached;
+      file_.MoveScan(pos);
+    }
     if (pos > LastPos()) {
       file_.MoveScan(LastPos() + 1);
       return;
@@ -205,14 +257,27 @@ bool LineModel::IsLineStart(std::int64_t pos) {
 
 // NextLine while fewer than maxSteps were taken and the position is below
 // stopPos; the number taken. Text mode. The end bytes of a stretch whose
-// steps all start below stopPos are counted a page at a time.
-std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos) {
+// steps all start below stopPos are counted a page at a time. Without
+// crossStop the walk ends at the last line start it reaches below stopPos
+// instead of taking the step from there, which lands at or past stopPos.
+std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos, bool crossStop) {
   if (file_.ScanPos() < 0) file_.MoveScan(0);
   const std::uint8_t mask = file_.CharMask();
   std::int64_t steps = 0;
   std::int64_t scan = file_.ScanPos();  // no end byte in [scan position, scan)
+  // Every step from an end byte below bulkEnd ends below stopPos.
+  const std::int64_t bulkEnd = std::min(stopPos, LastPos() + 1) - CacheBytes();
+  if (maxSteps > 0 && ParallelPays(bulkEnd - scan)) {
+    file_.SignalWork(false);
+    const CountAhead bulk = ParallelCountForward(file_, scan, bulkEnd, mask, rule_.end, maxSteps,
+                                                 CacheBytes(), ProgressFrom(0, stopPos - scan));
+    steps = bulk.count;
+    if (bulk.last >= 0) AfterLineEnd(bulk.last);
+    scan = std::max(file_.ScanPos(), bulk.reached);
+  }
   while (steps < maxSteps && file_.ScanPos() < stopPos) {
     if (scan > LastPos()) {
+      if (!crossStop) break;
       file_.MoveScan(LastPos() + 1);
       ++steps;
       break;
@@ -221,6 +286,7 @@ std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos
     const std::int64_t regionEnd = std::min(c.end, stopPos);
     if (regionEnd <= scan) {
       // The next line end lies at or past stopPos: one more step ends the walk.
+      if (!crossStop) break;
       file_.MoveScan(scan);
       NextLine();
       ++steps;
@@ -254,6 +320,7 @@ std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos
 // time; the steps around stopPos are single ones.
 std::int64_t LineModel::BackwardLines(std::int64_t maxSteps, std::int64_t stopPos) {
   const std::uint8_t mask = file_.CharMask();
+  const std::int64_t start = file_.ScanPos();
   std::int64_t steps = 0;
   while (steps < maxSteps && file_.ScanPos() > stopPos) {
     PrevLine();
@@ -263,6 +330,16 @@ std::int64_t LineModel::BackwardLines(std::int64_t maxSteps, std::int64_t stopPo
     // The end byte of the line end before the line start at.
     const std::int64_t e = file_.ByteAt(at - 1) == rule_.end ? at - 1 : at - 2;
     std::int64_t hi = e - 1, lowest = -1;
+    const std::int64_t bulkFrom = stopPos + CacheBytes();
+    if (ParallelPays(hi + 1 - bulkFrom)) {
+      file_.SignalWork(false);
+      const CountBack bulk =
+          ParallelCountBackward(file_, bulkFrom, hi + 1, mask, rule_.end, maxSteps - steps,
+                                CacheBytes(), ProgressFrom(start - (hi + 1), start - stopPos));
+      steps += bulk.count;
+      if (bulk.first >= 0) lowest = bulk.first;
+      hi = bulk.reached - 1;
+    }
     while (hi >= stopPos && steps < maxSteps) {
       const ScanCursor& c = file_.PageAt(hi);
       const std::int64_t lo = std::max(stopPos, c.low);
@@ -306,12 +383,24 @@ void LineModel::CountLines() {
   lineCount_ = 1 + steps;
 }
 
+// Forward, the walk stops at the last line start at or before p: the line
+// ends below p - 1 all start lines at or before p, and one at p - 1 starts a
+// line at p unless its `after` partner is the byte at p. So it never steps
+// past p to come back, which on a long line would cross it twice more.
 LinePosition LineModel::WalkTo(LinePosition from, std::int64_t p) {
   file_.SetScanPos(from.pos);
   std::int64_t line = from.line;
   if (file_.ScanPos() < p) {
-    FileWindow::AheadScope ahead(file_, 1, (p - 1) / PageSize);
-    line += ForwardLines(std::numeric_limits<std::int64_t>::max(), p);
+    FileWindow::AheadScope ahead(file_, 1, p / PageSize);
+    line += ForwardLines(std::numeric_limits<std::int64_t>::max(), p - 1, false);
+    const std::int64_t start = file_.ScanPos();
+    if (start < p && file_.ByteAt(p - 1) == rule_.end &&
+        (rule_.after == NoPartner || file_.ByteAt(p) != rule_.after)) {
+      file_.MoveScan(p);
+      ++line;
+    } else {
+      file_.MoveScan(start);
+    }
   }
   if (file_.ScanPos() > p) {
     FileWindow::AheadScope ahead(file_, -1, p / PageSize);

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@
 #include "browser/file_window.h"
 #include "browser/hex_layout.h"
 #include "browser/line_end_rule.h"
+#include "browser/parallel_scan.h"
 
 // BrowseOptions bits.
 inline constexpr std::uint16_t HexMode = 0x0001;
@@ -152,14 +154,34 @@ class LineModel {
   // LastPos) into buffer; the number copied.
   std::size_t CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer, std::size_t size);
 
+  // The progress of the long walks (counting, the walks of GotoLine and
+  // GotoPosition, the search's find loops): called on this thread at least
+  // every few MiB with the bytes done and the walk's total. It may throw to
+  // abandon the walk; the page cache and the cursor stay consistent.
+  void SetWalkProgress(std::function<void(std::int64_t done, std::int64_t total)> hook) {
+    walkProgress_ = std::move(hook);
+  }
+  // The hook as a parallel stretch's progress: the stretch starts `offset`
+  // bytes into a walk of `total` bytes. Empty without a hook.
+  ScanProgress ProgressFrom(std::int64_t offset, std::int64_t total) const;
+  // The last stretch of a long walk that goes through the page cache, not
+  // in parallel: as much as the cache holds, so that the cache ends as a
+  // walk page by page leaves it.
+  std::int64_t CacheBytes() const {
+    return static_cast<std::int64_t>(file_.Pages().size()) * PageSize;
+  }
+
  private:
   void MaskFromOptions();
   std::int64_t AfterLineEnd(std::int64_t endPos);
   std::int64_t FindLineEndBack(std::int64_t from);
-  std::int64_t ForwardLines(std::int64_t maxSteps, std::int64_t stopPos);
+  // The end byte alone as a pattern, for the parallel finds.
+  PatternFinder EndByteFinder() const;
+  std::int64_t ForwardLines(std::int64_t maxSteps, std::int64_t stopPos, bool crossStop = true);
   std::int64_t BackwardLines(std::int64_t maxSteps, std::int64_t stopPos);
 
   FileWindow file_;
+  std::function<void(std::int64_t, std::int64_t)> walkProgress_;
   LineEndRule rule_ = DosLineEnds;
   bool utf8_ = false;
   std::uint16_t options_ = DefaultBrowseOptions;

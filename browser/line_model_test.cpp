@@ -448,6 +448,28 @@ TEST(LineModelWalks, EndOfFilePositions) {
   EXPECT_EQ(w->TopLine(), 5);
 }
 
+// The walk to a position stops at the start of the line holding it: on a
+// line longer than the cache it reads no page past the position's, under
+// either rule.
+TEST(LineModelWalks, GotoPositionReadsNoPagePastThePosition) {
+  TempDir dir;
+  const std::string line(50 * PageSize, 'x');
+  for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
+    const std::string end = rule == DosLineEnds ? "\r\n" : "\n";
+    const std::string path = dir.Write("long", "ab" + end + line + end + "cd");
+    const auto start = static_cast<std::int64_t>(2 + end.size());
+    for (std::int64_t p : {start, start + 1, 20 * std::int64_t{PageSize} + 5}) {
+      auto w = OpenLines(path, 4);
+      ASSERT_TRUE(w);
+      w->SetLineEndRule(rule);
+      const LinePosition got = w->GotoPosition(p);
+      EXPECT_EQ(got.pos, start) << p;
+      EXPECT_EQ(got.line, 2) << p;
+      for (const PageEntry& e : w->File().Pages()) EXPECT_LE(e.page, p / PageSize) << p;
+    }
+  }
+}
+
 TEST(LineModelWalks, LongWalksAnnounceWork) {
   TempDir dir;
   auto w = OpenLines(dir.Write("w", "a\r\nb\r\nc"));
