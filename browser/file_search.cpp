@@ -16,6 +16,10 @@
 //
 // From the end (B with G) the search starts after the last byte, so the last
 // line (hex: the last row) is searched too, whatever it holds.
+//
+// Both find loops are walks of the line model: they tell its progress hook
+// how far they have come from s towards the end they search to, and an
+// abandoned one leaves the top where it was (it moves only on a hit).
 #include "browser/file_search.h"
 
 #include <algorithm>
@@ -128,11 +132,13 @@ std::int64_t FileSearch::FindForward(const PatternFinder& finder, std::int64_t s
   const auto m = static_cast<std::int64_t>(finder.Length());
   if (s < 0) s = 0;
   if (m == 0 || s + m - 1 > lastPos) return -1;
+  const LineModel::WalkMeter meter(lines_, s, lastPos + 1);
   FileWindow::AheadScope ahead(file, 1, lastPos / PageSize);
   std::array<std::uint8_t, 2 * PatternFinder::MaxPattern> stitch{};
   std::int64_t cur = s;
   const ScanCursor& c = file.PageAt(cur);
   for (;;) {
+    lines_.WalkAt(cur);
     const std::int64_t low = c.low, end = c.end;
     const std::ptrdiff_t r = finder.FindForward(c.base, static_cast<std::size_t>(end - low),
                                                 static_cast<std::size_t>(cur - low));
@@ -160,12 +166,14 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
   if (m == 0) return -1;
   const std::int64_t maxStart = std::min(s - m, lastPos - m + 1);
   if (maxStart < 0) return -1;
+  const LineModel::WalkMeter meter(lines_, s, 0);
   FileWindow::AheadScope ahead(file, -1, 0);
   std::array<std::uint8_t, 2 * PatternFinder::MaxPattern> stitch{};
   std::array<std::uint8_t, PatternFinder::MaxPattern> headCopy{};
   const ScanCursor& c = file.PageAt(maxStart + m - 1);
   for (;;) {
     const std::int64_t low = c.low, end = c.end;
+    lines_.WalkAt(low);
     const std::ptrdiff_t r =
         finder.FindBackward(c.base, static_cast<std::size_t>(end - low), maxStart - low);
     if (r >= 0) return low + r;

@@ -21,6 +21,22 @@
 // from the end put the top at LastPos with that number and step back; the
 // first step from inside the last line lands on its start, so the two agree.
 //
+// Progress. A walk meters itself with a WalkMeter over the bytes it may
+// cover; its page loops say where they are (WalkAt, a compare a page), and
+// every WalkProgressStep bytes the hook hears how far the walk has come. A
+// walk started inside another one (a count inside a move to the end) keeps
+// the outer one's terms, so the figure does not jump about. A single step
+// over a line is a walk of its own wherever it runs: how long a line is
+// nobody knows before its end is found, so the step reports how far it has
+// looked towards the end (start) of the file. That keeps every figure
+// growing: a move to a position inside a long line walks to the position,
+// then on to the line's end, then back to its start, three walks that each
+// count up, where one measure from the start would run past 100 and back.
+// The hook may throw to abandon the walk:
+// the walks change the line state only once they are done, and every guard
+// on the way (the meter, the read-ahead declaration) is an object that
+// undoes itself.
+//
 // Text and width. A line's text comes a page at a time and stops where its
 // line end begins: at the end byte, or at a `before` partner right before it;
 // a page that ends with a `before` byte holds it back, and the next call
@@ -116,6 +132,46 @@ int LineModel::RowBytes() const {
 }
 
 // ---------------------------------------------------------------------------
+// Progress and the line state
+
+LineModel::WalkMeter::WalkMeter(LineModel& lines, std::int64_t from, std::int64_t to,
+                                Nesting nesting)
+    : lines_(lines),
+      measures_(nesting == Nesting::OfItsOwn || !lines.walk_.active),
+      outer_(lines.walk_) {
+  if (!measures_) return;
+  RunningWalk& w = lines_.walk_;
+  w.active = true;
+  w.origin = from;
+  w.total = to >= from ? to - from : from - to;
+  w.reported = from;
+}
+
+LineModel::WalkMeter::~WalkMeter() {
+  if (measures_) lines_.walk_ = outer_;
+}
+
+void LineModel::ReportWalkAt(std::int64_t pos) {
+  walk_.reported = pos;
+  const std::int64_t done = pos >= walk_.origin ? pos - walk_.origin : walk_.origin - pos;
+  ReportWalkProgress(std::min(done, walk_.total), walk_.total);
+}
+
+LineModel::LineState LineModel::State() const {
+  return {options_, rule_, utf8_, {topPos_, topLine_}, lineCount_, otherLineCount_};
+}
+
+void LineModel::Restore(const LineState& state) {
+  options_ = state.options;
+  rule_ = state.rule;
+  utf8_ = state.utf8;
+  lineCount_ = state.lineCount;
+  otherLineCount_ = state.otherLineCount;
+  MaskFromOptions();
+  SetTop(state.top);
+}
+
+// ---------------------------------------------------------------------------
 // Single steps
 
 // The line start after the end byte at endPos: past it, and past its `after`
@@ -130,7 +186,9 @@ std::int64_t LineModel::AfterLineEnd(std::int64_t endPos) {
 // The last end byte at or before from, or -1.
 std::int64_t LineModel::FindLineEndBack(std::int64_t from) {
   std::int64_t q = std::min(from, LastPos());
+  const WalkMeter meter(*this, q, 0, WalkMeter::Nesting::OfItsOwn);
   while (q >= 0) {
+    WalkAt(q);
     const ScanCursor& c = file_.PageAt(q);
     const std::ptrdiff_t k = FindLastMaskedByte(c.base, static_cast<std::size_t>(q - c.low + 1),
                                                 file_.CharMask(), rule_.end);
@@ -146,12 +204,14 @@ void LineModel::NextLine() {
     return;
   }
   if (file_.ScanPos() < 0) file_.MoveScan(0);
+  const WalkMeter meter(*this, file_.ScanPos(), LastPos() + 1, WalkMeter::Nesting::OfItsOwn);
   for (;;) {
     const std::int64_t pos = file_.ScanPos();
     if (pos > LastPos()) {
       file_.MoveScan(LastPos() + 1);
       return;
     }
+    WalkAt(pos);
     const ScanCursor& c = file_.PageAt(pos);
     const auto len = static_cast<std::size_t>(c.end - pos);
     const std::size_t k = FindMaskedByte(c.base + (pos - c.low), len, file_.CharMask(), rule_.end);
@@ -217,6 +277,7 @@ std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos
       ++steps;
       break;
     }
+    WalkAt(scan);
     const ScanCursor& c = file_.PageAt(scan);
     const std::int64_t regionEnd = std::min(c.end, stopPos);
     if (regionEnd <= scan) {
@@ -264,6 +325,7 @@ std::int64_t LineModel::BackwardLines(std::int64_t maxSteps, std::int64_t stopPo
     const std::int64_t e = file_.ByteAt(at - 1) == rule_.end ? at - 1 : at - 2;
     std::int64_t hi = e - 1, lowest = -1;
     while (hi >= stopPos && steps < maxSteps) {
+      WalkAt(hi);
       const ScanCursor& c = file_.PageAt(hi);
       const std::int64_t lo = std::max(stopPos, c.low);
       const std::uint8_t* p = c.base + (lo - c.low);
@@ -300,6 +362,7 @@ void LineModel::CountLines() {
   file_.SetScanPos(0);
   std::int64_t steps = 0;
   {
+    const WalkMeter meter(*this, 0, LastPos());
     FileWindow::AheadScope ahead(file_, 1, std::max<std::int64_t>(LastPos() - 1, 0) / PageSize);
     steps = ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
   }
@@ -309,6 +372,7 @@ void LineModel::CountLines() {
 LinePosition LineModel::WalkTo(LinePosition from, std::int64_t p) {
   file_.SetScanPos(from.pos);
   std::int64_t line = from.line;
+  const WalkMeter meter(*this, from.pos, p);
   if (file_.ScanPos() < p) {
     FileWindow::AheadScope ahead(file_, 1, (p - 1) / PageSize);
     line += ForwardLines(std::numeric_limits<std::int64_t>::max(), p);
@@ -339,6 +403,7 @@ LinePosition LineModel::GotoLine(std::int64_t n) {
     start = {lastPos, lineCount_};
   file_.SetScanPos(start.pos);
   std::int64_t line = start.line;
+  const WalkMeter meter(*this, start.pos, line < n ? lastPos : 0);
   if (line < n && file_.ScanPos() < lastPos) line += ForwardLines(n - line, lastPos);
   if (line > n && file_.ScanPos() > 0) line -= BackwardLines(line - n, 0);
   return {file_.ScanPos(), line};
@@ -354,17 +419,20 @@ LinePosition LineModel::GotoPosition(std::int64_t p) {
   return WalkTo({topPos_, topLine_}, p);
 }
 
+// The top moves only once the walks are done, so an abandoned one leaves it.
 bool LineModel::EndOfFile(bool forSearch) {
   if (topPos_ >= LastPos()) return false;
   CountLines();
-  topPos_ = (options_ & HexMode) ? RowStart(LastPos()) : LastPos();
-  topLine_ = lineCount_;
-  RewindToTop();
-  if (forSearch) {
-    PrevLine();
-    NextLine();
-    topPos_ = file_.ScanPos();
+  const std::int64_t end = (options_ & HexMode) ? RowStart(LastPos()) : LastPos();
+  if (!forSearch) {
+    SetTop(end, lineCount_);
+    return true;
   }
+  file_.SetScanPos(end);
+  PrevLine();
+  NextLine();
+  topPos_ = file_.ScanPos();
+  topLine_ = lineCount_;
   return true;
 }
 
