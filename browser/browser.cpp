@@ -36,6 +36,8 @@ void Browser::InstallFileHooks() {
   File().SetReadErrorHandler([this](DosResult code) { ReadFailed(code); });
   File().SetPageLoaded(
       [this](const std::uint8_t* buffer, std::uint16_t count) { PageLoaded(buffer, count); });
+  lines_.SetWalkProgress(
+      [this](std::int64_t done, std::int64_t total) { WalkProgress(done, total); });
 }
 
 bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& colors,
@@ -50,7 +52,7 @@ bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& c
   horizOffset_ = 0;
   markers_.fill(Marker{});
   blockBegin_ = blockEnd_ = Marker{0, 0};
-  busyState_ = 0;
+  ClearBusy();
   blockVisible_ = false;
 
   if (!BrowseCommands.Valid()) InitBrowseCommands();
@@ -94,7 +96,7 @@ void Browser::OpenFile(const PString& name) {
   CloseFile();
   bottomPos_ = 0;
   horizOffset_ = 0;
-  busyState_ = 0;
+  ClearBusy();
   blockVisible_ = false;
   ResetMarks();
   if (File().Pages().empty()) {  // not constructed: no page to read into
@@ -113,7 +115,7 @@ void Browser::OpenFile(const PString& name) {
   // The page that the choice reads belongs to the opening, not to a
   // command's cycle of work.
   lines_.SetLineEndRule(lines_.RuleOfFileStart());
-  busyState_ = 0;
+  ClearBusy();
   SetScrollLimits();
 }
 

@@ -24,6 +24,15 @@
 // operation, which resumes at its recovery step. No exception leaves the
 // browser.
 //
+// Long work. The line model's long walks report their progress to the
+// browser: once the work of a command cycle has run for WorkPercentDelayMs,
+// WorkPercent says how far the walk has come and the status hook hears of
+// each change. Esc during the walk of an operation that can be abandoned
+// (the move to the end, GotoLine, GotoPosition and the slider, the search,
+// the hex and line-end switches) abandons it: the view returns to where it
+// was, and Process goes on. Other keys typed meanwhile stay for the commands
+// after it.
+//
 // Host rules: the file name is kept as given (no upper-casing); only regular
 // files are opened; the browsed file is never written (creating it as block
 // output fails as a sharing violation, 10032).
@@ -84,6 +93,10 @@ inline constexpr std::size_t OutputChunk = BulkCopySize;  // block output, per w
 inline constexpr std::size_t MaxDefaultExt = 4;
 inline constexpr std::size_t MaxSearchOptions = 5;
 inline constexpr std::uint32_t BrowserWindowOption = 0x0008;  // added to the window options
+// Long work shows its percent once it has run this long; the keyboard is
+// looked at for Esc at most this often meanwhile.
+inline constexpr std::int64_t WorkPercentDelayMs = 500;
+inline constexpr std::int64_t EscCheckMs = 50;
 
 // A marker: a line (hex: row) start and its number. Numbered markers are
 // unset at (-1, -1); block marks are unset at (0, 0) and count as set when
@@ -178,6 +191,9 @@ class Browser : public CommandWindow {
   // Window width in columns, as of the last full redraw.
   int BrowseWidth() const { return lines_.Width(); }
   std::uint8_t BusyState() const { return busyState_; }
+  // How far the long work of this command cycle has come, 0..100, once it
+  // has run for WorkPercentDelayMs; -1 before that and without long work.
+  int WorkPercent() const { return workPercent_; }
   const std::array<Marker, 10>& Markers() const { return markers_; }
   const Marker& BlockBegin() const { return blockBegin_; }
   const Marker& BlockEnd() const { return blockEnd_; }
@@ -277,8 +293,35 @@ class Browser : public CommandWindow {
     Browser& b_;
   };
 
+  // The non-local exit of Esc during a long walk: thrown while an operation
+  // that can be abandoned runs, caught by the outermost such operation.
+  struct WalkAbandoned {};
+  // What an abandoned operation puts back: the line state, the offset, the
+  // marks, and the bottom line and redraw count of the rows on screen.
+  struct ViewState {
+    LineModel::LineState lines;
+    int horizOffset = 0;
+    std::int64_t foundPos = -1;
+    std::array<Marker, 10> markers{};
+    Marker blockBegin, blockEnd;
+    bool blockVisible = false;
+    std::int64_t bottomPos = 0;
+    std::uint64_t redraws = 0;
+  };
+
   void InstallFileHooks();
   void ReadFailed(DosResult code);
+  // The line model's progress hook: the percent, and Esc.
+  void WalkProgress(std::int64_t done, std::int64_t total);
+  // Runs work so that Esc during its walks abandons it: the view, its marks
+  // and counts return to what they were (the rows are drawn again only when
+  // work drew some). Inside another such operation that one recovers. False
+  // when abandoned.
+  bool RunAbandonable(const std::function<void()>& work);
+  ViewState SaveView() const;
+  void RestoreView(const ViewState& view);
+  // BusyState := 0, and no percent: a new cycle of work.
+  void ClearBusy();
   // Runs one command; true when Process ends.
   bool Execute(CommandCode command);
   Marker& MarkOf(BlockMark mark) { return mark == BlockMark::Begin ? blockBegin_ : blockEnd_; }
@@ -306,4 +349,11 @@ class Browser : public CommandWindow {
   Marker blockBegin_{0, 0}, blockEnd_{0, 0};
   std::uint8_t busyState_ = 0;
   bool blockVisible_ = false;
+  // Long work: its percent, when it began, when the keyboard was last
+  // looked at; abandonable operations running; full and partial redraws.
+  int workPercent_ = -1;
+  std::int64_t workStartMs_ = 0;
+  std::int64_t escCheckMs_ = 0;
+  int abandonDepth_ = 0;
+  std::uint64_t redraws_ = 0;
 };

@@ -16,6 +16,11 @@
 // The hex switch and the line-end switch change what a line number means, so
 // both drop the marks and move the top to the new mode's line (row) holding
 // the old top position.
+//
+// The operations with long walks (the move to the end, GotoLine,
+// GotoPosition and the slider, the hex and line-end switches, and the search)
+// run abandonable: Esc during their walks puts the view back as it was
+// (browser.cpp) and the loop goes on.
 #include <algorithm>
 
 #include "browser/browser.h"
@@ -35,7 +40,7 @@ void Browser::Process() {
     try {
       ClearErrors();
       SetScrollLimits();
-      busyState_ = 0;
+      ClearBusy();
       DrawWindow();
       if (LastError() != 0 || !File().IsOpen() || LastPos() < 0) {
         SetLastCommand(CmdError);
@@ -45,7 +50,7 @@ void Browser::Process() {
         CursorHidden();
         SetCursorPos(Top(), Left());
         for (;;) {
-          busyState_ = 0;
+          ClearBusy();
           ShowStatus();
           if (TopPos() != lastTop || horizOffset_ != lastOffset) {
             UpdateScrollBars();
@@ -59,7 +64,7 @@ void Browser::Process() {
       }
     } catch (const RecoveryPoint&) {
       SetLastCommand(CmdError);
-      busyState_ = 0;
+      ClearBusy();
     }
   }
   ShowStatus();
@@ -188,12 +193,14 @@ void Browser::SetTop(std::int64_t pos, std::int64_t line) {
 }
 
 void Browser::GotoLine(std::int64_t line) {
-  const LinePosition top = lines_.GotoLine(line);
-  SetTop(top.pos, top.line);
+  RunAbandonable([&] {
+    const LinePosition top = lines_.GotoLine(line);
+    SetTop(top.pos, top.line);
+  });
 }
 
 void Browser::GotoPosition(std::int64_t pos) {
-  {
+  RunAbandonable([&] {
     ArmRecovery arm(*this);
     try {
       const LinePosition top = lines_.GotoPosition(pos);
@@ -201,8 +208,8 @@ void Browser::GotoPosition(std::int64_t pos) {
     } catch (const RecoveryPoint&) {
       lines_.RewindToTop();  // the top keeps its old values
     }
-  }
-  busyState_ = 0;
+  });
+  ClearBusy();
   ShowStatus();
 }
 
@@ -212,6 +219,7 @@ void Browser::LineUp() {
   lines_.PrevLine();
   lines_.SetTop(lines_.ScanPos(), TopLine() - 1);
   {
+    ++redraws_;
     bool wasOn = false;
     MouseOffSaving(wasOn);
     ScrollAreaDown(Left(), Top(), Right(), Bottom(), 1);
@@ -239,6 +247,7 @@ void Browser::LineDown() {
     RewindToBottom();
     lines_.NextLine();
     bottomPos_ = lines_.ScanPos();
+    ++redraws_;
     bool wasOn = false;
     MouseOffSaving(wasOn);
     ScrollAreaUp(Left(), Top(), Right(), Bottom(), 1);
@@ -310,8 +319,9 @@ void Browser::TopOfFile() {
 }
 
 void Browser::EndOfFile(bool forSearch) {
-  if (!lines_.EndOfFile(forSearch)) return;
-  if (!forSearch) PageUp();
+  RunAbandonable([&] {
+    if (lines_.EndOfFile(forSearch) && !forSearch) PageUp();
+  });
 }
 
 void Browser::AskGotoLine() {
@@ -332,18 +342,21 @@ void Browser::AskGotoLine() {
 // ---------------------------------------------------------------------------
 // Display modes
 
+// Abandoned, the switch is undone: the old mode, its top and its marks.
 void Browser::ToggleHexMode() {
-  const std::int64_t p = TopPos();
-  if (BrowseOptions() & HexMode)
-    ClearBrowseOptions(HexMode);
-  else
-    SetBrowseOptions(HexMode);
-  if (LineCount() != 0 && LastPos() / 2 < p)
-    lines_.SetTop(LastPos(), LineCount());
-  else
-    lines_.SetTop(0, 1);
-  GotoPosition(p);
-  UpdateContents();
+  RunAbandonable([&] {
+    const std::int64_t p = TopPos();
+    if (BrowseOptions() & HexMode)
+      ClearBrowseOptions(HexMode);
+    else
+      SetBrowseOptions(HexMode);
+    if (LineCount() != 0 && LastPos() / 2 < p)
+      lines_.SetTop(LastPos(), LineCount());
+    else
+      lines_.SetTop(0, 1);
+    GotoPosition(p);
+    UpdateContents();
+  });
 }
 
 // Masking changes which bytes end lines: both line counts are forgotten (the
@@ -361,15 +374,17 @@ void Browser::ToggleSevenBit() {
 // the old top position, as the hex switch does. Hex rows do not depend on the
 // rule, so there the top and the marks stay.
 void Browser::ToggleLineEnds() {
-  const LineEndRule rule = LineEnds() == UnixLineEnds ? DosLineEnds : UnixLineEnds;
-  lines_.SetLineEndRule(rule);
-  if (!(BrowseOptions() & HexMode)) {
-    ResetMarks();
-    const std::int64_t p = TopPos();
-    lines_.SetTop(0, 1);
-    GotoPosition(p);
-  }
-  UpdateContents();
+  RunAbandonable([&] {
+    const LineEndRule rule = LineEnds() == UnixLineEnds ? DosLineEnds : UnixLineEnds;
+    lines_.SetLineEndRule(rule);
+    if (!(BrowseOptions() & HexMode)) {
+      ResetMarks();
+      const std::int64_t p = TopPos();
+      lines_.SetTop(0, 1);
+      GotoPosition(p);
+    }
+    UpdateContents();
+  });
 }
 
 // Decoding changes how a line looks, never where it ends (line ends are
@@ -420,15 +435,17 @@ bool Browser::HandleMouse(CommandCode command) {
       if (subCode == BarPart::VerticalTrack || subCode == BarPart::VerticalSlider) {
         std::int64_t v = SliderValue(true);
         if (BrowseOptions() & HexMode) v = lines_.RowStart(v + lines_.RowBytes() - 1);
-        if (v <= 0) {
-          TopOfFile();
-        } else if (v >= LastPos()) {
-          EndOfFile(true);
-          UpdateContents();
-        } else {
-          GotoPosition(v);
-          UpdateContents();
-        }
+        RunAbandonable([&] {
+          if (v <= 0) {
+            TopOfFile();
+          } else if (v >= LastPos()) {
+            EndOfFile(true);
+            UpdateContents();
+          } else {
+            GotoPosition(v);
+            UpdateContents();
+          }
+        });
       } else {
         horizOffset_ =
             static_cast<int>(std::clamp<std::int64_t>(SliderValue(false), 0, maxColumn_));

@@ -20,6 +20,7 @@
 
 #include "browser/browser.h"
 #include "browser/line_chars.h"
+#include "toolkit/host/dos_clock.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
 
@@ -124,6 +125,7 @@ void Browser::DrawLine(int row) {
 }
 
 void Browser::UpdateContents() {
+  ++redraws_;
   lines_.SetWidth(Width());
   MouseHidden hidden;
   lines_.RewindToTop();
@@ -152,6 +154,8 @@ void Browser::SignalWork(bool force) {
   if (busyState_ == 0xFF) return;
   if (busyState_ == 1 || force) {
     busyState_ = 0xFF;
+    workPercent_ = -1;
+    workStartMs_ = escCheckMs_ = ClockMs();
     ShowStatus();
   } else {
     busyState_ = 1;

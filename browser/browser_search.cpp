@@ -11,15 +11,19 @@ void Browser::Search(bool prompted) {
   if (prompted && !PromptText(HelpSearchOptions, Cp437("Optionen: "), 0, 0,
                               static_cast<std::uint8_t>(MaxSearchOptions), searchOptions_))
     return;
-  foundPos_ = -1;
-  FileSearch search(lines_);
-  const SearchOutcome hit = search.Search(searchText_, searchOptions_, prompted);
-  if (!hit.found) {
+  // Abandoned, the old found line and view come back; the text and options
+  // stay as typed, for R.
+  RunAbandonable([&] {
+    foundPos_ = -1;
+    FileSearch search(lines_);
+    const SearchOutcome hit = search.Search(searchText_, searchOptions_, prompted);
+    if (!hit.found) {
+      UpdateContents();
+      ReportError(NotFoundCode, NotFoundText());
+      return;
+    }
+    foundPos_ = hit.foundPos;
+    horizOffset_ = search.PlaceHit(hit, horizOffset_, maxColumn_);
     UpdateContents();
-    ReportError(NotFoundCode, NotFoundText());
-    return;
-  }
-  foundPos_ = hit.foundPos;
-  horizOffset_ = search.PlaceHit(hit, horizOffset_, maxColumn_);
-  UpdateContents();
+  });
 }

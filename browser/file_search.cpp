@@ -24,6 +24,10 @@
 // text's length - 1 bytes past its end so that no hit is cut. The walk that
 // numbers the hit's line then reads the last stretch before it through the
 // cache, as a search page by page leaves it.
+//
+// Both find loops are walks of the line model: they tell its progress hook
+// how far they have come from s towards the end they search to, and an
+// abandoned one leaves the top where it was (it moves only on a hit).
 #include "browser/file_search.h"
 
 #include <algorithm>
@@ -137,6 +141,7 @@ std::int64_t FileSearch::FindForward(const PatternFinder& finder, std::int64_t s
   const auto m = static_cast<std::int64_t>(finder.Length());
   if (s < 0) s = 0;
   if (m == 0 || s + m - 1 > lastPos) return -1;
+  const LineModel::WalkMeter meter(lines_, s, lastPos + 1);
   FileWindow::AheadScope ahead(file, 1, lastPos / PageSize);
   std::array<std::uint8_t, 2 * PatternFinder::MaxPattern> stitch{};
   const std::int64_t startsEnd = lastPos - m + 2;  // every start is below it
@@ -144,12 +149,13 @@ std::int64_t FileSearch::FindForward(const PatternFinder& finder, std::int64_t s
   bool parallel = false;  // tried
   const ScanCursor& c = file.PageAt(cur);
   for (;;) {
+    lines_.WalkAt(cur);
     // Every start below cur has been tried.
     if (!parallel && cur - s >= ParallelSettings().lead && ParallelPays(startsEnd - cur)) {
       parallel = true;
       file.SignalWork(false);
-      const FindAhead r = ParallelFindForward(file, finder, cur, startsEnd,
-                                              lines_.ProgressFrom(cur - s, startsEnd - s));
+      const FindAhead r =
+          ParallelFindForward(file, finder, cur, startsEnd, lines_.StretchProgress(cur, 1));
       if (r.hit >= 0) return r.hit;
       // No hit: the last stretch through the page cache, as a search alone
       // leaves it; a part that could not be read: on from there.
@@ -184,6 +190,7 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
   if (m == 0) return -1;
   std::int64_t maxStart = std::min(s - m, lastPos - m + 1);
   if (maxStart < 0) return -1;
+  const LineModel::WalkMeter meter(lines_, s, 0);
   FileWindow::AheadScope ahead(file, -1, 0);
   std::array<std::uint8_t, 2 * PatternFinder::MaxPattern> stitch{};
   std::array<std::uint8_t, PatternFinder::MaxPattern> headCopy{};
@@ -197,8 +204,8 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
     if (!parallel && firstMax - startsEnd >= ParallelSettings().lead && ParallelPays(startsEnd)) {
       parallel = true;
       file.SignalWork(false);
-      const FindBack r = ParallelFindBackward(file, finder, 0, startsEnd,
-                                              lines_.ProgressFrom(firstMax - startsEnd, firstMax));
+      const FindBack r =
+          ParallelFindBackward(file, finder, 0, startsEnd, lines_.StretchProgress(startsEnd, -1));
       if (r.hit >= 0) return r.hit;
       // No hit: the first stretch through the page cache, as a search alone
       // leaves it; a part that could not be read: on from there.
@@ -207,6 +214,7 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
       file.PageAt(maxStart + m - 1);
     }
     const std::int64_t low = c.low, end = c.end;
+    lines_.WalkAt(low);
     const std::ptrdiff_t r =
         finder.FindBackward(c.base, static_cast<std::size_t>(end - low), maxStart - low);
     if (r >= 0) return low + r;

@@ -29,6 +29,22 @@
 // from the end put the top at LastPos with that number and step back; the
 // first step from inside the last line lands on its start, so the two agree.
 //
+// Progress. A walk meters itself with a WalkMeter over the bytes it may
+// cover; its page loops say where they are (WalkAt, a compare a page), and
+// every WalkProgressStep bytes the hook hears how far the walk has come. A
+// walk started inside another one (a count inside a move to the end) keeps
+// the outer one's terms, so the figure does not jump about. A single step
+// over a line is a walk of its own wherever it runs: how long a line is
+// nobody knows before its end is found, so the step reports how far it has
+// looked towards the end (start) of the file. That keeps every figure
+// growing: a move to a position inside a long line walks to the position,
+// then on to the line's end, then back to its start, three walks that each
+// count up, where one measure from the start would run past 100 and back.
+// The hook may throw to abandon the walk:
+// the walks change the line state only once they are done, and every guard
+// on the way (the meter, the read-ahead declaration) is an object that
+// undoes itself.
+//
 // Text and width. A line's text comes a page at a time and stops where its
 // line end begins: at the end byte, or at a `before` partner right before it;
 // a page that ends with a `before` byte holds it back, and the next call
@@ -124,9 +140,9 @@ int LineModel::RowBytes() const {
   return (width_ <= 50 && LastPos() < 0x7FFF8) ? 8 : 16;
 }
 
-ScanProgress LineModel::ProgressFrom(std::int64_t offset, std::int64_t total) const {
-  if (!walkProgress_) return nullptr;
-  return [this, offset, total](std::int64_t done) { walkProgress_(offset + done, total); };
+ScanProgress LineModel::StretchProgress(std::int64_t from, int direction) {
+  if (!progress_ || !walk_.active) return nullptr;
+  return [this, from, direction](std::int64_t done) { WalkAt(from + direction * done); };
 }
 
 PatternFinder LineModel::EndByteFinder() const {
@@ -134,6 +150,46 @@ PatternFinder LineModel::EndByteFinder() const {
   for (std::size_t b = 0; b < fold.size(); ++b)
     fold[b] = static_cast<std::uint8_t>(b & file_.CharMask());
   return PatternFinder(&rule_.end, 1, fold);
+}
+
+// ---------------------------------------------------------------------------
+// Progress and the line state
+
+LineModel::WalkMeter::WalkMeter(LineModel& lines, std::int64_t from, std::int64_t to,
+                                Nesting nesting)
+    : lines_(lines),
+      measures_(nesting == Nesting::OfItsOwn || !lines.walk_.active),
+      outer_(lines.walk_) {
+  if (!measures_) return;
+  RunningWalk& w = lines_.walk_;
+  w.active = true;
+  w.origin = from;
+  w.total = to >= from ? to - from : from - to;
+  w.reported = from;
+}
+
+LineModel::WalkMeter::~WalkMeter() {
+  if (measures_) lines_.walk_ = outer_;
+}
+
+void LineModel::ReportWalkAt(std::int64_t pos) {
+  walk_.reported = pos;
+  const std::int64_t done = pos >= walk_.origin ? pos - walk_.origin : walk_.origin - pos;
+  ReportWalkProgress(std::min(done, walk_.total), walk_.total);
+}
+
+LineModel::LineState LineModel::State() const {
+  return {options_, rule_, utf8_, {topPos_, topLine_}, lineCount_, otherLineCount_};
+}
+
+void LineModel::Restore(const LineState& state) {
+  options_ = state.options;
+  rule_ = state.rule;
+  utf8_ = state.utf8;
+  lineCount_ = state.lineCount;
+  otherLineCount_ = state.otherLineCount;
+  MaskFromOptions();
+  SetTop(state.top);
 }
 
 // ---------------------------------------------------------------------------
@@ -153,13 +209,16 @@ std::int64_t LineModel::FindLineEndBack(std::int64_t from) {
   std::int64_t q = std::min(from, LastPos());
   const std::int64_t start = q;
   bool parallel = false;  // tried
+  const WalkMeter meter(*this, q, 0, WalkMeter::Nesting::OfItsOwn);
   while (q >= 0) {
+    WalkAt(q);
     if (!parallel && start - q >= ParallelSettings().lead && ParallelPays(q + 1)) {
       // The rest in parallel, then the last stretch before the end byte
       // found (or the start of the file) through the page cache.
       parallel = true;
       file_.SignalWork(false);
-      const FindBack r = ParallelFindBackward(file_, EndByteFinder(), 0, q + 1, nullptr);
+      const FindBack r =
+          ParallelFindBackward(file_, EndByteFinder(), 0, q + 1, StretchProgress(q + 1, -1));
       if (r.hit >= 0)
         q = std::min(q, r.hit + CacheBytes());
       else if (r.reached == 0)
@@ -182,6 +241,7 @@ void LineModel::NextLine() {
     return;
   }
   if (file_.ScanPos() < 0) file_.MoveScan(0);
+  const WalkMeter meter(*this, file_.ScanPos(), LastPos() + 1, WalkMeter::Nesting::OfItsOwn);
   const std::int64_t start = file_.ScanPos();
   bool parallel = false;  // tried
   for (;;) {
@@ -191,7 +251,8 @@ void LineModel::NextLine() {
       // found (or the end of the file) through the page cache.
       parallel = true;
       file_.SignalWork(false);
-      const FindAhead r = ParallelFindForward(file_, EndByteFinder(), pos, LastPos() + 1, nullptr);
+      const FindAhead r =
+          ParallelFindForward(file_, EndByteFinder(), pos, LastPos() + 1, StretchProgress(pos, 1));
       if (r.hit >= 0)
         pos = std::max(pos, r.hit - CacheBytes());
       else if (r.reached > LastPos())
@@ -204,6 +265,7 @@ void LineModel::NextLine() {
       file_.MoveScan(LastPos() + 1);
       return;
     }
+    WalkAt(pos);
     const ScanCursor& c = file_.PageAt(pos);
     const auto len = static_cast<std::size_t>(c.end - pos);
     const std::size_t k = FindMaskedByte(c.base + (pos - c.low), len, file_.CharMask(), rule_.end);
@@ -270,7 +332,7 @@ std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos
   if (maxSteps > 0 && ParallelPays(bulkEnd - scan)) {
     file_.SignalWork(false);
     const CountAhead bulk = ParallelCountForward(file_, scan, bulkEnd, mask, rule_.end, maxSteps,
-                                                 CacheBytes(), ProgressFrom(0, stopPos - scan));
+                                                 CacheBytes(), StretchProgress(scan, 1));
     steps = bulk.count;
     if (bulk.last >= 0) AfterLineEnd(bulk.last);
     scan = std::max(file_.ScanPos(), bulk.reached);
@@ -282,6 +344,7 @@ std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos
       ++steps;
       break;
     }
+    WalkAt(scan);
     const ScanCursor& c = file_.PageAt(scan);
     const std::int64_t regionEnd = std::min(c.end, stopPos);
     if (regionEnd <= scan) {
@@ -320,7 +383,6 @@ std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos
 // time; the steps around stopPos are single ones.
 std::int64_t LineModel::BackwardLines(std::int64_t maxSteps, std::int64_t stopPos) {
   const std::uint8_t mask = file_.CharMask();
-  const std::int64_t start = file_.ScanPos();
   std::int64_t steps = 0;
   while (steps < maxSteps && file_.ScanPos() > stopPos) {
     PrevLine();
@@ -335,12 +397,13 @@ std::int64_t LineModel::BackwardLines(std::int64_t maxSteps, std::int64_t stopPo
       file_.SignalWork(false);
       const CountBack bulk =
           ParallelCountBackward(file_, bulkFrom, hi + 1, mask, rule_.end, maxSteps - steps,
-                                CacheBytes(), ProgressFrom(start - (hi + 1), start - stopPos));
+                                CacheBytes(), StretchProgress(hi + 1, -1));
       steps += bulk.count;
       if (bulk.first >= 0) lowest = bulk.first;
       hi = bulk.reached - 1;
     }
     while (hi >= stopPos && steps < maxSteps) {
+      WalkAt(hi);
       const ScanCursor& c = file_.PageAt(hi);
       const std::int64_t lo = std::max(stopPos, c.low);
       const std::uint8_t* p = c.base + (lo - c.low);
@@ -377,6 +440,7 @@ void LineModel::CountLines() {
   file_.SetScanPos(0);
   std::int64_t steps = 0;
   {
+    const WalkMeter meter(*this, 0, LastPos());
     FileWindow::AheadScope ahead(file_, 1, std::max<std::int64_t>(LastPos() - 1, 0) / PageSize);
     steps = ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
   }
@@ -390,6 +454,7 @@ void LineModel::CountLines() {
 LinePosition LineModel::WalkTo(LinePosition from, std::int64_t p) {
   file_.SetScanPos(from.pos);
   std::int64_t line = from.line;
+  const WalkMeter meter(*this, from.pos, p);
   if (file_.ScanPos() < p) {
     FileWindow::AheadScope ahead(file_, 1, p / PageSize);
     line += ForwardLines(std::numeric_limits<std::int64_t>::max(), p - 1, false);
@@ -428,6 +493,7 @@ LinePosition LineModel::GotoLine(std::int64_t n) {
     start = {lastPos, lineCount_};
   file_.SetScanPos(start.pos);
   std::int64_t line = start.line;
+  const WalkMeter meter(*this, start.pos, line < n ? lastPos : 0);
   if (line < n && file_.ScanPos() < lastPos) line += ForwardLines(n - line, lastPos);
   if (line > n && file_.ScanPos() > 0) line -= BackwardLines(line - n, 0);
   return {file_.ScanPos(), line};
@@ -443,17 +509,20 @@ LinePosition LineModel::GotoPosition(std::int64_t p) {
   return WalkTo({topPos_, topLine_}, p);
 }
 
+// The top moves only once the walks are done, so an abandoned one leaves it.
 bool LineModel::EndOfFile(bool forSearch) {
   if (topPos_ >= LastPos()) return false;
   CountLines();
-  topPos_ = (options_ & HexMode) ? RowStart(LastPos()) : LastPos();
-  topLine_ = lineCount_;
-  RewindToTop();
-  if (forSearch) {
-    PrevLine();
-    NextLine();
-    topPos_ = file_.ScanPos();
+  const std::int64_t end = (options_ & HexMode) ? RowStart(LastPos()) : LastPos();
+  if (!forSearch) {
+    SetTop(end, lineCount_);
+    return true;
   }
+  file_.SetScanPos(end);
+  PrevLine();
+  NextLine();
+  topPos_ = file_.ScanPos();
+  topLine_ = lineCount_;
   return true;
 }
 

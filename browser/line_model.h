@@ -35,6 +35,10 @@ inline constexpr std::uint16_t DefaultBrowseOptions = 0x000A;
 // Bits that SetBrowseOptions and ClearBrowseOptions leave alone.
 inline constexpr std::uint16_t ProtectedOptions = 0;
 
+// The long walks tell the progress hook how far they have come at least
+// this often, in bytes.
+inline constexpr std::int64_t WalkProgressStep = std::int64_t{2} << 20;
+
 // A line (hex: row) start and its number.
 struct LinePosition {
   std::int64_t pos = 0;
@@ -154,16 +158,71 @@ class LineModel {
   // LastPos) into buffer; the number copied.
   std::size_t CopyRange(std::int64_t from, std::int64_t to, std::uint8_t* buffer, std::size_t size);
 
-  // The progress of the long walks (counting, the walks of GotoLine and
-  // GotoPosition, the search's find loops): called on this thread at least
-  // every few MiB with the bytes done and the walk's total. It may throw to
-  // abandon the walk; the page cache and the cursor stay consistent.
-  void SetWalkProgress(std::function<void(std::int64_t done, std::int64_t total)> hook) {
-    walkProgress_ = std::move(hook);
+  // The walk being measured: from origin, total bytes, last reported at.
+  struct RunningWalk {
+    bool active = false;
+    std::int64_t origin = 0;
+    std::int64_t total = 0;
+    std::int64_t reported = 0;
+  };
+  // Progress. The long walks (counting lines, the walks of GotoLine and
+  // GotoPosition, a step over a long line, the search's find loops) tell the
+  // hook how far they have come, `done` of `total` bytes, every
+  // WalkProgressStep bytes. The hook may throw to abandon the walk: the page
+  // cache and the scan cursor stay consistent, and the line state (the top,
+  // the counts) is as it was before the walk.
+  using WalkProgressHook = std::function<void(std::int64_t done, std::int64_t total)>;
+  void SetWalkProgress(WalkProgressHook hook) { progress_ = std::move(hook); }
+  const WalkProgressHook& WalkProgress() const { return progress_; }
+  // Calls the hook, when one is set: for a walk that measures its own way.
+  void ReportWalkProgress(std::int64_t done, std::int64_t total) {
+    if (progress_) progress_(done, total);
   }
-  // The hook as a parallel stretch's progress: the stretch starts `offset`
-  // bytes into a walk of `total` bytes. Empty without a hook.
-  ScanProgress ProgressFrom(std::int64_t offset, std::int64_t total) const;
+  // A walk from `from` towards `to`, for as long as it lives. A walk inside
+  // another one (a count inside the move to the end) reports in the terms
+  // of the outer one, unless it is a walk of its own (a step over one long
+  // line, which measures how far it has looked for that line's end).
+  class WalkMeter {
+   public:
+    enum class Nesting : std::uint8_t { InOuter, OfItsOwn };
+    WalkMeter(LineModel& lines, std::int64_t from, std::int64_t to,
+              Nesting nesting = Nesting::InOuter);
+    ~WalkMeter();
+    WalkMeter(const WalkMeter&) = delete;
+    WalkMeter& operator=(const WalkMeter&) = delete;
+
+   private:
+    LineModel& lines_;
+    bool measures_;
+    RunningWalk outer_;
+  };
+  // The walk has reached pos: the hook hears of it once a step has passed
+  // since it last did.
+  void WalkAt(std::int64_t pos) {
+    if (walk_.active &&
+        (pos - walk_.reported >= WalkProgressStep || walk_.reported - pos >= WalkProgressStep))
+      ReportWalkAt(pos);
+  }
+
+  // The line state, to be put back when a command is abandoned: options,
+  // rule, decoding, the top and both counts.
+  struct LineState {
+    std::uint16_t options = DefaultBrowseOptions;
+    LineEndRule rule = DosLineEnds;
+    bool utf8 = false;
+    LinePosition top;
+    std::int64_t lineCount = 0;
+    std::int64_t otherLineCount = 0;
+  };
+  LineState State() const;
+  // Puts it back, with the mask of its options and the scan position at
+  // its top.
+  void Restore(const LineState& state);
+
+  // A parallel stretch's progress as positions of the running walk: the
+  // stretch is scanned from `from` on (direction 1) or down from it (-1).
+  // Empty when no walk is measured.
+  ScanProgress StretchProgress(std::int64_t from, int direction);
   // The last stretch of a long walk that goes through the page cache, not
   // in parallel: as much as the cache holds, so that the cache ends as a
   // walk page by page leaves it.
@@ -172,6 +231,8 @@ class LineModel {
   }
 
  private:
+  void ReportWalkAt(std::int64_t pos);
+
   void MaskFromOptions();
   std::int64_t AfterLineEnd(std::int64_t endPos);
   std::int64_t FindLineEndBack(std::int64_t from);
@@ -181,7 +242,6 @@ class LineModel {
   std::int64_t BackwardLines(std::int64_t maxSteps, std::int64_t stopPos);
 
   FileWindow file_;
-  std::function<void(std::int64_t, std::int64_t)> walkProgress_;
   LineEndRule rule_ = DosLineEnds;
   bool utf8_ = false;
   std::uint16_t options_ = DefaultBrowseOptions;
@@ -190,4 +250,6 @@ class LineModel {
   std::int64_t topLine_ = 1;
   std::int64_t lineCount_ = 0;
   std::int64_t otherLineCount_ = 0;
+  WalkProgressHook progress_;
+  RunningWalk walk_;
 };

@@ -1,10 +1,14 @@
 #include "browser/line_model.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
+#include "browser/file_search.h"
 #include "browser/testing/file_window_testing.h"
 #include "browser/testing/line_model_testing.h"
 #include "toolkit/host/testing/temp_dir.h"
@@ -12,6 +16,16 @@
 namespace {
 
 const std::string CRLF = "\r\n";
+
+// n bytes of the file from pos on, read straight from it.
+std::string ReadBytes(const std::string& path, std::int64_t pos, std::size_t n) {
+  std::string bytes(n, '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  const ssize_t got = fd < 0 ? -1 : ::pread(fd, bytes.data(), n, pos);
+  if (fd >= 0) ::close(fd);
+  bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  return bytes;
+}
 
 // ---------------------------------------------------------------------------
 // Opening
@@ -483,6 +497,176 @@ TEST(LineModelWalks, LongWalksAnnounceWork) {
   calls.clear();
   w->GotoPosition(4);
   EXPECT_EQ(calls, std::vector<bool>{true});  // the page is cached
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+// Lines a and b, a line of NULs (a hole) of eight progress steps, lines y
+// and z; and one that ends with its line of NULs.
+struct LongLineFile {
+  static constexpr std::int64_t Size = 8 * WalkProgressStep + 100;
+  std::unique_ptr<TempDir> dir = SparseTempDir();
+  std::string path = *dir / "long";
+  std::string endsLong = *dir / "ends-long";
+  bool Make() {
+    return MakeSparse(path, Size, {{0, "a\r\nb\r\n"}, {Size - 6, "\r\ny\r\nz"}}) &&
+           MakeSparse(endsLong, Size, {{0, "a\r\nb\r\n"}});
+  }
+};
+
+// A long walk, from the top it sets, and where it takes the line model.
+struct Walk {
+  const char* name;
+  std::function<void(LineModel&)> setup;
+  std::function<LinePosition(LineModel&)> run;
+  // The bytes it says it covers, from the model after setup.
+  std::function<std::int64_t(const LineModel&)> total;
+  bool endsLong = false;  // on the file that ends with its long line
+};
+
+std::vector<Walk> LongWalks() {
+  const std::int64_t size = LongLineFile::Size, zeros = 6;  // the NUL line's start
+  auto top = [](std::int64_t pos, std::int64_t line) {
+    return [=](LineModel& w) { w.SetTop(pos, line); };
+  };
+  auto search = [](const char* text, const char* options) {
+    return [=](LineModel& w) {
+      FileSearch finder(w);
+      finder.Search(text, options, true);
+      return LinePosition{w.TopPos(), w.TopLine()};
+    };
+  };
+  return {
+      {"CountLines", top(0, 1),
+       [](LineModel& w) {
+         w.CountLines();
+         return LinePosition{0, w.LineCount()};
+       },
+       [](const LineModel& w) { return w.LastPos(); }},
+      {"GotoLine forward", top(0, 1), [](LineModel& w) { return w.GotoLine(5); },
+       [](const LineModel& w) { return w.LastPos(); }},
+      {"GotoLine backward", top(size - 1, 5), [](LineModel& w) { return w.GotoLine(3); },
+       [size](const LineModel&) { return size - 1; }},
+      {"GotoPosition", top(0, 1), [](LineModel& w) { return w.GotoPosition(size / 3 * 2); },
+       [size](const LineModel&) { return size / 3 * 2; }},
+      {"EndOfFile", top(0, 1),
+       [](LineModel& w) {
+         w.EndOfFile(true);
+         return LinePosition{w.TopPos(), w.TopLine()};
+       },
+       [](const LineModel& w) { return w.LastPos(); }},
+      {"EndOfFile onto a long last line, the count known",
+       [](LineModel& w) {
+         w.CountLines();
+         w.SetTop(0, 1);
+       },
+       [](LineModel& w) {
+         w.EndOfFile(true);
+         return LinePosition{w.TopPos(), w.TopLine()};
+       },
+       [](const LineModel& w) { return w.LastPos() - 1; }, true},
+      {"NextLine over the long line", top(zeros, 3),
+       [](LineModel& w) {
+         w.RewindToTop();
+         w.NextLine();
+         return LinePosition{w.ScanPos(), 0};
+       },
+       [zeros](const LineModel& w) { return w.LastPos() + 1 - zeros; }},
+      {"PrevLine over the long line", top(size - 4, 4),
+       [](LineModel& w) {
+         w.RewindToTop();
+         w.PrevLine();
+         return LinePosition{w.ScanPos(), 0};
+       },
+       [size](const LineModel&) { return size - 7; }},
+      {"a search forward", top(0, 1), search("z", ""),
+       [zeros](const LineModel& w) { return w.LastPos() + 1 - zeros / 2; }},
+      {"a search backward", top(size - 1, 5), search("a", "b"),
+       [size](const LineModel&) { return size - 1; }},
+  };
+}
+
+// Every long walk tells the hook how far it has come: at least every couple
+// of steps and never more often than a step, each figure of a walk (the
+// walk itself first, then the steps over the long line of a move into it)
+// growing towards its total.
+TEST(LineModelProgress, EveryLongWalkReportsItsWay) {
+  LongLineFile file;
+  ASSERT_TRUE(file.Make());
+  for (const Walk& walk : LongWalks()) {
+    SCOPED_TRACE(walk.name);
+    auto w = OpenLines(walk.endsLong ? file.endsLong : file.path, 8);
+    ASSERT_TRUE(w);
+    walk.setup(*w);
+    const std::int64_t total = walk.total(*w);
+    std::vector<std::pair<std::int64_t, std::int64_t>> calls;
+    w->SetWalkProgress([&](std::int64_t done, std::int64_t all) { calls.emplace_back(done, all); });
+    walk.run(*w);
+    std::string seen;
+    for (const auto& [done, all] : calls)
+      seen += std::to_string(done) + "/" + std::to_string(all) + " ";
+    SCOPED_TRACE(seen);
+    ASSERT_GE(static_cast<std::int64_t>(calls.size()), total / WalkProgressStep - 1);
+    EXPECT_EQ(calls.front().second, total);
+    // A figure that falls back starts the next walk.
+    const auto startsWalk = [&](std::size_t i) {
+      return i == 0 || i == calls.size() || calls[i].first < calls[i - 1].first;
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      const auto [done, all] = calls[i];
+      const std::int64_t last = startsWalk(i) ? 0 : calls[i - 1].first;
+      EXPECT_GE(done - last, WalkProgressStep) << i;
+      EXPECT_LT(done - last, 2 * WalkProgressStep) << i;
+      EXPECT_LE(done, all) << i;
+      if (!startsWalk(i)) {
+        EXPECT_EQ(all, calls[i - 1].second) << i;
+      }
+      if (startsWalk(i + 1)) {
+        EXPECT_LT(all - done, 2 * WalkProgressStep) << i;
+      }
+    }
+  }
+}
+
+// The hook may throw to abandon a walk: the top and the counts stay as they
+// were, and the page cache holds only what the file holds, so the same walk
+// run again ends where it ends on a fresh model.
+TEST(LineModelProgress, AnAbandonedWalkLeavesTheModelAsItWas) {
+  LongLineFile file;
+  ASSERT_TRUE(file.Make());
+  struct Abandoned {};
+  for (const Walk& walk : LongWalks()) {
+    SCOPED_TRACE(walk.name);
+    const std::string& path = walk.endsLong ? file.endsLong : file.path;
+    auto fresh = OpenLines(path, 8);
+    ASSERT_TRUE(fresh);
+    walk.setup(*fresh);
+    const LinePosition want = walk.run(*fresh);
+
+    auto w = OpenLines(path, 8);
+    ASSERT_TRUE(w);
+    walk.setup(*w);
+    const LineModel::LineState before = w->State();
+    int calls = 0;
+    w->SetWalkProgress([&](std::int64_t, std::int64_t) {
+      if (++calls == 3) throw Abandoned{};
+    });
+    EXPECT_THROW(walk.run(*w), Abandoned);
+    const LineModel::LineState after = w->State();
+    EXPECT_EQ(after.top.pos, before.top.pos);
+    EXPECT_EQ(after.top.line, before.top.line);
+    EXPECT_EQ(after.lineCount, before.lineCount);
+    for (const PageEntry& e : w->File().Pages()) {
+      if (e.page < 0) continue;
+      const std::string held(reinterpret_cast<const char*>(e.buffer.get()), e.count);
+      EXPECT_EQ(held, ReadBytes(path, e.page * PageSize, e.count)) << "page " << e.page;
+    }
+    w->SetWalkProgress(nullptr);
+    const LinePosition got = walk.run(*w);
+    EXPECT_EQ(got.pos, want.pos);
+    EXPECT_EQ(got.line, want.line);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -445,6 +446,59 @@ TEST(ParallelScan, LongWalksReportTheirProgress) {
     EXPECT_GE(done, 0);
     EXPECT_LE(done, total);
     EXPECT_EQ(total, size - 1);
+  }
+}
+
+// A hook that throws during a walk in parallel abandons it as one alone:
+// the top and the counts as they were, and the walk run again ends where
+// it ends on a fresh model.
+TEST(ParallelScan, AnAbandonedWalkInParallelLeavesTheModelAsItWas) {
+  auto sparse = SparseTempDir();
+  const std::string path = *sparse / "big";
+  const std::int64_t size = std::int64_t{64} << 20;
+  ASSERT_TRUE(MakeSparse(path, size, {{0, "a\r\n"}, {size / 2, "Nadel\r\n"}, {size - 3, "z\r\n"}}));
+  const ScopedParallelTuning tuning(Forced(1 << 20, 4096, 2));
+  const auto top = [](LineModel& w) { return LinePosition{w.TopPos(), w.TopLine()}; };
+  const struct {
+    const char* name;
+    std::function<LinePosition(LineModel&)> run;
+  } walks[] = {
+      {"CountLines",
+       [](LineModel& w) {
+         w.CountLines();
+         return LinePosition{0, w.LineCount()};
+       }},
+      {"EndOfFile",
+       [&](LineModel& w) {
+         w.EndOfFile(false);
+         return top(w);
+       }},
+      {"GotoLine", [](LineModel& w) { return w.GotoLine(3); }},
+      {"search",
+       [&](LineModel& w) {
+         FileSearch(w).Search("Nadel", "", true);
+         return top(w);
+       }},
+  };
+  struct Abandoned {};
+  for (const auto& walk : walks) {
+    SCOPED_TRACE(walk.name);
+    auto fresh = OpenLines(path, 4);
+    ASSERT_TRUE(fresh);
+    const LinePosition want = walk.run(*fresh);
+    auto w = OpenLines(path, 4);
+    ASSERT_TRUE(w);
+    const LineModel::LineState before = w->State();
+    w->SetWalkProgress([](std::int64_t, std::int64_t) { throw Abandoned{}; });
+    EXPECT_THROW(walk.run(*w), Abandoned);
+    const LineModel::LineState after = w->State();
+    EXPECT_EQ(after.top.pos, before.top.pos);
+    EXPECT_EQ(after.top.line, before.top.line);
+    EXPECT_EQ(after.lineCount, before.lineCount);
+    w->SetWalkProgress(nullptr);
+    const LinePosition got = walk.run(*w);
+    EXPECT_EQ(got.pos, want.pos);
+    EXPECT_EQ(got.line, want.line);
   }
 }
 

@@ -11,6 +11,12 @@
 // - Headers: the close box's two parts are headers 0 and 1, the centred title
 //   header 2 and the line number at the bottom left header 3. The status
 //   hook rewrites headers 2 and 3 and the key bar at every command cycle.
+// - Long work: the busy notice stands in the title; once the work has run
+//   for half a second the engine gives its percent, which follows the notice
+//   right-aligned in three columns (" one moment, View is working...  42% "),
+//   so that the centred notice keeps its place while the figure grows. The
+//   engine calls the hook only when the figure changes, and each call sends
+//   only the cells that changed.
 // - The line-end rule: while a file is read by the Unix rule (LF line ends),
 //   header 4 on the top frame line, right of the title and clear of the
 //   longest one, says " LF " in the frame colours. Under the DOS rule it is
@@ -169,11 +175,19 @@ void WriteKeyBar(const PString& fileName) {
     PutChars(' ', ScreenColumns - column + 1, ScreenRows, column, attrs[0]);
 }
 
+PString BusyText(int percent) {
+  PString text = " one moment, View is working... ";
+  if (percent < 0) return text;
+  PString digits = LongToText(percent);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), ' ');
+  return text + digits + "% ";
+}
+
 void ShowViewStatus(Browser& b) {
   const bool busy = b.BusyState() != 0;
   if (busy) {
     b.SetHeaderAttr(TitleHeader, BusyTitle);
-    b.SetHeaderText(TitleHeader, " one moment, View is working... ");
+    b.SetHeaderText(TitleHeader, BusyText(b.WorkPercent()));
   } else {
     b.SetHeaderAttr(TitleHeader, BrowserColors[ColorIndex::Header]);
     b.SetHeaderText(TitleHeader, TitleText(b.FileName()));

@@ -34,6 +34,9 @@ void BrowseLoop(Browser& browser, const PString& fileName);
 // The frame's title (busy notice or file name), the line number and the key
 // bar.
 void ShowViewStatus(Browser& browser);
+// The busy notice, with how far the work has come (percent 0..100; below 0:
+// the notice alone).
+PString BusyText(int percent);
 // The search text prompt of CmdFind is answered by the search dialog; every
 // other prompt takes its preset unchanged.
 bool AnswerTextPrompt(Browser& browser, std::uint16_t helpCode, const PString& prompt,

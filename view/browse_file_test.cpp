@@ -1,18 +1,22 @@
 #include "view/browse_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "browser/browse_key_table.h"
+#include "browser/testing/file_window_testing.h"
 #include "lib/colors.h"
 #include "lib/too_small.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/dos_clock.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/host/testing/kernel_file_testing.h"
 #include "toolkit/host/testing/scoped_env.h"
@@ -287,6 +291,109 @@ TEST_F(BrowseFileTest, TheBusyNoticeStandsInTheTitleWhileALongWalkRuns) {
   ExpectTopLine(30001 - 21);
   vs_.Key(KeyEsc);
   BrowseFile(file_);
+}
+
+TEST(BusyText, TheNoticeAndHowFarTheWorkHasCome) {
+  const struct {
+    int percent;
+    const char* text;
+  } cases[] = {
+      {-1, " one moment, View is working... "},       {0, " one moment, View is working...   0% "},
+      {7, " one moment, View is working...   7% "},   {42, " one moment, View is working...  42% "},
+      {100, " one moment, View is working... 100% "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BusyText(c.percent), c.text) << c.percent;
+}
+
+// A file whose count walks 32 MiB: "line 1".."line 30", a line of NULs (a
+// hole), "end 1".."end 30".
+std::string LongWalkFile(TempDir& dir) {
+  constexpr std::int64_t size = std::int64_t{32} << 20;
+  const std::string path = dir / "long.txt";
+  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  const std::string head = Lines(30), end = "\r\nend 1\r\nend 2\r\n";
+  const bool ok = fd >= 0 && ::ftruncate(fd, size) == 0 &&
+                  ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+                  ::pwrite(fd, end.data(), end.size(), size - static_cast<off_t>(end.size())) ==
+                      static_cast<ssize_t>(end.size());
+  if (fd >= 0) ::close(fd);
+  return ok ? path : "";
+}
+
+// Once the walk of Ctrl-PgDn has run for half a second, the busy notice
+// shows how far it has come; Esc then returns the view to where it was, and
+// the window stays open for the next key.
+TEST_F(BrowseFileTest, ALongWalkShowsItsPercentAndEscReturnsTheView) {
+  auto memory = SparseTempDir();
+  const std::string big = LongWalkFile(*memory);
+  ASSERT_FALSE(big.empty());
+  std::vector<std::string> before, after;
+  const auto rows = [this] {
+    std::vector<std::string> r;
+    for (int row = 1; row <= 22; ++row) r.push_back(Text(row));
+    return r;
+  };
+  vs_.Key(KeyDown);
+  Check([&] {
+    before = rows();
+    SetVirtualClockStep(100);
+  });
+  vs_.Key(KeyCtrlPgDn);
+  struct Seen {
+    std::string title;
+    std::uint8_t attr;
+  };
+  std::vector<Seen> seen;
+  for (int look = 0; look < 8; ++look) Check([&] { seen.push_back({Title(), vs_.Attr(1, 40)}); });
+  vs_.Key(KeyEsc);
+  Check([&] {
+    SetVirtualClockStep(0);
+    after = rows();
+    EXPECT_NE(Title().find(" File: "), std::string::npos) << Screen();
+  });
+  ExpectTopLine(2);
+  vs_.Key(KeyDown);
+  ExpectTopLine(3);
+  vs_.Key(KeyEsc);
+  BrowseFile(big);
+  EXPECT_EQ(after, before);
+  ASSERT_EQ(seen.size(), 8u) << "each look of the walk took one";
+  const std::regex percent(R"( one moment, View is working\.\.\. {1,3}\d{1,3}% )");
+  EXPECT_NE(seen.front().title.find(" one moment, View is working... "), std::string::npos);
+  EXPECT_FALSE(std::regex_search(seen.front().title, percent)) << seen.front().title;
+  EXPECT_TRUE(std::regex_search(seen.back().title, percent)) << seen.back().title;
+  EXPECT_EQ(seen.back().attr, 0x4E);
+}
+
+// Alt-H runs between two runs of the engine's command loop; Esc during the
+// walk back to text returns to the hex rows it left.
+TEST_F(BrowseFileTest, EscDuringTheWalkOfAltHStaysInHex) {
+  auto memory = SparseTempDir();
+  const std::string big = LongWalkFile(*memory);
+  ASSERT_FALSE(big.empty());
+  std::vector<std::string> before, after;
+  const auto rows = [this] {
+    std::vector<std::string> r;
+    for (int row = 1; row <= 22; ++row) r.push_back(Text(row));
+    return r;
+  };
+  vs_.Key(KeyAltH);
+  vs_.Click(12, 80);  // hex rows in the middle of the file
+  Check([&] {
+    before = rows();
+    SetVirtualClockStep(100);
+  });
+  vs_.Key(KeyAltH);
+  vs_.Key(KeyEsc);
+  Check([&] {
+    SetVirtualClockStep(0);
+    after = rows();
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(big);
+  EXPECT_EQ(after, before);
+  ASSERT_FALSE(before.empty());
+  EXPECT_NE(before[0].find("00 00 00 00"), std::string::npos) << "a hex row: " << before[0];
 }
 
 TEST_F(BrowseFileTest, HexSwitchWithAltH) {

@@ -308,9 +308,12 @@ TEST_F(ViewE2e, AHugeSparseFileShowsItsEnd) {
   }
   TmuxSession s(View(ShellQuote(huge)));
   ASSERT_TRUE(WaitScreen(s, "│start")) << s.Screen();
-  s.Keys({"C-NPage"});
-  ASSERT_TRUE(WaitScreen(s, "│the last line", 120000)) << s.Screen();
-  EXPECT_NE(s.Screen().find(" Line:    1 "), std::string::npos) << s.Screen();
+  // The last page is the whole file, the first screen already; the Down
+  // typed during the walk is taken after it, so its line number shows that
+  // the walk is over (an Esc typed during it would stop it).
+  s.Keys({"C-NPage", "Down"});
+  ASSERT_TRUE(WaitScreen(s, " Line:    2 ", 120000)) << s.Screen();
+  EXPECT_NE(s.Screen().find("│the last line"), std::string::npos) << s.Screen();
   s.Keys({"Escape"});
   ExpectEndedWell(s);
 }

@@ -4,7 +4,9 @@
 // 55 ms ticks count from 0 as the PC's did from midnight, only smaller). In
 // tests it can be switched to virtual time: SleepMs then advances the clock at
 // once instead of waiting, so an animation or a mouse repeat costs no real
-// time. The date and time can be fixed separately with SetVirtualNow.
+// time. The date and time can be fixed separately with SetVirtualNow. Work
+// that watches the clock without waiting (long walks) moves a virtual clock
+// on only with a step per read, which tests set.
 //
 // DOS time stamps are local time. The DOS date counts years from 1980 in seven
 // bits; a host time before 1980 is held at 1 January 1980 00:00:00, one after
@@ -20,6 +22,7 @@ namespace {
 const auto programStart = std::chrono::steady_clock::now();
 std::atomic<bool> virtualClock{false};
 std::atomic<std::int64_t> virtualMs{0};
+std::atomic<std::int64_t> virtualStep{0};
 std::atomic<std::time_t> virtualNow{0};
 
 bool IsLeap(int y) {
@@ -98,7 +101,7 @@ void UnpackDosTime(std::uint32_t packed, DosDate& date, DosTime& time) {
 }
 
 std::int64_t ClockMs() {
-  if (virtualClock.load()) return virtualMs.load();
+  if (virtualClock.load()) return virtualMs.fetch_add(virtualStep.load());
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                programStart)
       .count();
@@ -117,6 +120,7 @@ void SleepMs(std::int64_t ms) {
 
 void UseVirtualClock(std::int64_t startMs) {
   virtualMs = startMs;
+  virtualStep = 0;
   virtualClock = true;
 }
 
@@ -126,6 +130,10 @@ void UseRealClock() {
 
 void AdvanceClock(std::int64_t ms) {
   if (ms > 0) virtualMs += ms;
+}
+
+void SetVirtualClockStep(std::int64_t ms) {
+  virtualStep = ms > 0 ? ms : 0;
 }
 
 bool ClockIsVirtual() {

@@ -25,12 +25,18 @@ std::int64_t ClockMs();
 // Sleeps (virtual clock: advances it at once).
 void SleepMs(std::int64_t ms);
 // Timer ticks of 55 ms since start.
-inline std::int64_t ClockTicks() { return ClockMs() / 55; }
+inline std::int64_t ClockTicks() {
+  return ClockMs() / 55;
+}
 
 // Tests: switch the clock to virtual time starting at ms; AdvanceClock moves it.
 void UseVirtualClock(std::int64_t startMs = 0);
 void UseRealClock();
 void AdvanceClock(std::int64_t ms);
+// Tests: every read of the virtual clock moves it on by ms after the read
+// (0: off, as UseVirtualClock leaves it), so that work which watches the
+// clock without waiting takes time.
+void SetVirtualClockStep(std::int64_t ms);
 bool ClockIsVirtual();
 // Tests: the date and time that LocalDate/LocalTime report (0 = the real one).
 void SetVirtualNow(std::time_t t);

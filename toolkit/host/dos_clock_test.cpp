@@ -50,6 +50,22 @@ TEST_F(DosClockTest, VirtualClockAdvancesWithoutWaiting) {
   EXPECT_GE(ClockMs(), a);
 }
 
+TEST_F(DosClockTest, AStepPerReadMovesTheVirtualClockOn) {
+  UseVirtualClock(100);
+  SetVirtualClockStep(10);
+  EXPECT_EQ(ClockMs(), 100);
+  EXPECT_EQ(ClockMs(), 110);
+  SleepMs(5);
+  EXPECT_EQ(ClockMs(), 125);
+  SetVirtualClockStep(0);
+  EXPECT_EQ(ClockMs(), 135);
+  EXPECT_EQ(ClockMs(), 135);
+  SetVirtualClockStep(10);
+  UseVirtualClock(0);  // starts without a step
+  EXPECT_EQ(ClockMs(), 0);
+  EXPECT_EQ(ClockMs(), 0);
+}
+
 TEST_F(DosClockTest, VirtualNowFixesDateAndTime) {
   SetVirtualNow(762880496);  // 1994-03-05 15:14:56 UTC, a Saturday
   const DosDate d = LocalDate();

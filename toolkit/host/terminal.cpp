@@ -363,12 +363,13 @@ int RealTerminal::Read(char* buffer, int capacity, int timeoutMs) {
   // A resize that came while the program was busy (drawing, pausing) must
   // not wait for the next key: SIGWINCH stays blocked from the test of the
   // flag until ppoll, which lets it in, so it either is seen here or breaks
-  // the wait.
+  // the wait. A look without waiting still reads: long work that looks for
+  // Esc takes the resize only once it is over.
   sigset_t winch, old;
   ::sigemptyset(&winch);
   ::sigaddset(&winch, SIGWINCH);
   ::sigprocmask(SIG_BLOCK, &winch, &old);
-  if (resizePending) {
+  if (resizePending && timeoutMs != 0) {
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
     return kReadTimeout;
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "toolkit/host/dos_file.h"
+#include "toolkit/host/testing/pty_console.h"
 #include "toolkit/host/testing/virtual_terminal.h"
 
 namespace {
@@ -429,6 +430,29 @@ TEST(RealTerminal, AResizeBeforeTheWaitEndsIt) {
   });
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
+// Long work looks for Esc without waiting, and takes a resize only once it
+// is over: a look still reads what was typed while a resize waits.
+TEST(RealTerminal, ALookWithoutWaitingReadsWhileAResizeWaits) {
+  const auto child = [] {
+    PtyConsole console;
+    RealTerminal t;
+    if (!console.Ready() || !t.Start()) std::_Exit(2);
+    ::raise(SIGWINCH);
+    if (!console.Type("x")) std::_Exit(3);
+    char b[8];
+    int n = kReadTimeout;
+    // The terminal passes the byte on in its own time: look until it has.
+    for (int look = 0; look < 1000 && n == kReadTimeout; ++look) {
+      n = t.Read(b, sizeof b, 0);
+      if (n == kReadTimeout) ::usleep(2000);
+    }
+    const bool resized = t.TakeResize();
+    t.Stop();
+    std::_Exit(n == 1 && b[0] == 'x' && resized ? 0 : 5);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RealTerminal, ReadsWithATimeout) {

@@ -28,7 +28,8 @@
 // script (Exhausted: the virtual screen throws; a lone ESC is settled
 // first), and so does a polling loop that spins on an empty script. A wait for a device (the print
 // spooler) looks at the input now and then: with a script it takes the next
-// item each time, but an empty script does not end that wait.
+// item each time, but an empty script does not end that wait. Long work
+// looks for Esc the same way, but leaves every other key queued.
 #include "toolkit/terminal/input.h"
 
 #include <algorithm>
@@ -434,6 +435,34 @@ bool EscWhileWaiting() {
   KeyCode key = 0;
   while (TakeKey(key)) esc = esc || key == KeyEsc;
   return esc;
+}
+
+bool EscTypedAhead() {
+  InputState& s = TheInput();
+  if (s.script) {
+    if (!s.script->Deliver(NextDeadline()) && s.decoder.Pending()) Settle();
+  } else {
+    Terminal& t = CurrentTerminal();
+    char buffer[512];
+    const int n = t.Read(buffer, sizeof buffer, 0);
+    if (n > 0) {
+      FeedBytes(std::string_view(buffer, static_cast<std::size_t>(n)));
+    } else if (n == kReadClosed) {
+      t.Closed();
+    }
+  }
+  CheckTimers();
+  auto& st = s.stream;
+  const auto isEsc = [](const Item& it) { return it.kind == Item::Kind::Key && it.key == KeyEsc; };
+  const auto last = std::find_if(st.rbegin(), st.rend(), isEsc);
+  if (last == st.rend()) return false;
+  const auto through = last.base();  // just past the last Esc
+  for (auto it = st.begin(); it != through; ++it)
+    if (it->kind == Item::Kind::MouseKey) it->kind = Item::Kind::MouseQuiet;
+  const auto firstKept = std::remove_if(st.begin(), through,
+                                        [](const Item& it) { return it.kind == Item::Kind::Key; });
+  st.erase(firstKept, through);
+  return true;
 }
 
 bool ButtonHeld() {

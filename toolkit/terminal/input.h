@@ -65,6 +65,14 @@ bool ButtonHeld();  // polls, then tells whether a button is held
 // wait). Every key that came, and any typed ahead, is taken and dropped;
 // true when Esc was among them. Never throws.
 bool EscWhileWaiting();
+// While the program works without waiting (a long walk): one look at the
+// input, what the terminal has, without waiting and without taking a resize
+// (the screen is not laid out again in the middle of the work); with a
+// script, its next item, and an empty script ends nothing. When an Esc is
+// queued, it and everything before it are taken (keys dropped, mouse items
+// keeping only their position and buttons): true. Otherwise every key stays
+// queued for the program's next read.
+bool EscTypedAhead();
 void WaitLeftRelease();  // until the left button's release is queued, then takes it
 void FlushMouse();       // drops queued button events and mouse pseudo-keys
 

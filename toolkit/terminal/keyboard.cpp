@@ -13,6 +13,10 @@ bool KeyReady() {
   return input::KeyWaiting();
 }
 
+bool EscTyped() {
+  return input::EscTypedAhead();
+}
+
 KeyCode NextKey() {
   PresentScreen();
   return input::WaitKey();

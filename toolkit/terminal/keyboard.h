@@ -10,6 +10,10 @@ using KeyCode = std::uint16_t;
 bool KeyReady();
 // Waits for the next key (presents the screen first).
 KeyCode NextKey();
+// For long work, which waits for nothing: polls without waiting; true when
+// Esc has been typed, which is then taken with every key typed before it.
+// Other keys stay for NextKey.
+bool EscTyped();
 
 // Some key codes the programs name.
 inline constexpr KeyCode KeyEsc = 0x011B;

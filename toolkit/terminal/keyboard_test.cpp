@@ -6,6 +6,7 @@
 
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/terminal/input.h"
+#include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
 
@@ -99,6 +100,55 @@ TEST(Keyboard, IdleHookCanFeedTheProgram) {
   EXPECT_EQ(NextKey(), KeyTab);
   EXPECT_THROW(NextKey(), VirtualInputExhausted);
   EXPECT_EQ(calls, 2);
+}
+
+// Long work looks for Esc: each look takes the script's next item. An Esc
+// takes itself and every key before it; other keys stay, in their order.
+TEST(Keyboard, EscTypedTakesTheKeysUpToItAndLeavesTheRest) {
+  VirtualScreen vs;
+  input::PushKey(CharKey('t'));  // typed before the work began
+  vs.Keys({CharKey('a'), KeyEsc, CharKey('b'), KeyEsc, KeyEsc, CharKey('c'), KeyDown});
+  const struct {
+    bool esc;
+    const char* after;
+  } looks[] = {{false, "a"},    {true, "Esc, with t and a"},
+               {false, "b"},    {true, "Esc, with b"},
+               {true, "Esc"},   {false, "c"},
+               {false, "Down"}, {false, "an empty script"}};
+  for (const auto& look : looks) EXPECT_EQ(EscTyped(), look.esc) << look.after;
+  EXPECT_EQ(NextKey(), CharKey('c'));
+  EXPECT_EQ(NextKey(), KeyDown);
+  EXPECT_THROW(NextKey(), VirtualInputExhausted);
+}
+
+// Through the last Esc queued; a lone ESC byte settles as in a wait; a mouse
+// press before the Esc goes, its position stays; a resize waits for the
+// next read.
+TEST(Keyboard, EscTypedSettlesALoneEscAndLeavesTheResize) {
+  VirtualScreen vs;
+  input::PushKey(KeyEsc);
+  input::PushKey(CharKey('x'));
+  input::PushKey(KeyEsc);
+  input::PushKey(CharKey('y'));
+  EXPECT_TRUE(EscTyped());
+  EXPECT_EQ(NextKey(), CharKey('y'));
+
+  vs.Click(5, 7);
+  vs.Bytes("\x1b");
+  vs.Key(CharKey('z'));
+  vs.Key(KeyEnter);
+  EXPECT_FALSE(EscTyped()) << "the press";
+  EXPECT_FALSE(EscTyped()) << "the release";
+  EXPECT_FALSE(EscTyped()) << "the ESC byte, not settled yet";
+  vs.ResizeTerminal(30, 80);
+  EXPECT_TRUE(EscTyped()) << "z came, so the ESC byte is Esc";
+  EXPECT_EQ(ScreenRows, 25);
+  EXPECT_EQ(NextKey(), CharKey('z'));
+  EXPECT_EQ(MouseRow, 5);
+  EXPECT_EQ(MouseColumn, 7);
+  EXPECT_EQ(ScreenRows, 25);
+  EXPECT_EQ(NextKey(), KeyEnter);  // a wait takes the resize first
+  EXPECT_EQ(ScreenRows, 30);
 }
 
 TEST(Keyboard, KeyHelpers) {

@@ -36,6 +36,10 @@ class PtyConsole {
   }
   bool Ready() const { return ready_; }
   const std::string& Path() const { return path_; }
+  // Types bytes at the terminal: they become its input.
+  bool Type(const std::string& bytes) {
+    return ::write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
 
   // Everything that reached the terminal so far. A mark written after it
   // shows where it ends, however late the terminal passes bytes on.
