@@ -166,6 +166,14 @@ bool TmuxSession::WaitFor(std::string_view text, int timeoutMs) {
   return PollUntil(timeoutMs, [&] { return AllText().find(text) != std::string::npos; });
 }
 
+bool TmuxSession::WaitScreen(std::string_view text, int timeoutMs) {
+  return PollUntil(timeoutMs, [&] { return Screen().find(text) != std::string::npos; });
+}
+
+bool TmuxSession::WaitScreenWithout(std::string_view text, int timeoutMs) {
+  return PollUntil(timeoutMs, [&] { return Screen().find(text) == std::string::npos; });
+}
+
 bool TmuxSession::WaitExit(int& code, int timeoutMs) {
   std::string text;  // written whole (renamed into place) once the program ended
   bool ended = PollUntil(timeoutMs, [&] { return !(text = TempDir::Read(dir_ / "exit")).empty(); });

@@ -53,6 +53,10 @@ class TmuxSession {
   // Polls the screen (and the pane's history) until text appears; false at
   // the deadline.
   bool WaitFor(std::string_view text, int timeoutMs = 5000);
+  // Polls the visible screen only, until it holds the text (WaitScreen) or
+  // no longer holds it (WaitScreenWithout); false at the deadline.
+  bool WaitScreen(std::string_view text, int timeoutMs = 5000);
+  bool WaitScreenWithout(std::string_view text, int timeoutMs = 5000);
   // The visible screen; AllText with the pane's history (where tmux moves
   // the normal screen when the program has ended).
   std::string Screen();

@@ -49,22 +49,6 @@ class ViewE2e : public testing::Test {
     return ShellQuote(ProgramPath("view/view")) + " " + args;
   }
 
-  // Polls the visible screen (not the history) until it holds the text.
-  static bool WaitScreen(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-      if (s.Screen().find(text) != std::string::npos) return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
-  // Polls the visible screen until it no longer holds the text.
-  static bool WaitScreenWithout(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-      if (s.Screen().find(text) == std::string::npos) return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
   // VIEW has ended with exit code 0, its closing line stands on the normal
   // screen and the terminal is back in its cooked mode.
   static void ExpectEndedWell(TmuxSession& s) {
@@ -91,7 +75,7 @@ TEST_F(ViewE2e, AUsersSession) {
       dir_.Write("text.txt", Lines(300) + "a needle in the text\r\n" + Lines(20));
   const std::string printer = Path("lpt1.out");
   TmuxSession s(View(ShellQuote(file)), 80, 25, "LPT1=" + ShellQuote(printer));
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   std::string screen = s.Screen();
   EXPECT_NE(screen.find("╒═[■]"), std::string::npos) << screen;
   EXPECT_NE(screen.find(" File: " + file + " "), std::string::npos);
@@ -101,35 +85,35 @@ TEST_F(ViewE2e, AUsersSession) {
       std::string::npos);
 
   s.Keys({"PageDown"});
-  ASSERT_TRUE(WaitScreen(s, "Line:   22 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:   22 ")) << s.Screen();
   EXPECT_NE(s.Screen().find("│line 22 of the e2e text"), std::string::npos);
 
   s.Keys({"M-h"});  // hex: 16-byte rows, the offset of the top row
   char offset[32];
   std::snprintf(offset, sizeof offset, "│%06zX   ", Lines(21).size() & ~std::size_t{15});
-  ASSERT_TRUE(WaitScreen(s, offset)) << offset << "\n" << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(offset)) << offset << "\n" << s.Screen();
   s.Keys({"M-h"});
-  ASSERT_TRUE(WaitScreen(s, "│line 22 of the e2e text")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│line 22 of the e2e text")) << s.Screen();
 
   s.Keys({"S"});
-  ASSERT_TRUE(WaitScreen(s, " Text Search ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" Text Search ")) << s.Screen();
   s.Text("NEEDLE");  // the case is ignored
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreen(s, "Line:  301 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:  301 ")) << s.Screen();
   EXPECT_NE(s.Screen().find("│a needle in the text"), std::string::npos);
 
   // The block: lines 301 and 302, written to a new file.
   s.Keys({"F7", "Down", "F8", "C-k", "C-w"});
-  ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei:")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Name der Ausgabedatei:")) << s.Screen();
   s.Keys({"C-y"});
   s.Text(Path("block.txt"));
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreen(s, "Line:  302 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:  302 ")) << s.Screen();
   EXPECT_EQ(TempDir::Read(Path("block.txt")), "a needle in the text\r\nline 1 of the e2e text\r\n");
 
   s.Keys({"C-p"});
-  ASSERT_TRUE(WaitScreen(s, "One Moment...")) << s.Screen();
-  ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("One Moment...")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("F1 Help")) << s.Screen();
   const auto printedDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (TempDir::Read(printer).size() < TempDir::Read(file).size() &&
          std::chrono::steady_clock::now() < printedDeadline) {
@@ -137,10 +121,10 @@ TEST_F(ViewE2e, AUsersSession) {
   EXPECT_EQ(TempDir::Read(printer), TempDir::Read(file));
 
   s.Keys({"F1"});
-  ASSERT_TRUE(WaitScreen(s, " VIEW - Help ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" VIEW - Help ")) << s.Screen();
   EXPECT_NE(s.Screen().find("VIEW - Textfile Viewer"), std::string::npos);
   s.Keys({"Escape"});
-  ASSERT_TRUE(WaitScreen(s, "│line 1 of the e2e text")) << s.Screen();  // back at 302
+  ASSERT_TRUE(s.WaitScreen("│line 1 of the e2e text")) << s.Screen();  // back at 302
 
   s.Keys({"Escape"});
   ExpectEndedWell(s);
@@ -151,7 +135,7 @@ TEST_F(ViewE2e, AUsersSession) {
 TEST_F(ViewE2e, ColoursOfTheWindowAndTheKeyBar) {
   const std::string file = dir_.Write("c.txt", Lines(5));
   TmuxSession s(View(ShellQuote(file)), 80, 25, "COLORTERM=truecolor");
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   const std::string attrs = s.ScreenWithAttributes();
   EXPECT_NE(attrs.find("38;2;255;255;85"), std::string::npos) << "yellow title";
   s.Keys({"Escape"});
@@ -165,13 +149,13 @@ TEST_F(ViewE2e, TheCautionQuestionShowsTheFocusOnItsDefaultButtonOnly) {
   const std::string file = dir_.Write("c.txt", Lines(5));
   const std::string out = dir_.Write("out.txt", "kept\r\n");
   TmuxSession s(View(ShellQuote(file)), 80, 25, "COLORTERM=truecolor");
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   s.Keys({"F7", "F8", "C-k", "C-w"});
-  ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei:")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Name der Ausgabedatei:")) << s.Screen();
   s.Keys({"C-y"});
   s.Text(out);
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreen(s, " Caution! ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" Caution! ")) << s.Screen();
   const std::string yellow = "38;2;255;255;85";
   bool seen = false;
   for (const SgrRow& row : SgrRows(s.ScreenWithAttributes())) {
@@ -202,7 +186,7 @@ TEST_F(ViewE2e, TheCautionQuestionShowsTheFocusOnItsDefaultButtonOnly) {
 TEST_F(ViewE2e, DraggingTheWindowNeverCoversTheKeyBar) {
   const std::string file = dir_.Write("d.txt", Lines(50));
   TmuxSession s(View(ShellQuote(file)));
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   const std::string before = s.Screen();
   auto row = [](const std::string& screen, int n) {
     std::istringstream in(screen);
@@ -221,13 +205,13 @@ TEST_F(ViewE2e, DraggingTheWindowNeverCoversTheKeyBar) {
     }
     s.Release(toRow, toColumn);
     s.Keys({"Down"});  // a command cycle after the drag redraws the status
-    ASSERT_TRUE(WaitScreen(s, "Line:    2 ")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("Line:    2 ")) << s.Screen();
     const std::string after = s.Screen();
     EXPECT_EQ(row(after, 1).rfind("╒═[■]", 0), 0u) << after;
     EXPECT_EQ(row(after, 24).rfind("╘═ Line:    2 ", 0), 0u) << after;
     EXPECT_EQ(row(after, 25), keyBar) << after;
     s.Keys({"Up"});
-    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   }
   s.Keys({"Escape"});
   ExpectEndedWell(s);
@@ -236,12 +220,12 @@ TEST_F(ViewE2e, DraggingTheWindowNeverCoversTheKeyBar) {
 TEST_F(ViewE2e, WithoutAFileTheDialogOpensAndEscEnds) {
   dir_.Write("one.txt", "one\r\n");
   TmuxSession s(InDir(View()));
-  ASSERT_TRUE(WaitScreen(s, " View File ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" View File ")) << s.Screen();
   s.Text("one");
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreen(s, "one.txt │ F1 Help")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("one.txt │ F1 Help")) << s.Screen();
   s.Keys({"Escape"});
-  ASSERT_TRUE(WaitScreen(s, " View File ")) << s.Screen();  // again
+  ASSERT_TRUE(s.WaitScreen(" View File ")) << s.Screen();  // again
   s.Keys({"Escape"});
   ExpectEndedWell(s);
 }
@@ -250,14 +234,14 @@ TEST_F(ViewE2e, NamesOfAnyLengthOrContentOnTheCommandLine) {
   const std::string odd = dir_.Write("odd name ü \x01 $x.txt", "odd\r\n");
   {
     TmuxSession s(View(ShellQuote(odd)));
-    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
     s.Keys({"Enter"});
     ExpectEndedWell(s);
   }
   for (const std::string& name : {std::string(5000, 'x'), std::string("\x1b[2J\x1b]0;title\x07"),
                                   std::string("-h"), std::string("*.*"), dir_.Path()}) {
     TmuxSession s(InDir(View(ShellQuote(name))));
-    ASSERT_TRUE(WaitScreen(s, " View File ")) << name.substr(0, 40) << "\n" << s.Screen();
+    ASSERT_TRUE(s.WaitScreen(" View File ")) << name.substr(0, 40) << "\n" << s.Screen();
     s.Keys({"Escape"});
     ExpectEndedWell(s);
   }
@@ -266,7 +250,7 @@ TEST_F(ViewE2e, NamesOfAnyLengthOrContentOnTheCommandLine) {
 TEST_F(ViewE2e, TheKeyBarShowsAnOddLongNameAsTextAndKeepsEveryHint) {
   const std::string file = dir_.Write("an odd \x01 name for the key bar.txt", "odd\r\n");
   TmuxSession s(View(ShellQuote(file)), 80, 25, "COLORTERM=truecolor");
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   const std::string bar =
       " an odd ☺ name ~ │ F1 Help   F3 new File   S Search   R repeat Search   ESC Quit";
   EXPECT_NE(s.Screen().find(bar), std::string::npos) << s.Screen();
@@ -281,7 +265,7 @@ TEST_F(ViewE2e, EmptyAndUnreadableFiles) {
   dir_.Write("empty.txt", "");
   for (const std::string& name : {Path("empty.txt"), std::string("/dev/null")}) {
     TmuxSession s(View(ShellQuote(name)));
-    ASSERT_TRUE(WaitScreen(s, "Selected Filesize is 0 Bytes!")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("Selected Filesize is 0 Bytes!")) << s.Screen();
     s.Keys({"Enter"});
     ExpectEndedWell(s);
   }
@@ -292,9 +276,9 @@ TEST_F(ViewE2e, EmptyAndUnreadableFiles) {
   const std::string as =
       ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   TmuxSession s(as + View(ShellQuote(secret)));
-  ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("An Error occured by excuting Process!")) << s.Screen();
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreen(s, "Error on opening")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Error on opening")) << s.Screen();
   s.Keys({"Enter"});
   ExpectEndedWell(s);
 }
@@ -307,12 +291,12 @@ TEST_F(ViewE2e, AHugeSparseFileShowsItsEnd) {
     out << "\r\nthe last line\r\n";
   }
   TmuxSession s(View(ShellQuote(huge)));
-  ASSERT_TRUE(WaitScreen(s, "│start")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│start")) << s.Screen();
   // The last page is the whole file, the first screen already; the Down
   // typed during the walk is taken after it, so its line number shows that
   // the walk is over (an Esc typed during it would stop it).
   s.Keys({"C-NPage", "Down"});
-  ASSERT_TRUE(WaitScreen(s, " Line:    2 ", 120000)) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" Line:    2 ", 120000)) << s.Screen();
   EXPECT_NE(s.Screen().find("│the last line"), std::string::npos) << s.Screen();
   s.Keys({"Escape"});
   ExpectEndedWell(s);
@@ -324,13 +308,13 @@ TEST_F(ViewE2e, ABinaryFileCannotSteerTheTerminal) {
   bin += "\r\n\x1b[2J\x1b[?1049l\x1b]0;owned\x07\x1b[31m\r\n";  // a line of its own
   const std::string file = dir_.Write("data.bin", bin);
   TmuxSession s(View(ShellQuote(file)));
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   s.Keys({"C-NPage"});
-  ASSERT_TRUE(WaitScreen(s, "←[2J←[?1049l←]0;owned•←[31m")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("←[2J←[?1049l←]0;owned•←[31m")) << s.Screen();
   EXPECT_EQ(s.AlternateScreen(), 1);
   EXPECT_NE(s.Screen().find("F1 Help"), std::string::npos);
   s.Keys({"M-h", "C-NPage"});  // the last rows: the sequence starts a row
-  ASSERT_TRUE(WaitScreen(s, "001000   1B 5B 32 4A 1B 5B 3F 31")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("001000   1B 5B 32 4A 1B 5B 3F 31")) << s.Screen();
   s.Keys({"Escape"});
   ExpectEndedWell(s);
 }
@@ -339,13 +323,13 @@ TEST_F(ViewE2e, APrinterThatIsNotThere) {
   const std::string file = dir_.Write("p.txt", Lines(3));
   // Neither an LPT1 setting that works nor a print spooler on the PATH.
   TmuxSession s(View(ShellQuote(file)), 80, 25, "-u LPT1 PATH=/nonexistent");
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   s.Keys({"C-p"});
-  ASSERT_TRUE(WaitScreen(s, "One Moment...")) << s.Screen();
-  ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
-  ASSERT_TRUE(WaitScreen(s, "│line 1")) << s.Screen();  // no box of its own
-  s.Keys({"F7", "F8", "C-k", "C-p"});                   // printing a block reports it
-  ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("One Moment...")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("F1 Help")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│line 1")) << s.Screen();  // no box of its own
+  s.Keys({"F7", "F8", "C-k", "C-p"});                  // printing a block reports it
+  ASSERT_TRUE(s.WaitScreen("An Error occured by excuting Process!")) << s.Screen();
   s.Keys({"Enter"});
   s.Keys({"Escape"});
   ExpectEndedWell(s);
@@ -354,7 +338,7 @@ TEST_F(ViewE2e, APrinterThatIsNotThere) {
 TEST_F(ViewE2e, TheTerminalIsGivenBackOnATermSignal) {
   const std::string file = dir_.Write("t.txt", Lines(3));
   TmuxSession s(View(ShellQuote(file)));
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   const int pid = s.ProgramPid();
   ASSERT_GT(pid, 0);
   ::kill(pid, SIGTERM);
@@ -379,16 +363,16 @@ TEST_F(ViewE2e, ABlockGoesToTheLongNamePickedInTheSaveDialog) {
   const std::string file = dir_.Write("src.txt", Lines(3));
   TmuxSession s("sh -c " +
                 ShellQuote("cd " + ShellQuote(deep) + " && exec " + View(ShellQuote(file))));
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   s.Keys({"F7", "F8", "C-k", "C-w"});
-  ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Name der Ausgabedatei")) << s.Screen();
   s.Keys({"M-f", "Down"});  // the cut name sorts first, the long one next
-  ASSERT_TRUE(WaitScreen(s, "xxx.txt ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("xxx.txt ")) << s.Screen();
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreen(s, " Caution! ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" Caution! ")) << s.Screen();
   EXPECT_NE(s.Screen().find("xxx.txt exist!"), std::string::npos) << s.Screen();
   s.Keys({"Enter"});  // " Over&lay "
-  ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("F1 Help")) << s.Screen();
   s.Keys({"Escape"});
   ExpectEndedWell(s);
   EXPECT_EQ(TempDir::Read(target), "old|line 1 of the e2e text\r\n");
@@ -410,7 +394,7 @@ TEST_F(ViewE2e, TheTerminalIsGivenBackOnEverySignalThatEnds) {
     sessions.push_back(std::make_unique<TmuxSession>(command));
   for (std::size_t i = 0; i < std::size(signals); ++i) {
     TmuxSession& s = *sessions[i];
-    ASSERT_TRUE(WaitScreen(s, "Line:    1 ", 20000)) << signals[i] << "\n" << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("Line:    1 ", 20000)) << signals[i] << "\n" << s.Screen();
     ASSERT_EQ(s.MouseReporting(), 1);
     const int pid = s.ProgramPid();
     ASSERT_GT(pid, 0);
@@ -436,16 +420,16 @@ TEST_F(ViewE2e, AWritePastTheFileSizeLimitShowsTheErrorBox) {
   const std::string file = dir_.Write("big.txt", text);
   const std::string out = Path("out.txt");
   TmuxSession s("prlimit --fsize=4096 -- " + View(ShellQuote(file)));
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   s.Keys({"F7", "C-NPage", "F8", "C-k", "C-w"});
-  ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei:")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Name der Ausgabedatei:")) << s.Screen();
   s.Keys({"C-y"});
   s.Text(out);
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("An Error occured by excuting Process!")) << s.Screen();
   EXPECT_EQ(TempDir::Read(out), text.substr(0, 4096));
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreenWithout(s, "An Error occured")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreenWithout("An Error occured")) << s.Screen();
   const int pid = s.ProgramPid();
   ASSERT_GT(pid, 0);
   ::kill(pid, SIGXFSZ);
@@ -453,7 +437,7 @@ TEST_F(ViewE2e, AWritePastTheFileSizeLimitShowsTheErrorBox) {
   bool atTop = false;
   for (int attempt = 0; attempt < 20 && !atTop; ++attempt) {
     s.Keys({"C-PPage"});
-    atTop = WaitScreen(s, "│block line 0 ", 500);
+    atTop = s.WaitScreen("│block line 0 ", 500);
   }
   ASSERT_TRUE(atTop) << s.Screen();
   s.Keys({"Escape"});
@@ -493,7 +477,7 @@ TEST_F(ViewE2e, StoppedThenBackgroundThenForeground) {
     s.Text("sh -c " +
            ShellQuote("echo $$ > " + ShellQuote(pidFile) + "; exec " + View(ShellQuote(file))));
     s.Keys({"Enter"});
-    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
     const int pid = std::atoi(TempDir::Read(pidFile).c_str());
     ASSERT_GT(pid, 0);
     int answer = 6 * 7;
@@ -511,24 +495,24 @@ TEST_F(ViewE2e, StoppedThenBackgroundThenForeground) {
         ++answer;
         s.Text("echo $((" + std::to_string(answer) + "))X");
         s.Keys({"Enter"});
-        ASSERT_TRUE(WaitScreen(s, "\n" + std::to_string(answer) + "X\n")) << s.Screen();
+        ASSERT_TRUE(s.WaitScreen("\n" + std::to_string(answer) + "X\n")) << s.Screen();
         EXPECT_EQ(s.AlternateScreen(), 0);
         EXPECT_EQ(s.Screen().find("F1 Help"), std::string::npos) << s.Screen();
       }
       s.Text("fg");
       s.Keys({"Enter"});
-      ASSERT_TRUE(WaitScreen(s, "F1 Help")) << s.Screen();
-      ASSERT_TRUE(WaitScreen(s, "│line 1 of the e2e text")) << s.Screen();
+      ASSERT_TRUE(s.WaitScreen("F1 Help")) << s.Screen();
+      ASSERT_TRUE(s.WaitScreen("│line 1 of the e2e text")) << s.Screen();
       EXPECT_EQ(s.AlternateScreen(), 1);
       EXPECT_EQ(s.MouseReporting(), 1);
       s.Keys({"PageDown"});  // a cursor key: only raw mode passes it on at once
-      ASSERT_TRUE(WaitScreen(s, "Line:   22 ")) << s.Screen();
+      ASSERT_TRUE(s.WaitScreen("Line:   22 ")) << s.Screen();
       s.Keys({"PageUp"});
-      ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+      ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
     }
     s.Keys({"Escape"});
     ASSERT_TRUE(s.WaitFor("VIEW  Ver 1.00")) << s.Screen();
-    ASSERT_TRUE(WaitScreen(s, "job$")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("job$")) << s.Screen();
     EXPECT_EQ(s.AlternateScreen(), 0);
     s.Text("exit");
     s.Keys({"Enter"});

@@ -27,21 +27,6 @@ class ViewLineEndsE2e : public testing::Test {
   static std::string View(const std::string& file) {
     return ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file);
   }
-  // Polls the visible screen until it holds the text.
-  static bool WaitScreen(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-      if (s.Screen().find(text) != std::string::npos) return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
-  static bool WaitScreenWithout(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-      if (s.Screen().find(text) == std::string::npos) return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
 
   TempDir dir_;
 };
@@ -50,7 +35,7 @@ TEST_F(ViewLineEndsE2e, AnLfFileReadsByItsLines) {
   const std::string data = LfLines(150) + "a needle in\r\nthe text\n" + LfLines(150);
   const std::string file = dir_.Write("lf.txt", data);
   TmuxSession s(View(file));
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   std::string screen = s.Screen();
   EXPECT_NE(screen.find(" LF ╕"), std::string::npos) << screen;
   EXPECT_NE(screen.find("│line 1 of the LF text    "), std::string::npos) << screen;
@@ -59,23 +44,23 @@ TEST_F(ViewLineEndsE2e, AnLfFileReadsByItsLines) {
 
   // A page: the bottom line (22 rows) becomes the top.
   s.Keys({"PageDown"});
-  ASSERT_TRUE(WaitScreen(s, "Line:   22 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:   22 ")) << s.Screen();
   EXPECT_NE(s.Screen().find("│line 22 of the LF text"), std::string::npos);
 
   // The end: 302 lines and the empty one after the final LF, 303; the last
   // page shows them in its bottom rows.
   s.Keys({"C-PageDown"});
-  ASSERT_TRUE(WaitScreen(s, "Line:  282 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:  282 ")) << s.Screen();
   screen = s.Screen();
   EXPECT_NE(screen.find("│line 150 of the LF text"), std::string::npos) << screen;
   EXPECT_NE(screen.find("│line 130 of the LF text"), std::string::npos);
 
   // A search from the top: the CR of "in CR LF" is not shown.
   s.Keys({"S"});
-  ASSERT_TRUE(WaitScreen(s, " Text Search ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" Text Search ")) << s.Screen();
   s.Text("needle");
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreen(s, "Line:  151 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:  151 ")) << s.Screen();
   screen = s.Screen();
   EXPECT_NE(screen.find("│a needle in    "), std::string::npos) << screen;
   EXPECT_NE(screen.find("│the text    "), std::string::npos);
@@ -84,16 +69,16 @@ TEST_F(ViewLineEndsE2e, AnLfFileReadsByItsLines) {
   // The DOS rule: no CR before the needle, so the whole start of the file is
   // line 1, its LFs shown; the top goes there, " LF " goes.
   s.Keys({"C-q", "C-l"});
-  ASSERT_TRUE(WaitScreenWithout(s, " LF ╕")) << s.Screen();
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreenWithout(" LF ╕")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   EXPECT_NE(s.Screen().find("│line 1 of the LF text◙line 2 of"), std::string::npos) << s.Screen();
   s.Keys({"Down"});
-  ASSERT_TRUE(WaitScreen(s, "Line:    2 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    2 ")) << s.Screen();
   EXPECT_NE(s.Screen().find("│the text◙line 1 of the LF text◙"), std::string::npos) << s.Screen();
   // And back: DOS line 2 starts in Unix line 152.
   s.Keys({"C-q", "C-l"});
-  ASSERT_TRUE(WaitScreen(s, " LF ╕")) << s.Screen();
-  ASSERT_TRUE(WaitScreen(s, "Line:  152 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" LF ╕")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:  152 ")) << s.Screen();
   EXPECT_NE(s.Screen().find("│the text    "), std::string::npos) << s.Screen();
 
   s.Keys({"Escape"});

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The walks of these tests take seconds under the sanitizers.
+constexpr int LongMs = 20000;
+
 // Lines of 32 bytes: "line 00000001 of the long walk" and CR LF.
 std::string NumberedLines(int from, int to) {
   std::string s;
@@ -34,13 +37,6 @@ class ViewLongWalksE2e : public testing::Test {
   static std::string View(const std::string& file) {
     return ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file);
   }
-  static bool WaitScreen(TmuxSession& s, const std::string& text, int timeoutMs = 20000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-      if (s.Screen().find(text) != std::string::npos) return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
   static void Quit(TmuxSession& s) {
     s.Keys({"Escape"});
     int code = -1;
@@ -58,19 +54,19 @@ TEST_F(ViewLongWalksE2e, TheEndAndASearchOfALargeFileAreNumberedByItsLines) {
       dir_.Write("large.txt", NumberedLines(1, needle - 1) + "a needle in the large file\r\n" +
                                   NumberedLines(needle + 1, lines));
   TmuxSession s(View(file));
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ", LongMs)) << s.Screen();
 
   // The count is the lines and the empty one after the final CR LF; the
   // last page (22 rows) shows the last 21 lines.
   s.Keys({"C-PageDown"});
-  ASSERT_TRUE(WaitScreen(s, "Line: " + std::to_string(lines + 1 - 21) + " ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line: " + std::to_string(lines + 1 - 21) + " ", LongMs)) << s.Screen();
   EXPECT_NE(s.Screen().find("│line 03145728 of the long walk"), std::string::npos) << s.Screen();
 
   s.Keys({"S"});
-  ASSERT_TRUE(WaitScreen(s, " Text Search ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" Text Search ", LongMs)) << s.Screen();
   s.Text("needle");
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreen(s, "Line: " + std::to_string(needle) + " ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line: " + std::to_string(needle) + " ", LongMs)) << s.Screen();
   EXPECT_NE(s.Screen().find("│a needle in the large file"), std::string::npos) << s.Screen();
   EXPECT_NE(s.Screen().find("│line 02000001 of the long walk"), std::string::npos);
   Quit(s);
@@ -80,17 +76,17 @@ TEST_F(ViewLongWalksE2e, ALineOf64MegabytesShowsAndSwitchesToHexAndBack) {
   const std::string file =
       dir_.Write("line.txt", "first\r\n" + std::string(64 << 20, 'x') + "\r\nlast\r\n");
   TmuxSession s(View(file));
-  ASSERT_TRUE(WaitScreen(s, "│last")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│last", LongMs)) << s.Screen();
   EXPECT_NE(s.Screen().find("│first"), std::string::npos) << s.Screen();
   EXPECT_NE(s.Screen().find("│xxxxxxxx"), std::string::npos) << s.Screen();
 
   s.Keys({"M-h"});
-  ASSERT_TRUE(WaitScreen(s, "│0000000   66 69 72 73 74")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│0000000   66 69 72 73 74", LongMs)) << s.Screen();
   // The last page: its rows are the last bytes, the top row that of LastPos.
   s.Keys({"C-PageDown"});
-  ASSERT_TRUE(WaitScreen(s, "│4000000   ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│4000000   ", LongMs)) << s.Screen();
   s.Keys({"M-h"});
-  ASSERT_TRUE(WaitScreen(s, "│last")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│last", LongMs)) << s.Screen();
   EXPECT_NE(s.Screen().find("Line:    2 "), std::string::npos) << s.Screen();
   Quit(s);
 }

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The walks of these tests take seconds under the sanitizers.
+constexpr int LongMs = 10000;
+
 std::string Lines(int n, const std::string& prefix) {
   std::string s;
   for (int i = 1; i <= n; ++i) s += prefix + " " + std::to_string(i) + "\r\n";
@@ -63,13 +66,6 @@ class ViewLongWorkE2e : public testing::Test {
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
   }
-  static bool WaitScreen(TmuxSession& s, const std::string& text, int timeoutMs = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-      if (s.Screen().find(text) != std::string::npos) return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
 
   std::unique_ptr<TempDir> dir_;
 };
@@ -80,9 +76,9 @@ TEST_F(ViewLongWorkE2e, TheCountShowsItsPercentAndEscStopsIt) {
   const std::string file = HugeFile();
   ASSERT_FALSE(file.empty());
   TmuxSession s(View(file));
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ", LongMs)) << s.Screen();
   s.Keys({"Down"});
-  ASSERT_TRUE(WaitScreen(s, "Line:    2 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    2 ", LongMs)) << s.Screen();
   const std::string before = s.Screen();
 
   s.Keys({"C-NPage"});
@@ -92,7 +88,7 @@ TEST_F(ViewLongWorkE2e, TheCountShowsItsPercentAndEscStopsIt) {
   EXPECT_EQ(s.Screen(), before) << "the view as it was";
 
   s.Keys({"Down"});  // the window is still open
-  ASSERT_TRUE(WaitScreen(s, "Line:    3 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    3 ", LongMs)) << s.Screen();
   EXPECT_NE(s.Screen().find("│head 3 "), std::string::npos) << s.Screen();
   s.Keys({"Escape"});
   int code = -1;

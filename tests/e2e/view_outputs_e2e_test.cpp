@@ -31,14 +31,6 @@ class ViewOutputsE2e : public testing::Test {
     return ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file_);
   }
 
-  // Polls the visible screen until it holds the text.
-  static bool WaitScreen(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-      if (s.Screen().find(text) != std::string::npos) return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
   // Closes VIEW's box with Enter and waits until the browser reads keys
   // again (the box throws away keys typed while it closes): a Down moves
   // the top line, Ctrl-PgUp takes it back.
@@ -49,7 +41,7 @@ class ViewOutputsE2e : public testing::Test {
       s.Keys({"Down"});
     } while (!WaitGone(s, "Line:    1 ", 200) && std::chrono::steady_clock::now() < deadline);
     s.Keys({"C-PPage"});
-    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   }
   static bool WaitGone(TmuxSession& s, const std::string& text, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -81,13 +73,13 @@ TEST_F(ViewOutputsE2e, APrinterThatIsTheShownFileIsRefused) {
   for (const std::string& lpt1 : {file_, std::string("shown.txt")}) {
     TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(dir_.Path()) + " && exec " + View()), 80,
                   25, "LPT1=" + ShellQuote(lpt1));
-    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
     s.Keys({"C-p"});  // the whole file
-    ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("An Error occured by excuting Process!")) << s.Screen();
     EXPECT_EQ(TempDir::Read(file_), Shown) << lpt1;
     CloseBox(s);
     s.Keys({"F7", "F8", "C-k", "C-p"});  // a block
-    ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("An Error occured by excuting Process!")) << s.Screen();
     CloseBox(s);
     ExpectViewsScreen(s);
     ExpectEndedWithTheFileUnchanged(s);
@@ -97,15 +89,15 @@ TEST_F(ViewOutputsE2e, APrinterThatIsTheShownFileIsRefused) {
 TEST_F(ViewOutputsE2e, OverlayOntoTheTerminalIsRefused) {
   for (const char* name : {"/dev/tty", "/dev/stdout", "/proc/self/fd/1"}) {
     TmuxSession s(View());
-    ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
     s.Keys({"F7", "Down", "F8", "Up", "C-k", "C-w"});  // the block holds the sequence
-    ASSERT_TRUE(WaitScreen(s, "Name der Ausgabedatei:")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("Name der Ausgabedatei:")) << s.Screen();
     s.Keys({"C-y"});
     s.Text(name);
     s.Keys({"Enter"});
-    ASSERT_TRUE(WaitScreen(s, " Caution! ")) << name << "\n" << s.Screen();
+    ASSERT_TRUE(s.WaitScreen(" Caution! ")) << name << "\n" << s.Screen();
     s.Keys({"Enter"});  // " Over&lay "
-    ASSERT_TRUE(WaitScreen(s, "An Error occured by adding Data!")) << name << "\n" << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("An Error occured by adding Data!")) << name << "\n" << s.Screen();
     EXPECT_EQ(s.AlternateScreen(), 1) << name;
     CloseBox(s);
     ExpectViewsScreen(s);
@@ -115,9 +107,9 @@ TEST_F(ViewOutputsE2e, OverlayOntoTheTerminalIsRefused) {
 
 TEST_F(ViewOutputsE2e, APrinterThatIsTheTerminalIsRefused) {
   TmuxSession s(View(), 80, 25, "LPT1=/dev/tty");
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   s.Keys({"C-p"});
-  ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("An Error occured by excuting Process!")) << s.Screen();
   EXPECT_EQ(s.AlternateScreen(), 1);
   CloseBox(s);
   ExpectViewsScreen(s);
@@ -132,16 +124,16 @@ TEST_F(ViewOutputsE2e, EscGivesUpAPrintTheSpoolerNeverEnds) {
       "bin/lp", "#!/bin/sh\necho $$ > " + ShellQuote(Path("lp.pid")) + "\nexec sleep 60\n");
   ::chmod(lp.c_str(), 0755);
   TmuxSession s(View(), 80, 25, "-u LPT1 PATH=" + ShellQuote(Path("bin") + ":/usr/bin:/bin"));
-  ASSERT_TRUE(WaitScreen(s, "Line:    1 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   s.Keys({"C-p"});
-  ASSERT_TRUE(WaitScreen(s, "One Moment...")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("One Moment...")) << s.Screen();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (TempDir::Read(Path("lp.pid")).empty() && std::chrono::steady_clock::now() < deadline) {
   }
   const int pid = std::atoi(TempDir::Read(Path("lp.pid")).c_str());
   ASSERT_GT(pid, 0);
   s.Keys({"Escape"});
-  ASSERT_TRUE(WaitScreen(s, "An Error occured by excuting Process!")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("An Error occured by excuting Process!")) << s.Screen();
   EXPECT_NE(::kill(pid, 0), 0) << "the spooler is ended";
   CloseBox(s);
   EXPECT_EQ(s.Screen().find("One Moment..."), std::string::npos);
