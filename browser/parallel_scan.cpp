@@ -21,13 +21,12 @@
 // BENCH_TUNE=1): a worker reads and counts about 7 GB/s, and the walks scale
 // with the workers until memory bandwidth ends it: counting at about eight,
 // the search (more work per byte) at the fifteen cores there were, so the
-// workers are the cores available, at most 16 (16 buffers of 256 KiB). A
-// buffer of 256 KiB stays in the core's cache between the read and the scan
-// (128 KiB did as well, 1 MiB worse). Parts of 4 MiB keep the workers'
-// shares even and the waste after a hit small. Alone, a stretch of 8 MiB is
-// still done before the workers are under way; from 16 MiB the workers win,
-// at 32 MiB by half, so a stretch goes parallel from 32 MiB, with room for a
-// busy machine where starting threads costs more.
+// workers are the cores this process may run on (its CPU affinity), at most
+// 16 (16 buffers of 256 KiB). A buffer of 256 KiB stays in the core's cache
+// between the read and the scan (128 KiB did as well, 1 MiB worse). Parts of 4 MiB keep the
+// workers' shares even and the waste after a hit small. Alone, a stretch of 8 MiB is still done
+// before the workers are under way; from 16 MiB the workers win, at 32 MiB by half, so a stretch
+// goes parallel from 32 MiB, with room for a busy machine where starting threads costs more.
 #include "browser/parallel_scan.h"
 
 #include <algorithm>
@@ -39,12 +38,13 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/host/usable_cores.h"
+
 namespace {
 
 ParallelTuning DefaultTuning() {
   ParallelTuning t;
-  const unsigned cores = std::thread::hardware_concurrency();
-  t.threads = static_cast<int>(std::clamp(cores, 1u, 16u));
+  t.threads = std::clamp(UsableCores(), 1, 16);
   t.threshold = std::int64_t{32} << 20;
   t.lead = std::int64_t{4} << 20;
   t.partSize = std::int64_t{4} << 20;

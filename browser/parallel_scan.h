@@ -21,7 +21,7 @@
 // How walks go parallel (also a test hook: small values force the parallel
 // path on small files).
 struct ParallelTuning {
-  int threads = 1;             // workers at most (cores available)
+  int threads = 1;             // workers at most (the usable cores)
   std::int64_t threshold = 0;  // a stretch this long or longer goes parallel
   std::int64_t lead = 0;       // a walk of unknown length first goes this far alone
   std::int64_t partSize = 0;   // bytes a worker takes at a time
