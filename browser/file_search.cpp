@@ -153,7 +153,6 @@ std::int64_t FileSearch::FindForward(const PatternFinder& finder, std::int64_t s
     // Every start below cur has been tried.
     if (!parallel && cur - s >= ParallelSettings().lead && ParallelPays(startsEnd - cur)) {
       parallel = true;
-      file.SignalWork(false);
       const FindAhead r =
           ParallelFindForward(file, finder, cur, startsEnd, lines_.StretchProgress(cur, 1));
       if (r.hit >= 0) return r.hit;
@@ -203,7 +202,6 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
     const std::int64_t startsEnd = std::min(maxStart, c.end - m) + 1;
     if (!parallel && firstMax - startsEnd >= ParallelSettings().lead && ParallelPays(startsEnd)) {
       parallel = true;
-      file.SignalWork(false);
       const FindBack r =
           ParallelFindBackward(file, finder, 0, startsEnd, lines_.StretchProgress(startsEnd, -1));
       if (r.hit >= 0) return r.hit;

@@ -216,7 +216,6 @@ std::int64_t LineModel::FindLineEndBack(std::int64_t from) {
       // The rest in parallel, then the last stretch before the end byte
       // found (or the start of the file) through the page cache.
       parallel = true;
-      file_.SignalWork(false);
       const FindBack r =
           ParallelFindBackward(file_, EndByteFinder(), 0, q + 1, StretchProgress(q + 1, -1));
       if (r.hit >= 0)
@@ -250,7 +249,6 @@ void LineModel::NextLine() {
       // The rest in parallel, then the last stretch before the end byte
       // found (or the end of the file) through the page cache.
       parallel = true;
-      file_.SignalWork(false);
       const FindAhead r =
           ParallelFindForward(file_, EndByteFinder(), pos, LastPos() + 1, StretchProgress(pos, 1));
       if (r.hit >= 0)
@@ -330,7 +328,6 @@ std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos
   // Every step from an end byte below bulkEnd ends below stopPos.
   const std::int64_t bulkEnd = std::min(stopPos, LastPos() + 1) - CacheBytes();
   if (maxSteps > 0 && ParallelPays(bulkEnd - scan)) {
-    file_.SignalWork(false);
     const CountAhead bulk = ParallelCountForward(file_, scan, bulkEnd, mask, rule_.end, maxSteps,
                                                  CacheBytes(), StretchProgress(scan, 1));
     steps = bulk.count;
@@ -394,7 +391,6 @@ std::int64_t LineModel::BackwardLines(std::int64_t maxSteps, std::int64_t stopPo
     std::int64_t hi = e - 1, lowest = -1;
     const std::int64_t bulkFrom = stopPos + CacheBytes();
     if (ParallelPays(hi + 1 - bulkFrom)) {
-      file_.SignalWork(false);
       const CountBack bulk =
           ParallelCountBackward(file_, bulkFrom, hi + 1, mask, rule_.end, maxSteps - steps,
                                 CacheBytes(), StretchProgress(hi + 1, -1));

@@ -241,6 +241,7 @@ bool ParallelPays(std::int64_t n) {
 CountAhead ParallelCountForward(FileWindow& file, std::int64_t from, std::int64_t to,
                                 std::uint8_t mask, std::uint8_t value, std::int64_t maxCount,
                                 std::int64_t keep, const ScanProgress& progress) {
+  file.SignalWork(false);
   const std::vector<Part> parts = SplitParts(from, to, false);
   std::vector<PartResult> taken;
   std::int64_t count = 0;
@@ -279,6 +280,7 @@ CountAhead ParallelCountForward(FileWindow& file, std::int64_t from, std::int64_
 CountBack ParallelCountBackward(FileWindow& file, std::int64_t from, std::int64_t to,
                                 std::uint8_t mask, std::uint8_t value, std::int64_t maxCount,
                                 std::int64_t keep, const ScanProgress& progress) {
+  file.SignalWork(false);
   const std::vector<Part> parts = SplitParts(from, to, true);
   std::vector<PartResult> taken;
   std::int64_t count = 0;
@@ -315,6 +317,7 @@ CountBack ParallelCountBackward(FileWindow& file, std::int64_t from, std::int64_
 
 FindAhead ParallelFindForward(FileWindow& file, const PatternFinder& finder, std::int64_t from,
                               std::int64_t to, const ScanProgress& progress) {
+  file.SignalWork(false);
   FindAhead out{from, -1};
   const auto m = static_cast<std::int64_t>(finder.Length());
   if (m == 0) return out;
@@ -353,6 +356,7 @@ FindAhead ParallelFindForward(FileWindow& file, const PatternFinder& finder, std
 
 FindBack ParallelFindBackward(FileWindow& file, const PatternFinder& finder, std::int64_t from,
                               std::int64_t to, const ScanProgress& progress) {
+  file.SignalWork(false);
   FindBack out{to, -1};
   const auto m = static_cast<std::int64_t>(finder.Length());
   if (m == 0) return out;

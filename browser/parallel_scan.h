@@ -46,6 +46,9 @@ class ScopedParallelTuning {
   ParallelTuning saved_;
 };
 
+// Each walk first tells the file window's work hook that work goes on
+// (SignalWork), as a walk through the page cache does when it reads.
+
 // Called on the calling thread while it waits, with the bytes scanned so
 // far; it may throw to abandon the walk (the workers are stopped and joined
 // first).

@@ -63,6 +63,12 @@ class BrowseFileTest : public ::testing::Test {
   // A text row of the window (row 1: screen row 2, columns 2..79).
   std::string Text(int row) const { return vs_.Row(row + 1).substr(1, 78); }
   std::string Title() const { return vs_.RowUtf8(1); }
+  // The text of the window's 22 rows.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> r;
+    for (int row = 1; row <= 22; ++row) r.push_back(Text(row));
+    return r;
+  }
 
   // Dialogs and boxes throw away keys typed ahead: a pause first lets the
   // next key wait for them.
@@ -328,14 +334,9 @@ TEST_F(BrowseFileTest, ALongWalkShowsItsPercentAndEscReturnsTheView) {
   const std::string big = LongWalkFile(*memory);
   ASSERT_FALSE(big.empty());
   std::vector<std::string> before, after;
-  const auto rows = [this] {
-    std::vector<std::string> r;
-    for (int row = 1; row <= 22; ++row) r.push_back(Text(row));
-    return r;
-  };
   vs_.Key(KeyDown);
   Check([&] {
-    before = rows();
+    before = Rows();
     SetVirtualClockStep(100);
   });
   vs_.Key(KeyCtrlPgDn);
@@ -348,7 +349,7 @@ TEST_F(BrowseFileTest, ALongWalkShowsItsPercentAndEscReturnsTheView) {
   vs_.Key(KeyEsc);
   Check([&] {
     SetVirtualClockStep(0);
-    after = rows();
+    after = Rows();
     EXPECT_NE(Title().find(" File: "), std::string::npos) << Screen();
   });
   ExpectTopLine(2);
@@ -372,22 +373,17 @@ TEST_F(BrowseFileTest, EscDuringTheWalkOfAltHStaysInHex) {
   const std::string big = LongWalkFile(*memory);
   ASSERT_FALSE(big.empty());
   std::vector<std::string> before, after;
-  const auto rows = [this] {
-    std::vector<std::string> r;
-    for (int row = 1; row <= 22; ++row) r.push_back(Text(row));
-    return r;
-  };
   vs_.Key(KeyAltH);
   vs_.Click(12, 80);  // hex rows in the middle of the file
   Check([&] {
-    before = rows();
+    before = Rows();
     SetVirtualClockStep(100);
   });
   vs_.Key(KeyAltH);
   vs_.Key(KeyEsc);
   Check([&] {
     SetVirtualClockStep(0);
-    after = rows();
+    after = Rows();
   });
   vs_.Key(KeyEsc);
   BrowseFile(big);
