@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,6 +57,21 @@ Utf8Glyph PlainChar(std::string_view bytes, const PagerOptions& o) {
   const auto raw = static_cast<std::uint8_t>(bytes[0]);
   if (o.utf8 && raw >= 0x80) return DecodeUtf8Glyph(bytes.substr(0, 4));
   return {static_cast<std::uint8_t>(raw & o.mask), 1};
+}
+
+// bytes are nothing but whole markup: ESC [ params m and ESC [ K, ESC [ 0 K.
+bool IsMarkupOnly(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (bytes.substr(i, 2) != "\x1b[") return false;
+    const std::size_t end = bytes.find_first_not_of("0123456789;:", i + 2);
+    if (end == std::string_view::npos) return false;
+    const std::string_view params = bytes.substr(i + 2, end - i - 2);
+    if (bytes[end] != 'm' && !(bytes[end] == 'K' && (params.empty() || params == "0")))
+      return false;
+    i = end + 1;
+  }
+  return true;
 }
 
 // The cells of a line read as rows read it: through windows of
@@ -259,7 +273,6 @@ TEST(PagerText, RandomBytesNeverYieldAControl) {
   std::uniform_int_distribution<std::size_t> pickPiece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> kind(0, 9);
   std::uniform_int_distribution<std::size_t> length(0, 900);
-  const std::regex markupOnly("(\x1b\\[[0-9;:]*m|\x1b\\[0?K)*");
   const PagerOptions optionSets[] = {
       {Both, true, 0xFF},       {Both, false, 0xFF}, {Both, false, 0x7F},
       {Overstrike, true, 0xFF}, {Sgr, true, 0xFF},   {None, true, 0xFF},
@@ -281,8 +294,7 @@ TEST(PagerText, RandomBytesNeverYieldAControl) {
         ASSERT_GE(c.offset, end);
         ASSERT_LE(c.offset + c.length, line.size());
         const std::string gap = line.substr(end, c.offset - end);
-        ASSERT_TRUE(o.markup.sgr ? std::regex_match(gap, markupOnly) : gap.empty())
-            << "round " << round;
+        ASSERT_TRUE(o.markup.sgr ? IsMarkupOnly(gap) : gap.empty()) << "round " << round;
         const std::string_view bytes = std::string_view(line).substr(c.offset);
         if (c.overstruck) {
           ASSERT_TRUE(o.markup.overstrike);
@@ -295,7 +307,7 @@ TEST(PagerText, RandomBytesNeverYieldAControl) {
         end = c.offset + c.length;
       }
       const std::string rest = line.substr(end);
-      ASSERT_TRUE(o.markup.sgr ? std::regex_match(rest, markupOnly) : rest.empty());
+      ASSERT_TRUE(o.markup.sgr ? IsMarkupOnly(rest) : rest.empty());
 
       ExpectSameCells(StreamedCells(line, o), cells);
     }
