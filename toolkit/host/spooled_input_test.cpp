@@ -194,7 +194,9 @@ TEST_F(SpooledInputTest, FullDiskKeepsWhatArrivedUnfinished) {
   });
   Producer producer;
   ASSERT_TRUE(spool.Start(producer.Give()));
-  const std::string data = Pattern(300000);
+  // More than the pipe and the reader's buffer hold, so the producer is
+  // still writing when the spool fails.
+  const std::string data = Pattern(8 << 20);
   int sendErrno = 0;
   std::thread sender([&] {
     if (!producer.Send(data)) sendErrno = errno;
