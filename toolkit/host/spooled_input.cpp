@@ -77,16 +77,14 @@ bool SpooledInput::Start(int handle) {
     writeFailed_ = false;
   }
   size_.store(0, std::memory_order_release);
-  if (!spool_.Create()) {
-    startError_ = spool_.Error();
-    if (handle >= 0) ::close(handle);
-    return false;
-  }
-  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (spool_.Create()) wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0) {
-    startError_ = errno;
+    startError_ = spool_.IsOpen() ? errno : spool_.Error();
     spool_.Close();
     if (handle >= 0) ::close(handle);
+    std::lock_guard lock(mutex_);
+    error_ = startError_;
+    writeFailed_ = true;
     return false;
   }
   if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(BufferSize);
@@ -175,6 +173,7 @@ SpoolStatus SpooledInput::Status() const {
 }
 
 SpoolStatus SpooledInput::WaitForMore(std::int64_t known, int timeoutMs) const {
+  if (!spool_.IsOpen()) return Status();  // closed: nothing comes
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
                     [&] { return Size() > known || ended_ || error_ != 0; });

@@ -64,8 +64,9 @@ class SpooledInput {
   // (closed by Close; at once when Start fails). The producer gets a broken
   // pipe on Close only when no other handle of the input stays open: the
   // caller gives up its others (standard input is pointed elsewhere).
-  // False when the temporary file cannot be made: StartError() is the errno,
-  // Directory() the directory tried.
+  // False when the temporary file cannot be made: StartError() is the errno
+  // (also the status's error, as a failure to write the spool), Directory()
+  // the directory tried.
   bool Start(int handle);
   int StartError() const { return startError_; }
   const std::string& Directory() const { return spool_.Directory(); }
@@ -78,10 +79,13 @@ class SpooledInput {
   SpoolStatus Status() const;
   std::int64_t Size() const { return size_.load(std::memory_order_acquire); }
   // Waits until more than known bytes have arrived, the input has ended or
-  // spooling has failed, or timeoutMs have passed; the status then.
+  // spooling has failed, or timeoutMs have passed; the status then. At once
+  // when the spool is closed.
   SpoolStatus WaitForMore(std::int64_t known, int timeoutMs) const;
 
-  // Positional read of what has arrived: got < n at the present end.
+  // Positional read of what has arrived: got < n at the present end. Safe
+  // from several threads at once (the parallel walks); the rest of the
+  // spool belongs to the thread that started it.
   DosResult ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_t& got) const;
   // The spool file, for readers of their own (pread, never past Size()).
   int Handle() const { return spool_.Handle(); }

@@ -159,6 +159,7 @@ TEST_F(SpooledInputTest, CloseStopsTheReaderAndBreaksThePipe) {
     EXPECT_TRUE(spool.WaitForMore(0, 20).Arriving());
     spool.Close();
     EXPECT_FALSE(spool.IsOpen());
+    EXPECT_EQ(spool.WaitForMore(0, Patience).size, 0);  // at once: closed
     EXPECT_EQ(::write(producer.write, "x", 1), -1);
     EXPECT_EQ(errno, EPIPE);
   }
@@ -222,6 +223,10 @@ TEST_F(SpooledInputTest, UnwritableTempDirFailsTheStart) {
   EXPECT_EQ(spool.StartError(), ENOENT);
   EXPECT_EQ(spool.Directory(), dir_ / "missing");
   EXPECT_FALSE(spool.IsOpen());
+  const SpoolStatus s = spool.WaitForMore(0, Patience);  // at once
+  EXPECT_FALSE(s.Arriving());
+  EXPECT_EQ(s.error, ENOENT);
+  EXPECT_TRUE(s.writeFailed);
   EXPECT_EQ(::write(producer.write, "x", 1), -1);
   EXPECT_EQ(errno, EPIPE);
 }
