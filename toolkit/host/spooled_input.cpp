@@ -77,9 +77,9 @@ bool SpooledInput::Start(int handle) {
     writeFailed_ = false;
   }
   size_.store(0, std::memory_order_release);
-  if (spool_.Create()) wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (handle >= 0 && spool_.Create()) wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0) {
-    startError_ = spool_.IsOpen() ? errno : spool_.Error();
+    startError_ = handle < 0 ? EBADF : spool_.IsOpen() ? errno : spool_.Error();
     spool_.Close();
     if (handle >= 0) ::close(handle);
     std::lock_guard lock(mutex_);

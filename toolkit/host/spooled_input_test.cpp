@@ -231,8 +231,12 @@ TEST_F(SpooledInputTest, UnwritableTempDirFailsTheStart) {
   EXPECT_EQ(errno, EPIPE);
 }
 
-// A failing input ends the spool with the input's reason.
+// A failing input ends the spool with the input's reason; no input at all
+// is no start.
 TEST_F(SpooledInputTest, ReadFailureOfTheInput) {
+  SpooledInput none;
+  EXPECT_FALSE(none.Start(-1));
+  EXPECT_EQ(none.StartError(), EBADF);
   SpooledInput spool;
   ASSERT_TRUE(spool.Start(::open(dir_.Path().c_str(), O_RDONLY | O_CLOEXEC)));
   const SpoolStatus s = WaitForEnd(spool);
