@@ -4,7 +4,8 @@
 //
 // A reader thread copies the bytes, as they come, into an unlinked temporary
 // file (temp_file.h) through one fixed buffer, so memory stays the same
-// whatever the input's size. The spool's reader asks at any time how many
+// whatever the input's size; a pipe's bytes go from the pipe to the file
+// without passing through it. The spool's reader asks at any time how many
 // bytes have arrived, whether the input has ended, and whether spooling
 // failed and why; it reads with pread from the spool file, never past what
 // has arrived. A failure to write the spool (a full disk) keeps what was
@@ -38,8 +39,9 @@ bool InputNeedsSpool(int handle);
 int OpenSpoolInput(const std::string& name, int& err);
 
 // How the reader thread writes the spool: up to n bytes at pos into the file
-// on handle; the count written, or -1 with errno set. pwrite by default;
-// tests give one that fails as a full disk does.
+// on handle; the count written, or -1 with errno set. pwrite by default, and
+// a pipe's bytes are spliced into the spool instead; tests give one that
+// fails as a full disk does, and then every byte goes through it.
 using SpoolWriter =
     std::function<long(int handle, const void* data, std::size_t n, std::int64_t pos)>;
 
@@ -103,6 +105,7 @@ class SpooledInput {
   int input_ = -1;  // the reader thread's while it runs
   int wake_ = -1;   // an eventfd that Close signals
   int startError_ = 0;
+  bool splicing_ = false;  // a pipe's bytes may go to the spool without the buffer
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::thread reader_;
 

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -211,6 +213,41 @@ TEST_F(SpooledInputTest, FullDiskKeepsWhatArrivedUnfinished) {
   EXPECT_EQ(s.size, room);
   EXPECT_EQ(ReadAll(spool), data.substr(0, room));
   EXPECT_EQ(sendErrno, EPIPE);
+}
+
+// A file size limit (ulimit -f) stops the spool as a full disk does, on
+// both ways of writing it: a pipe spliced into it, and bytes passed through
+// the buffer. In a child, since the limit is the process's.
+TEST_F(SpooledInputTest, FileSizeLimitStopsLikeAFullDisk) {
+  const auto child = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    constexpr rlim_t limit = 100000;
+    const rlimit small{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(2);
+    const std::string data = Pattern(8 << 20);
+    bool ok = true;
+    for (const bool spliced : {true, false}) {
+      Producer producer;
+      SpooledInput spliceable;
+      SpooledInput buffered([](int handle, const void* bytes, std::size_t n, std::int64_t pos) {
+        return static_cast<long>(::pwrite(handle, bytes, n, pos));
+      });
+      SpooledInput& spool = spliced ? spliceable : buffered;
+      if (!spool.Start(producer.Give())) std::_Exit(3);
+      std::thread sender([&] { producer.Send(data); });
+      const SpoolStatus s = WaitForEnd(spool);
+      sender.join();
+      const bool right = s.error == EFBIG && s.writeFailed && !s.ended &&
+                         s.size == static_cast<std::int64_t>(limit) &&
+                         ReadAll(spool) == data.substr(0, limit);
+      if (!right)
+        std::fprintf(stderr, "%s: error %d, size %lld\n", spliced ? "spliced" : "buffered", s.error,
+                     static_cast<long long>(s.size));
+      ok = ok && right;
+    }
+    std::_Exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 // A temporary directory that cannot be written fails the start, with its
