@@ -10,12 +10,13 @@
 //                  only on the lines that hold it (what the matcher does)
 //   pcre2_buffer   the engine over the whole buffer in multi-line mode
 //   hs_buffer      Hyperscan over the whole buffer in multi-line mode
+//   matcher        the browser's PatternMatcher (pattern_matcher.h), which
+//                  takes its literal itself, over the buffer as one window
 //
 // Prints `regex_NAME: RATIO` lines, each against pcre2_literal of the same
 // pattern measured in the same run, and the throughput of each way.
 // BENCH_MIB sets the buffer's size.
 #include <benchmark/benchmark.h>
-
 #include <pcre2.h>
 
 #ifdef SUITE_HAVE_HYPERSCAN
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "browser/byte_scan.h"
+#include "browser/pattern_matcher.h"
 
 namespace {
 
@@ -51,12 +53,15 @@ const std::string& LogText() {
     static const char* const classes[] = {"org.example.http.Server", "org.example.db.Pool",
                                           "org.example.cache.Store", "org.example.auth.Login",
                                           "org.example.jobs.Runner"};
-    static const char* const messages[] = {
-        "request served in %u ms for user%u", "connection %u returned to the pool, %u idle",
-        "cache miss for key k%u, loading from store shard %u",
-        "login failed for user%u from 10.0.%u.7", "job %u finished with status ERR%04u",
-        "call +49 %03u-%04u answered", "queue depth %u, backlog %u items",
-        "zone eu-%u: lazy flush of %u entries", "resized the buffer to %u KiB, %u in use"};
+    static const char* const messages[] = {"request served in %u ms for user%u",
+                                           "connection %u returned to the pool, %u idle",
+                                           "cache miss for key k%u, loading from store shard %u",
+                                           "login failed for user%u from 10.0.%u.7",
+                                           "job %u finished with status ERR%04u",
+                                           "call +49 %03u-%04u answered",
+                                           "queue depth %u, backlog %u items",
+                                           "zone eu-%u: lazy flush of %u entries",
+                                           "resized the buffer to %u KiB, %u in use"};
     std::string s;
     const std::size_t n = BufferBytes();
     s.reserve(n + 256);
@@ -270,6 +275,34 @@ void BM_HyperscanBuffer(benchmark::State& state) {
 }
 #endif
 
+void BM_Matcher(benchmark::State& state) {
+  const Case& c = Cases[state.range(0)];
+  PatternOptions options;
+  options.rule = UnixLineEnds;
+  options.ignoreCase = c.ignoreCase;
+  PatternMatcher matcher;
+  PatternError error;
+  if (!matcher.Compile(c.pattern, options, error)) {
+    state.SkipWithError(error.reason.c_str());
+    return;
+  }
+  MatchScratch scratch(matcher);
+  const std::string& text = LogText();
+  const TextWindow window{reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0,
+                          static_cast<std::int64_t>(text.size())};
+  std::int64_t hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    matcher.Walk(window, 0, window.fileEnd + 1, MatchWalk::FirstInLine, scratch,
+                 [&](const PatternHit&) {
+                   ++hits;
+                   return true;
+                 });
+    benchmark::DoNotOptimize(hits);
+  }
+  Record(state, std::string("matcher/") + c.name, hits);
+}
+
 constexpr int CaseCount = static_cast<int>(std::size(Cases));
 BENCHMARK(BM_Pcre2Literal)->DenseRange(0, CaseCount - 1)->Repetitions(3);
 BENCHMARK(BM_Pcre2Lines)->DenseRange(0, CaseCount - 1)->Repetitions(3);
@@ -277,6 +310,7 @@ BENCHMARK(BM_Pcre2Buffer)->DenseRange(0, CaseCount - 1)->Repetitions(3);
 #ifdef SUITE_HAVE_HYPERSCAN
 BENCHMARK(BM_HyperscanBuffer)->DenseRange(0, CaseCount - 1)->Repetitions(3);
 #endif
+BENCHMARK(BM_Matcher)->DenseRange(0, CaseCount - 1)->Repetitions(3);
 
 // Remembers the fastest repetition of each run, then prints the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -291,10 +325,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   void Finalize() override {
-    static const std::pair<const char*, const char*> ways[] = {
-        {"BM_Pcre2Lines", "pcre2_lines"},
-        {"BM_Pcre2Buffer", "pcre2_buffer"},
-        {"BM_HyperscanBuffer", "hs_buffer"}};
+    static const std::pair<const char*, const char*> ways[] = {{"BM_Pcre2Lines", "pcre2_lines"},
+                                                               {"BM_Pcre2Buffer", "pcre2_buffer"},
+                                                               {"BM_HyperscanBuffer", "hs_buffer"},
+                                                               {"BM_Matcher", "matcher"}};
     const double mb = static_cast<double>(LogText().size()) / 1e6;
     for (int k = 0; k < CaseCount; ++k) {
       const std::string arg = "/" + std::to_string(k);
@@ -321,7 +355,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("regex: Hyperscan not measured (libhs not installed: libvectorscan-dev)\n");
 #endif
   }
-  bool Wrong() const { return wrong_; }
+  bool Wrong() const {
+    return wrong_;
+  }
 
  private:
   std::map<std::string, double> times_;

@@ -91,9 +91,18 @@ class LiteralReader {
     Quantifier();
   }
 
+  // The longer run; of equal ones the one with more letters (blanks, digits
+  // and punctuation fill text more), else the first.
   void EndRun() {
-    if (run_.size() > best_.size()) best_ = run_;
+    if (run_.size() > best_.size() ||
+        (run_.size() == best_.size() && Letters(run_) > Letters(best_)))
+      best_ = run_;
     run_.clear();
+  }
+  static int Letters(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += (IsAlnum(c) && !IsDigit(c)) || static_cast<std::uint8_t>(c) >= 0x80;
+    return n;
   }
 
   // Skips a class from its '[' to past its ']'.

@@ -9,8 +9,9 @@
 // allows more (+ {2,..}) keeps it but ends the run after it; every other
 // item (a class, a dot, an anchor, a group, any other escape) ends the run.
 // An alternation at the top level, an option setting such as (?i) and a
-// leading verb such as (*UTF) mean no literal at all. The longest run wins
-// (the first of equal ones).
+// leading verb such as (*UTF) mean no literal at all. The longest run wins;
+// of equal ones the one with more letters, since blanks, digits and
+// punctuation are common in text (then the first).
 //
 // Ignoring case, the byte search folds ASCII letters only; so where the
 // engine folds more (Unicode text: k and s also match the Kelvin sign and the

@@ -11,7 +11,9 @@ TEST(PatternLiteral, TheLongestRunThatEveryMatchHolds) {
     const char* literal;
   } cases[] = {
       {"ERR[0-9]{4}x", false, false, "ERR"},
-      {"[0-9]{3}-[0-9]{4}z", false, false, "-"},
+      {"[0-9]{3}-[0-9]{4}z", false, false, "z"},  // a letter before a dash
+      {"a-[0-9]-b", false, false, "a-"},
+      {"[0-9]: [0-9]", false, false, ": "},
       {"1.*5", false, false, "1"},
       {"abc", false, false, "abc"},
       {"ab?cd", false, false, "cd"},      // b may be absent

@@ -1,12 +1,12 @@
 // Design note: finding the piece that holds a position.
 //
-// A piece is a line's text [start, end), cut at the multiples of the piece
-// limit that lie strictly inside it. The piece that holds a position p (or,
-// when p lies in a line end, the first piece after it) follows from two
-// scans: back from p for the last end byte, no further than two bytes below
-// the cut under p (a line that starts further back is cut there anyway), and
-// forward from p for the next end byte, no further than two bytes past the
-// cut above it. The line start after an end byte skips the rule's `after`
+// A piece is a line's text [start, end), or of a line longer than the piece
+// limit a stretch of it between the multiples of the limit inside it. The
+// piece that holds a position p (or, when p lies in a line end, the first
+// piece after it) follows from two scans: back from p for the last end byte
+// and forward for the next one, each no further than the limit and two
+// bytes (a line whose end byte lies further is long, and cut at the
+// multiples around p). The line start after an end byte skips the rule's `after`
 // partner; the text ends before a `before` partner right before the end
 // byte. A walk that has just left a piece knows where the next one starts
 // (an anchor), so it scans back only to there.
@@ -176,10 +176,11 @@ std::optional<PatternMatcher::Piece> PatternMatcher::PieceFrom(const TextWindow&
         (rule.after != NoPartner && p >= 2 && at(p - 1) == rule.after && at(p - 2) == rule.end);
     if (p == w.fileEnd && lineStart) return none;  // a line end at the file's end starts no line
 
-    // The text's end: the next end byte, within reach of the cut above p.
-    const std::int64_t reachUp = AlignDown(p, limit) + limit + 2;
+    // The text's end: the next end byte, no further than a piece limit on
+    // (a line longer than that is cut anyway).
+    const std::int64_t reachUp = p + limit + 2;
     const std::int64_t searchEnd = std::min(wEnd, reachUp);
-    std::int64_t e = -1, te = -1;  // te -1: the line goes on past the cut above p
+    std::int64_t e = -1, te = -1;  // te -1: the line goes on past reachUp
     if (searchEnd > p) {
       const std::size_t f = FindMaskedByte(w.data + (p - w.pos),
                                            static_cast<std::size_t>(searchEnd - p), mask, rule.end);
@@ -198,15 +199,14 @@ std::optional<PatternMatcher::Piece> PatternMatcher::PieceFrom(const TextWindow&
       e = te = w.fileEnd;  // the last line, without a line end
     }
 
-    // The line start: after the last end byte below p, within reach of the
-    // cut below it (below the text's end when p is that end: a cut there is
-    // none), or the anchor where the scan reaches it.
-    const std::int64_t q = te >= 0 && p == te && !lineStart ? p - 1 : p;
-    const std::int64_t reach = std::max<std::int64_t>(0, AlignDown(q, limit) - 2);
+    // The line start: after the last end byte below p, no further than a
+    // piece limit back, or the anchor where the scan reaches it.
+    const std::int64_t reach = std::max<std::int64_t>(0, p - limit - 2);
     std::int64_t low = std::max(reach, w.pos);
     const bool useFloor = anchor.pos >= low && anchor.pos <= p;
     if (useFloor) low = anchor.pos;
     std::int64_t ls = -1, floor = -1;
+    bool isLong = false;  // the line's text is longer than the limit
     const std::ptrdiff_t k =
         p > low ? FindLastMaskedByte(w.data + (low - w.pos), static_cast<std::size_t>(p - low),
                                      mask, rule.end)
@@ -215,25 +215,42 @@ std::optional<PatternMatcher::Piece> PatternMatcher::PieceFrom(const TextWindow&
       ls = low + k + 1;
       if (rule.after != NoPartner && at(ls) == rule.after) ++ls;
     } else if (useFloor) {
-      floor = anchor.pos;
+      floor = anchor.pos;  // a cut: the line is long
       ls = anchor.lineStart;
+      isLong = true;
     } else if (reach >= w.pos) {
-      if (reach == 0) ls = 0;  // the file's start
+      if (reach == 0)
+        ls = 0;  // the file's start
+      else
+        isLong = true;  // it starts more than a limit back
     } else {
       need = {-1, reach};
       return std::nullopt;
     }
+    if (e < 0 && searchEnd < reachUp) {  // the window ends before the line's end is known
+      need = {-1, floor >= 0 ? std::max<std::int64_t>(0, floor - 2)
+                  : ls >= 0  ? std::max<std::int64_t>(0, ls - 2)
+                             : reach};
+      return std::nullopt;
+    }
+    if (te < 0 || (ls >= 0 && te - ls > limit)) isLong = true;
+
+    Piece piece;
+    piece.lineStart = ls;
+    if (!isLong) {  // a line within the limit is one piece
+      piece.start = ls;
+      piece.end = te;
+      piece.atLineStart = piece.atLineEnd = true;
+      piece.next = e < w.fileEnd ? e + 1 : w.fileEnd + 1;
+      return piece;
+    }
+    // A long line: the piece between the cuts around p (below its text's
+    // end when p is that end: a cut there is none).
+    const std::int64_t q = te >= 0 && p == te && !lineStart ? p - 1 : p;
     std::int64_t ps = AlignDown(q, limit);
     if (ls >= 0) ps = std::max(ps, ls);
     if (floor >= 0) ps = std::max(ps, floor);
-    if (e < 0 && searchEnd < reachUp) {  // the window ends before the piece does
-      need = {ps, std::max<std::int64_t>(0, ps - 2)};
-      return std::nullopt;
-    }
-
-    Piece piece;
     piece.start = ps;
-    piece.lineStart = ls;
     piece.atLineStart = ls >= 0 && ps == ls;
     const std::int64_t nextCut = AlignDown(ps, limit) + limit;
     if (te >= 0 && te <= nextCut) {
@@ -250,7 +267,7 @@ std::optional<PatternMatcher::Piece> PatternMatcher::PieceFrom(const TextWindow&
 std::int64_t PatternMatcher::ResumeBelow(const TextWindow& w, std::int64_t y, const Anchor& anchor,
                                          Need& need) const {
   const std::int64_t limit = options_.pieceLimit;
-  const std::int64_t reach = std::max<std::int64_t>(0, AlignDown(y, limit) - 2);
+  const std::int64_t reach = std::max<std::int64_t>(0, y - limit - 2);
   std::int64_t low = std::max(reach, w.pos);
   const bool useFloor = anchor.pos >= low && anchor.pos <= y;
   if (useFloor) low = anchor.pos;
@@ -258,9 +275,11 @@ std::int64_t PatternMatcher::ResumeBelow(const TextWindow& w, std::int64_t y, co
       y > low ? FindLastMaskedByte(w.data + (low - w.pos), static_cast<std::size_t>(y - low),
                                    options_.mask, options_.rule.end)
               : -1;
-  if (k >= 0) return std::max(low + k + 1, AlignDown(y, limit));
+  if (k >= 0) return low + k + 1;
+  // A long line (reached by a cut, or started more than a limit back): the
+  // cut below y.
   if (useFloor) return std::max(anchor.pos, AlignDown(y, limit));
-  if (reach >= w.pos) return AlignDown(y, limit);
+  if (reach >= w.pos) return reach == 0 ? 0 : AlignDown(y, limit);
   need = {-1, reach};
   return -1;
 }
@@ -327,21 +346,24 @@ WalkResult PatternMatcher::Walk(const TextWindow& w, std::int64_t from, std::int
   const std::int64_t wEnd = w.pos + static_cast<std::int64_t>(w.size);
   std::int64_t p = from;
   Anchor anchor;
-  if (state.lineStart >= 0 && state.lineStart < from) anchor = {from, state.lineStart};
+  if (state.atCut) anchor = {from, state.lineStart};
   bool skipLine = how == MatchWalk::FirstInLine && state.lineHit;
+  // The literal pays while it skips text: where nearly every piece holds it,
+  // the window is walked piece by piece instead.
+  bool useLiteral = finder_.has_value();
+  std::int64_t candidates = 0, skipped = 0, advanced = 0;
   // Stops where the window ends; the state of the line at reached goes with it.
   const auto stop = [&](std::int64_t reached, const Need& need) {
     result.reached = std::max(reached, need.pieceStart);
     result.contextFrom = need.contextFrom;
-    if (anchor.pos >= 0 && anchor.pos == result.reached) {
-      result.state.lineStart = anchor.lineStart;
-      result.state.lineHit = skipLine;
-    }
+    if (anchor.pos >= 0 && anchor.pos == result.reached)
+      result.state = {anchor.lineStart, skipLine, true};
     return result;
   };
   while (p < to) {
     std::int64_t target = p;
-    if (finder_ && !skipLine) {
+    const bool viaLiteral = useLiteral && !skipLine;
+    if (viaLiteral) {
       const auto m = static_cast<std::int64_t>(finder_->Length());
       const std::ptrdiff_t c =
           p < wEnd ? finder_->FindForward(w.data, w.size, static_cast<std::size_t>(p - w.pos)) : -1;
@@ -380,6 +402,11 @@ WalkResult PatternMatcher::Walk(const TextWindow& w, std::int64_t from, std::int
       skipLine = hit && how == MatchWalk::FirstInLine && !piece.atLineEnd;
     } else if (piece.atLineEnd) {
       skipLine = false;
+    }
+    if (viaLiteral) {
+      skipped += std::max<std::int64_t>(piece.start - p, 0);
+      advanced += piece.next - p;
+      if (++candidates >= 64 && skipped * 4 < advanced) useLiteral = false;
     }
     p = piece.next;
     anchor = piece.atLineEnd ? Anchor{} : Anchor{piece.next, piece.lineStart};

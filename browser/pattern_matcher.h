@@ -6,10 +6,10 @@
 // engine sees one line's text at a time, without its line end, so `^` and
 // `$` are the line's start and end and `.` takes every byte of the text (a
 // lone LF under the DOS rule, a lone CR under the Unix rule). A line longer
-// than the piece limit is matched in pieces cut at the file positions that
-// are multiples of the limit (1 MiB): a match of such a line never crosses
-// one of those positions either, and `^` and `$` hold only at the line's
-// true start and end. So every piece of text is bounded, the engine needs no
+// than the piece limit (1 MiB) is matched in pieces cut at the file
+// positions inside it that are multiples of the limit: a match of such a
+// line never crosses one of those positions either, and `^` and `$` hold
+// only at the line's true start and end. So every piece of text is bounded, the engine needs no
 // more than a piece in memory, and whether a match starts at a position
 // depends only on the bytes within a limit around it: a walk over part of
 // a file decides exactly what a walk over the whole file decides there.
@@ -33,7 +33,9 @@
 //
 // Finding candidates. Where the pattern has a required literal
 // (pattern_literal.h), the byte search finds its next occurrence and the
-// engine runs only on the piece that holds it; without one, on every piece.
+// engine runs only on the piece that holds it; without one, on every piece,
+// and so for the rest of a window where the literal skips little (nearly
+// every line holds it).
 //
 // Working in parts. A walk takes a window of the file in memory and a range
 // of start positions; it needs the bytes of each piece it decides, and to
@@ -101,6 +103,7 @@ using MatchVisitor = std::function<bool(const PatternHit&)>;
 struct WalkState {
   std::int64_t lineStart = -1;
   bool lineHit = false;
+  bool atCut = false;  // the walk stopped at a cut of a long line
 };
 
 struct WalkResult {
@@ -151,8 +154,8 @@ class PatternMatcher {
   // end; none where the window lacks the bytes (need says which).
   std::optional<Piece> PieceFrom(const TextWindow& w, std::int64_t p, const Anchor& anchor,
                                  Need& need) const;
-  // A line start or a cut at or below y (or the text's end there), -1 where
-  // the window lacks the bytes.
+  // A line start, or a cut of a long line, at or below y (or the text's end
+  // there), -1 where the window lacks the bytes.
   std::int64_t ResumeBelow(const TextWindow& w, std::int64_t y, const Anchor& anchor,
                            Need& need) const;
   // Visits the matches of one piece from `from` up to `to`; false when the

@@ -79,9 +79,10 @@ class Oracle {
       std::int64_t te = j;
       if (j < n && rule.before != NoPartner && j > i && at(j - 1) == rule.before) te = j - 1;
       bool lineHit = false;
+      const bool cutLine = te - i > o_.pieceLimit;  // a long line is cut at the multiples
       for (std::int64_t s = i;;) {
         const std::int64_t cut = (s / o_.pieceLimit + 1) * o_.pieceLimit;
-        const std::int64_t e = cut < te ? cut : te;
+        const std::int64_t e = cutLine && cut < te ? cut : te;
         if (!(how == MatchWalk::FirstInLine && lineHit))
           lineHit = Piece(text, s, e, s == i, e == te, how, out);
         if (e == te) break;
@@ -270,11 +271,15 @@ TEST(PatternMatcher, ABadPatternGivesTheEnginesReasonAndWhereItLies) {
   }
 }
 
-// Random text rich in line ends, their partners and what the patterns look for.
-std::string RandomText(std::mt19937& rng, std::size_t n) {
+// Random text rich in line ends, their partners and what the patterns look
+// for; or with few line ends, so that long lines are cut.
+std::string RandomText(std::mt19937& rng, std::size_t n, bool longLines = false) {
   static const char pool[] = "\r\n\r\naab15-0123 xyZ\x8D\xC3\xA4";
   std::string s(n, ' ');
-  for (char& c : s) c = pool[rng() % (sizeof pool - 1)];
+  for (char& c : s) {
+    c = pool[rng() % (sizeof pool - 1)];
+    if (longLines && (c == '\r' || c == '\n') && rng() % 30 != 0) c = 'a';
+  }
   return s;
 }
 
@@ -286,7 +291,7 @@ const char* const RandomPatterns[] = {
 TEST(PatternMatcher, AWalkOverOneWindowMatchesThePlainRule) {
   std::mt19937 rng(21);
   for (int round = 0; round < 100; ++round) {
-    const std::string text = RandomText(rng, 1 + rng() % 400);
+    const std::string text = RandomText(rng, 1 + rng() % 400, round % 4 == 1);
     for (const char* pattern : RandomPatterns) {
       PatternOptions o = Rule(round % 2 ? UnixLineEnds : DosLineEnds);
       o.ignoreCase = round % 3 == 0;
@@ -304,7 +309,7 @@ TEST(PatternMatcher, AWalkOverOneWindowMatchesThePlainRule) {
 TEST(PatternMatcher, PartsReadInWindowsGiveTheSequentialResult) {
   std::mt19937 rng(19);
   for (int round = 0; round < 400; ++round) {
-    const std::string text = RandomText(rng, 200 + rng() % 1500);
+    const std::string text = RandomText(rng, 200 + rng() % 1500, round % 3 == 1);
     const auto n = static_cast<std::int64_t>(text.size());
     const char* pattern = RandomPatterns[rng() % std::size(RandomPatterns)];
     PatternOptions o = Rule(round % 2 ? UnixLineEnds : DosLineEnds);
