@@ -31,6 +31,17 @@
 // piece's bytes after the mask. A match that the engine gives up on (its
 // match limit or its stack) counts as none.
 //
+// Why PCRE2 (bench/regex_engines.cpp, 256 MiB of log lines, one core, the
+// time against PCRE2 with the literal): Hyperscan (Debian's vectorscan
+// 5.4.9) over a whole buffer took 0.6 to 0.8 of it for the absent patterns
+// ERR[0-9]{4}x and [0-9]{3}-[0-9]{4}z and 1.3 for 1.*5, which holds on
+// most lines. It reports only where a match ends, knows no line end but LF
+// (none of the DOS rule, no `$` before a CR LF), lacks back-references and
+// look-arounds and says nowhere where a bad pattern is wrong: the same
+// syntax would need PCRE2 beside it to confirm each hit. PCRE2 alone, line
+// by line after the literal, runs at 1 to 4.7 GB/s a core and scales with
+// the parts, so it is the one engine.
+//
 // Finding candidates. Where the pattern has a required literal
 // (pattern_literal.h), the byte search finds its next occurrence and the
 // engine runs only on the piece that holds it; without one, on every piece,
