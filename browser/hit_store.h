@@ -7,11 +7,11 @@
 // as the differences to the hit before, two variable-length numbers each
 // (a line start is some dozens of bytes after the one before: two bytes or
 // so a hit). The blocks' bytes stay in memory up to the store's memory
-// limit (4 MiB); past it they go to an unlinked scratch file
-// (toolkit/host/scratch_file.h), written a MiB at a time, and only the index
+// limit (4 MiB); past it they go to an unnamed temporary file
+// (toolkit/host/temp_file.h), written a MiB at a time, and only the index
 // (24 bytes for every BlockHits hits), the bytes not yet written and the
 // last block read stay in memory: 10 million hits take about 2 MiB there and
-// some 30 MB on disk. Where no scratch file can be made or written, the
+// some 30 MB on disk. Where no such file can be made or written, the
 // bytes stay in memory: the list is whole, only larger.
 #pragma once
 
@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-#include "toolkit/host/scratch_file.h"
+#include "toolkit/host/temp_file.h"
 
 struct HitLine {
   std::int64_t lineStart = 0;
@@ -65,7 +65,7 @@ class HitStore {
   HitLine last_;
   // The stream of every block's bytes: [0, flushed_) in the file, the rest
   // in tail_.
-  ScratchFile file_;
+  TempFile file_;
   std::int64_t flushed_ = 0;
   std::vector<std::uint8_t> tail_;
   bool keepInMemory_ = false;  // the file failed: no more spills
