@@ -130,7 +130,8 @@ TEST_F(ViewMainTest, AMissingNameOpensTheFileDialogAndViewEndsAfterTheOneFile) {
   }
   ExpectFileDialog();
   vs_.Key(KeyEsc);  // quitting the dialog ends VIEW at once
-  EXPECT_EQ(Run({dir_ / "missing.txt"}), 0);
+  // The named file was not shown, nor any after it.
+  EXPECT_EQ(Run({dir_ / "missing.txt"}), 1);
   EXPECT_TRUE(Closed());
 }
 
