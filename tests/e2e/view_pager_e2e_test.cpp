@@ -83,7 +83,7 @@ TEST_F(ViewPagerE2e, PagerKeysMoveAndQCloses) {
   EXPECT_EQ(s.Screen().find(" Go to Line "), std::string::npos);
   s.Text("q");
   ExpectEnded(s, 0);
-  EXPECT_NE(s.AllText().find("VIEW  Ver 1.00"), std::string::npos);
+  EXPECT_TRUE(s.WaitFor("VIEW  Ver 1.00")) << s.AllText();
 }
 
 TEST_F(ViewPagerE2e, SlashSearchesAndNRepeats) {
@@ -160,15 +160,14 @@ TEST_F(ViewPagerE2e, AnUnknownOptionIsRefused) {
     std::filesystem::create_directory(dir_ / "empty");
     TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(dir_ / "empty") + " && exec " +
                                         Program(c.program, "--bogus")));
+    // The lines reach the pane a moment after the program has ended.
+    const std::string prefix = std::string(c.program) + ": ";
+    EXPECT_TRUE(s.WaitFor(prefix + "unrecognized option '--bogus'")) << s.AllText();
+    EXPECT_TRUE(s.WaitFor(prefix + "usage: " + c.program)) << s.AllText();
     int code = -1;
     ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
     EXPECT_EQ(code, c.code);
-    const std::string text = s.AllText();
-    EXPECT_NE(text.find(std::string(c.program) + ": unrecognized option '--bogus'"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find(std::string(c.program) + ": usage: " + c.program), std::string::npos)
-        << text;
+    EXPECT_EQ(s.AlternateScreen(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "empty"));
     std::filesystem::remove_all(dir_ / "empty");
   }
@@ -189,9 +188,7 @@ TEST_F(ViewPagerE2e, AnUnreadableFileLeavesItsReason) {
   ASSERT_TRUE(s.WaitScreen("Error on opening")) << s.Screen();
   s.Keys({"Enter"});
   ExpectEnded(s, 1);
-  EXPECT_NE(s.AllText().find("view: cannot open " + secret + ": Permission denied"),
-            std::string::npos)
-      << s.AllText();
+  EXPECT_TRUE(s.WaitFor("view: cannot open " + secret + ": Permission denied")) << s.AllText();
 }
 
 // A name that does not exist: the file dialog, as ever; quit, the reason
@@ -201,9 +198,7 @@ TEST_F(ViewPagerE2e, AMissingFileLeavesItsReason) {
   ASSERT_TRUE(s.WaitScreen(" View File ")) << s.Screen();
   s.Keys({"Escape"});
   ExpectEnded(s, 1);
-  EXPECT_NE(s.AllText().find("view: cannot open missing.txt: No such file or directory"),
-            std::string::npos)
-      << s.AllText();
+  EXPECT_TRUE(s.WaitFor("view: cannot open missing.txt: No such file or directory")) << s.AllText();
 }
 
 }  // namespace
