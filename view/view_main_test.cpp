@@ -91,7 +91,7 @@ TEST_F(ViewMainTest, AFileOnTheCommandLineIsShownOnceThenViewEnds) {
   ExpectBrowsing(file_);
   Check([this] { EXPECT_FALSE(Shows(" View File ")); });
   vs_.Key(KeyEsc);
-  EXPECT_EQ(Run({file_, other_}), 0);  // only the first argument counts
+  EXPECT_EQ(Run({file_, other_}), 0);  // a list: closing the window ends VIEW
   EXPECT_TRUE(Closed());
   EXPECT_EQ(vs_.Output().find(" View File "), std::string::npos) << "no file dialog";
   EXPECT_TRUE(vs_.ScriptEmpty());
