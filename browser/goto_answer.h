@@ -1,9 +1,9 @@
 // The answer to the browser's go-to question, and where it leads.
 //
-// The question takes what AskGotoLine always took, a line (hex: row) number
-// of at least 1 in decimal or "$" and hexadecimal digits, and two forms of
-// its own: "N%", a place N percent (0 to 100) into the file, and "@N", the
-// line that holds byte N of the file. Numbers are read by the rules of
+// The question takes a line (hex: row) number of at least 1 in decimal or
+// "$" and hexadecimal digits, as AskGotoLine reads it, and two more forms:
+// "N%", a place N percent (0 to 100) into the file, and "@N", the line that
+// holds byte N of the file. Numbers are read by the rules of
 // TextToLong, 64 bits wide (line numbers and positions pass 2^31 on the
 // host); blanks around the answer and the number are ignored.
 #pragma once

@@ -2,8 +2,8 @@
 // only the exact words "--help", "--version" and "--". Every argument before
 // a "--" is looked at for an option the programs do not know, as Linux
 // programs refuse one ("-h" and "--helpx" are no names then; "./-h" and
-// "-- -h" are); a "--" further on stays an argument of the program, as it
-// always was, but nothing after it is an option.
+// "-- -h" are); a "--" further on stays an argument of the program, but
+// nothing after it is an option.
 #include "lib/command_line.h"
 
 #include <algorithm>

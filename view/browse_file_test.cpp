@@ -917,7 +917,7 @@ TEST_F(BrowseFileTest, PagerKeysMove) {
       {{CharKey('5'), CharKey('g')}, 5},
       {{CharKey('5'), CharKey('0'), CharKey('%')}, 106},
       {{CharKey('%')}, 1},
-      {{CtrlKey('C')}, 22},  // a DOS key, as it always was
+      {{CtrlKey('C')}, 22},  // a DOS key keeps its command
       {{CharKey('7'), KeyDown, CharKey('G')}, 180},
   };
   for (const auto& step : steps) {

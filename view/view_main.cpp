@@ -18,8 +18,8 @@
 // A named file that cannot be shown (missing, unreadable, a directory that
 // cannot be listed or, in a list, any directory) gives a line with the
 // system's reason, written once the terminal is given back, and the exit
-// code 1 unless a file was shown after it. The boxes stay as they are: a
-// missing name still leads to the file dialog, an unreadable file to the
+// code 1 unless a file was shown after it. The boxes are the DOS program's: a
+// missing name leads to the file dialog, an unreadable file to the
 // window's two boxes, an empty one to its box (an empty file is shown as
 // refused, not as a failure: no line, exit code 0). The start command of the
 // command line (+N, +/text, +) goes with the first window.

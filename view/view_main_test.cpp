@@ -267,8 +267,8 @@ TEST_F(ViewMainTest, FilesThatCannotBeShownLeaveTheirReasons) {
                          "cannot open " + (dir_ / "sub") + ": Is a directory",
                      }));
 
-  // One name: the file dialog, as ever; quit, the reason stays and the code
-  // is 1. Chosen and shown there, the code is 0.
+  // One name that is no file opens the file dialog; quit, the reason stays
+  // and the code is 1. Chosen and shown there, the code is 0.
   for (const std::string& name : {missing, loop}) {
     ExpectFileDialog();
     vs_.Key(KeyEsc);

@@ -191,7 +191,7 @@ TEST_F(ViewPagerE2e, AnUnreadableFileLeavesItsReason) {
   EXPECT_TRUE(s.WaitFor("view: cannot open " + secret + ": Permission denied")) << s.AllText();
 }
 
-// A name that does not exist: the file dialog, as ever; quit, the reason
+// A name that does not exist opens the file dialog; quit, the reason
 // stands on standard error and the exit code is 1.
 TEST_F(ViewPagerE2e, AMissingFileLeavesItsReason) {
   TmuxSession s(InDir(View("missing.txt")));
