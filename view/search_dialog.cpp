@@ -42,6 +42,15 @@ void SetSearchDefaults() {
   SearchBackwards = false;
 }
 
+PString SearchOptionLetters() {
+  // Built in a local: g++ 12 warns falsely (-Wrestrict) on a literal
+  // assigned to the caller's string.
+  PString letters(1, 'G');
+  if (SearchIgnoreCase) letters += 'U';
+  if (SearchBackwards) letters += 'B';
+  return letters;
+}
+
 bool SearchDialog(PString& text, PString& options) {
   bool result = false;
   text = Cut(text, SearchTextLength);
@@ -95,12 +104,7 @@ bool SearchDialog(PString& text, PString& options) {
                      ColorKindRed);
           dlg.SetCurrentField(textField);
         } else {
-          // Built in a local: g++ 12 warns falsely (-Wrestrict) on a
-          // literal assigned to the caller's string.
-          PString letters(1, 'G');
-          if (SearchIgnoreCase) letters += 'U';
-          if (SearchBackwards) letters += 'B';
-          options = letters;
+          options = SearchOptionLetters();
           result = true;
           done = true;
         }
