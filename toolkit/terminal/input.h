@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "toolkit/terminal/key_codes.h"
 #include "toolkit/terminal/key_decoder.h"
-#include "toolkit/terminal/keyboard.h"
 
 namespace input {
 
