@@ -38,7 +38,7 @@
 
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/host/terminal.h"
-#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/mouse_state.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/screen_session.h"
 

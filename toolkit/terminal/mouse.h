@@ -7,11 +7,9 @@
 #include <cstdint>
 
 #include "toolkit/terminal/key_codes.h"
+#include "toolkit/terminal/mouse_state.h"
 
 extern bool MousePresent;
-extern int MouseRow;     // 1-based, on the screen
-extern int MouseColumn;  // 1-based, on the 80-column screen
-extern int MouseRepeatTicks;
 
 void MouseOn();
 void MouseOff();
