@@ -28,9 +28,9 @@
 #include "toolkit/host/standard_streams.h"
 #include "toolkit/host/terminal.h"
 #include "toolkit/host/video.h"
+#include "toolkit/terminal/bell.h"
 #include "toolkit/terminal/presenter.h"
 #include "toolkit/terminal/screen_session.h"
-#include "toolkit/terminal/timer.h"
 
 int ScreenColumns = 80;
 int ScreenRows = 25;
@@ -327,7 +327,7 @@ void WriteText(std::string_view text) {
         out += '\b';
         continue;
       case 0x07:
-        if (!pass) ErrorBeep();
+        if (!pass) RingBell();
         out += '\a';
         continue;
       default:
