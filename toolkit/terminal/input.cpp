@@ -16,20 +16,14 @@
 // the terminal column minus the centring offset; a press or wheel outside
 // the grid is ignored, a release or motion outside it is held to its edge.
 //
-// Waiting: NextKey waits on the terminal with a timeout until the next
+// Waiting: NextKey waits on the source with a timeout until the next
 // deadline (a lone ESC settles after the Esc delay, a repeat falls due), using
-// ClockMs. With the virtual screen's script, the script delivers its next
-// item whenever the program waits (a resize of the virtual terminal is
-// taken first, as a read of the real one takes it); KeyReady and
-// MouseButtonDown poll, and
-// deliver the next item only on the second poll in a row that finds nothing,
-// so that a loop throwing away typed-ahead keys does not eat the script
-// while a polling loop still sees it. An empty script makes a wait end the
-// script (Exhausted: the virtual screen throws; a lone ESC is settled
-// first), and so does a polling loop that spins on an empty script. A wait for a device (the print
-// spooler) looks at the input now and then: with a script it takes the next
-// item each time, but an empty script does not end that wait. Long work
-// looks for Esc the same way, but leaves every other key queued.
+// ClockMs; KeyReady and MouseButtonDown poll it. A wait for a device (the
+// print spooler) looks at the input now and then, and long work looks for
+// Esc the same way, but leaves every other key queued. The source is the
+// terminal; test support installs its script as the source instead
+// (toolkit/terminal/testing/scripted_input.h), so the programs carry none of
+// it.
 #include "toolkit/terminal/input.h"
 
 #include <algorithm>
@@ -50,7 +44,6 @@ namespace {
 
 constexpr std::uint8_t kLeftBit = 1, kRightBit = 2, kMiddleBit = 4;
 constexpr int kTickMs = 55;
-constexpr long kSpinLimit = 100000;
 
 struct Item {
   enum class Kind : std::uint8_t { Key, MouseKey, MouseQuiet } kind = Kind::Key;
@@ -78,9 +71,6 @@ struct InputState {
   std::int64_t repeatDeadline = -1;
   std::deque<MouseEvent> events;
   bool dragging = false, dragEnded = false;
-  Script* script = nullptr;
-  int emptyPolls = 0;
-  long spins = 0;
 };
 
 // The one input stream of the program: queued items, the decoder, the mouse
@@ -156,14 +146,6 @@ void CheckTimers() {
   }
 }
 
-std::int64_t NextDeadline() {
-  InputState& s = TheInput();
-  std::int64_t d = -1;
-  if (s.decoder.Pending() && s.escDeadline >= 0) d = s.escDeadline;
-  if (s.held && s.repeatDeadline >= 0 && (d < 0 || s.repeatDeadline < d)) d = s.repeatDeadline;
-  return d;
-}
-
 void Apply(const Item& it) {
   InputState& s = TheInput();
   if (it.kind == Item::Kind::Key) return;
@@ -197,15 +179,13 @@ bool TakeKey(KeyCode& key) {
   return true;
 }
 
-void TakeResize() {
-  if (CurrentTerminal().TakeResize() && resizeHook) resizeHook();
-}
-
-void ReadTerminal(int timeoutMs) {
+// One read of the terminal; a resize that came meanwhile is taken unless the
+// reader leaves it for later.
+void ReadTerminal(int timeoutMs, bool takeResize = true) {
   Terminal& t = CurrentTerminal();
   char buffer[512];
   int n = t.Read(buffer, sizeof buffer, timeoutMs);
-  TakeResize();
+  if (takeResize) TakeResize();
   if (n > 0) {
     FeedBytes(std::string_view(buffer, static_cast<std::size_t>(n)));
   } else if (n == kReadClosed) {
@@ -213,43 +193,27 @@ void ReadTerminal(int timeoutMs) {
   }
 }
 
-// One blocking round: waits until input comes or the next deadline passes.
-void WaitRound() {
-  InputState& s = TheInput();
-  std::int64_t deadline = NextDeadline();
-  if (s.script) {
-    TakeResize();
-    if (s.script->Deliver(deadline)) return;
-    if (s.decoder.Pending()) {
-      if (ClockIsVirtual() && s.escDeadline > ClockMs()) AdvanceClock(s.escDeadline - ClockMs());
-      Settle();
-      return;
-    }
-    s.script->Exhausted();
+// The terminal as the source: each round is one read of what it has.
+class TerminalSource : public Source {
+ public:
+  void Wait() override {
+    const std::int64_t deadline = NextDeadline();
+    int timeout = -1;
+    if (deadline >= 0) timeout = static_cast<int>(std::max<std::int64_t>(0, deadline - ClockMs()));
+    ReadTerminal(timeout);
   }
-  int timeout = -1;
-  if (deadline >= 0) timeout = static_cast<int>(std::max<std::int64_t>(0, deadline - ClockMs()));
-  ReadTerminal(timeout);
-}
+  void Poll() override { ReadTerminal(0); }
+  void LookWhileDeviceWaits() override { ReadTerminal(0); }
+  // A read without taking a resize: the screen is not laid out again in the
+  // middle of the work.
+  void LookDuringWork() override { ReadTerminal(0, false); }
+};
 
-// One round without waiting.
-void PollRound() {
-  InputState& s = TheInput();
-  if (s.script) {
-    TakeResize();
-    if (++s.emptyPolls < 2) return;
-    s.emptyPolls = 0;
-    if (s.script->Deliver(NextDeadline())) {
-      s.spins = 0;
-      return;
-    }
-    if (++s.spins > kSpinLimit) {
-      s.spins = 0;
-      s.script->Exhausted();
-    }
-    return;
-  }
-  ReadTerminal(0);
+Source* installedSource = nullptr;
+
+Source& TheSource() {
+  static TerminalSource terminal;
+  return installedSource != nullptr ? *installedSource : terminal;
 }
 
 Item MouseItem(Item::Kind kind, KeyCode key) {
@@ -264,8 +228,32 @@ Item MouseItem(Item::Kind kind, KeyCode key) {
 
 }  // namespace
 
-void SetScript(Script* script) {
-  TheInput().script = script;
+void SetSource(Source* source) {
+  installedSource = source;
+}
+
+std::int64_t NextDeadline() {
+  InputState& s = TheInput();
+  std::int64_t d = -1;
+  if (s.decoder.Pending() && s.escDeadline >= 0) d = s.escDeadline;
+  if (s.held && s.repeatDeadline >= 0 && (d < 0 || s.repeatDeadline < d)) d = s.repeatDeadline;
+  return d;
+}
+
+void TakeResize() {
+  if (CurrentTerminal().TakeResize() && resizeHook) resizeHook();
+}
+
+bool SequencePending() {
+  return TheInput().decoder.Pending();
+}
+
+std::int64_t SequenceDeadline() {
+  return TheInput().escDeadline;
+}
+
+void SettleSequence() {
+  Settle();
 }
 
 void SetEscDelay(int ms) {
@@ -370,10 +358,8 @@ void MouseOnScreen(const MouseReport& r) {
 }
 
 void Reset() {
-  InputState& s = TheInput();
-  Script* script = s.script;
-  s = InputState{};
-  s.script = script;
+  TheInput() = InputState{};
+  TheSource().ResetIdle();
   MouseRow = 1;
   MouseColumn = 1;
 }
@@ -396,15 +382,14 @@ void DropTypeAhead() {
 bool KeyWaiting() {
   CheckTimers();
   if (KeyAtFront()) return true;
-  PollRound();
+  TheSource().Poll();
   CheckTimers();
   return KeyAtFront();
 }
 
 KeyCode WaitKey() {
   InputState& s = TheInput();
-  s.emptyPolls = 0;
-  s.spins = 0;
+  TheSource().ResetIdle();
   for (;;) {
     CheckTimers();
     KeyCode key = 0;
@@ -413,20 +398,13 @@ KeyCode WaitKey() {
       s.dragEnded = false;
       return MouseEventKey;
     }
-    WaitRound();
+    TheSource().Wait();
   }
 }
 
 bool EscWhileWaiting() {
-  InputState& s = TheInput();
   try {
-    if (s.script) {
-      TakeResize();
-      // An empty script gives up nothing: the device may still end by itself.
-      if (!s.script->Deliver(NextDeadline()) && s.decoder.Pending()) Settle();
-    } else {
-      ReadTerminal(0);
-    }
+    TheSource().LookWhileDeviceWaits();
   } catch (...) {
     return false;
   }
@@ -439,18 +417,7 @@ bool EscWhileWaiting() {
 
 bool EscTypedAhead() {
   InputState& s = TheInput();
-  if (s.script) {
-    if (!s.script->Deliver(NextDeadline()) && s.decoder.Pending()) Settle();
-  } else {
-    Terminal& t = CurrentTerminal();
-    char buffer[512];
-    const int n = t.Read(buffer, sizeof buffer, 0);
-    if (n > 0) {
-      FeedBytes(std::string_view(buffer, static_cast<std::size_t>(n)));
-    } else if (n == kReadClosed) {
-      t.Closed();
-    }
-  }
+  TheSource().LookDuringWork();
   CheckTimers();
   auto& st = s.stream;
   const auto isEsc = [](const Item& it) { return it.kind == Item::Kind::Key && it.key == KeyEsc; };
@@ -466,7 +433,7 @@ bool EscTypedAhead() {
 }
 
 bool ButtonHeld() {
-  PollRound();
+  TheSource().Poll();
   CheckTimers();
   return TheInput().held != 0;
 }
@@ -484,7 +451,7 @@ void WaitLeftRelease() {
     }
     if (!(s.held & kLeftBit)) return;
     CheckTimers();
-    WaitRound();
+    TheSource().Wait();
   }
 }
 
