@@ -18,6 +18,15 @@ namespace {
 int initStatus = InitOk;
 std::vector<Window*> shownStack;
 
+// Every shown window follows the screen's new height, from the bottom of the
+// stack up; a copy is walked, as drawing may open and close windows, and a
+// window closed meanwhile is left out.
+void LayOutShownWindows() {
+  const std::vector<Window*> windows = shownStack;
+  for (Window* w : windows)
+    if (std::find(shownStack.begin(), shownStack.end(), w) != shownStack.end()) w->FollowScreen();
+}
+
 }  // namespace
 
 const std::vector<Window*>& ShownWindows() {
@@ -234,6 +243,7 @@ void Window::Unstack() {
 void Window::Stack() {
   Unstack();
   shownStack.push_back(this);
+  SetWindowsLayOut(LayOutShownWindows);
   FollowScreenHeight();
 }
 
