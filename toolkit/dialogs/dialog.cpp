@@ -88,13 +88,6 @@ int Dialog::AddChoiceGroup(std::string_view prompt, const FieldPlacement& place,
   return n;
 }
 
-int Dialog::AddChoiceGroup(std::string_view prompt, int promptRow, int promptColumn, int row,
-                           int column, int width, int height, int itemWidth, std::uint16_t help,
-                           std::uint8_t& value) {
-  return AddChoiceGroup(
-      prompt, {{promptRow, promptColumn}, {row, column}, width, height, itemWidth}, help, value);
-}
-
 bool Dialog::AddChoice(std::string_view text, int row, int column, std::uint8_t value) {
   if (lastChoiceGroup_ < 0 || lastChoiceGroup_ >= FieldCount()) return false;
   static_cast<ChoiceGroup*>(fields_[static_cast<std::size_t>(lastChoiceGroup_)].get())
@@ -113,12 +106,6 @@ int Dialog::AddFlagGroup(std::string_view prompt, const FieldPlacement& place, s
   return n;
 }
 
-int Dialog::AddFlagGroup(std::string_view prompt, int promptRow, int promptColumn, int row,
-                         int column, int width, int height, int itemWidth, std::uint16_t help) {
-  return AddFlagGroup(prompt, {{promptRow, promptColumn}, {row, column}, width, height, itemWidth},
-                      help);
-}
-
 bool Dialog::AddFlag(std::string_view text, int row, int column, bool& value) {
   if (lastFlagGroup_ < 0 || lastFlagGroup_ >= FieldCount()) return false;
   static_cast<FlagGroup*>(fields_[static_cast<std::size_t>(lastFlagGroup_)].get())
@@ -134,13 +121,6 @@ int Dialog::AddEntryField(std::string_view prompt, const FieldPlacement& place,
   e->SetPrompt(prompt, place.prompt.row, place.prompt.column);
   e->SetHelp(help);
   return AddField(std::move(e));
-}
-
-int Dialog::AddEntryField(std::string_view prompt, int promptRow, int promptColumn,
-                          std::string_view mask, int row, int column, int width, int length,
-                          std::uint16_t help, PString& value) {
-  return AddEntryField(prompt, {{promptRow, promptColumn}, {row, column}, width}, mask, length,
-                       help, value);
 }
 
 DialogField* Dialog::Field(int n) const {

@@ -112,12 +112,6 @@ class Dialog : public CommandWindow {
   // An entry field of up to `length` characters.
   int AddEntryField(std::string_view prompt, const FieldPlacement& place, std::string_view mask,
                     int length, std::uint16_t help, PString& value);
-  int AddChoiceGroup(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
-                     int width, int height, int itemWidth, std::uint16_t help, std::uint8_t& value);
-  int AddFlagGroup(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
-                   int width, int height, int itemWidth, std::uint16_t help);
-  int AddEntryField(std::string_view prompt, int promptRow, int promptColumn, std::string_view mask,
-                    int row, int column, int width, int length, std::uint16_t help, PString& value);
 
   void FieldDefaultsOn(std::uint32_t mask) { fieldDefaults_ |= mask; }
   void FieldDefaultsOff(std::uint32_t mask) { fieldDefaults_ &= ~mask; }
