@@ -82,31 +82,32 @@ struct KeySet {
 constexpr KeySet Cursor(KeyCode plain, KeyCode ctrl, KeyCode alt) {
   return {plain, plain, ctrl, alt, true};
 }
+// F1..F10 are consecutive scan codes in each of the four sets.
 constexpr KeySet Fkey(int n) {
   if (n <= 10) {
-    auto k = static_cast<KeyCode>(n - 1);
-    return {static_cast<KeyCode>((0x3B + k) << 8), static_cast<KeyCode>((0x54 + k) << 8),
-            static_cast<KeyCode>((0x5E + k) << 8), static_cast<KeyCode>((0x68 + k) << 8), false};
+    const auto k = static_cast<KeyCode>((n - 1) << 8);
+    return {static_cast<KeyCode>(KeyF1 + k), static_cast<KeyCode>(KeyShiftF1 + k),
+            static_cast<KeyCode>(KeyCtrlF1 + k), static_cast<KeyCode>(KeyAltF1 + k), false};
   }
-  return n == 11 ? KeySet{0x8500, 0x8700, 0x8900, 0x8B00, false}
-                 : KeySet{0x8600, 0x8800, 0x8A00, 0x8C00, false};
+  return n == 11 ? KeySet{KeyF11, KeyShiftF11, KeyCtrlF11, KeyAltF11, false}
+                 : KeySet{KeyF12, KeyShiftF12, KeyCtrlF12, KeyAltF12, false};
 }
 // A key that already carries its Shift (rxvt's shifted function keys).
 constexpr KeySet Only(KeyCode k) {
   return {k, k, NoKey, NoKey, true};
 }
 
-constexpr KeySet kUp = Cursor(0x4800, 0x8D00, 0x9800);
-constexpr KeySet kDown = Cursor(0x5000, 0x9100, 0xA000);
-constexpr KeySet kRight = Cursor(0x4D00, 0x7400, 0x9D00);
-constexpr KeySet kLeft = Cursor(0x4B00, 0x7300, 0x9B00);
-constexpr KeySet kHome = Cursor(0x4700, 0x7700, 0x9700);
-constexpr KeySet kEnd = Cursor(0x4F00, 0x7500, 0x9F00);
-constexpr KeySet kCenter = Cursor(0x4C00, 0x8F00, NoKey);
-constexpr KeySet kIns = Cursor(0x5200, 0x9200, 0xA200);
-constexpr KeySet kDel = Cursor(0x5300, 0x9300, 0xA300);
-constexpr KeySet kPgUp = Cursor(0x4900, 0x8400, 0x9900);
-constexpr KeySet kPgDn = Cursor(0x5100, 0x7600, 0xA100);
+constexpr KeySet kUp = Cursor(KeyUp, KeyCtrlUp, KeyAltUp);
+constexpr KeySet kDown = Cursor(KeyDown, KeyCtrlDown, KeyAltDown);
+constexpr KeySet kRight = Cursor(KeyRight, KeyCtrlRight, KeyAltRight);
+constexpr KeySet kLeft = Cursor(KeyLeft, KeyCtrlLeft, KeyAltLeft);
+constexpr KeySet kHome = Cursor(KeyHome, KeyCtrlHome, KeyAltHome);
+constexpr KeySet kEnd = Cursor(KeyEnd, KeyCtrlEnd, KeyAltEnd);
+constexpr KeySet kCenter = Cursor(KeyCenter, KeyCtrlCenter, NoKey);
+constexpr KeySet kIns = Cursor(KeyIns, KeyCtrlIns, KeyAltIns);
+constexpr KeySet kDel = Cursor(KeyDel, KeyCtrlDel, KeyAltDel);
+constexpr KeySet kPgUp = Cursor(KeyPgUp, KeyCtrlPgUp, KeyAltPgUp);
+constexpr KeySet kPgDn = Cursor(KeyPgDn, KeyCtrlPgDn, KeyAltPgDn);
 
 struct LetterKey {
   char final;
@@ -132,35 +133,56 @@ struct TildeKey {
   KeySet keys;
 };
 constexpr std::array<TildeKey, 28> kTildeKeys = {{
-    {1, kHome},         {2, kIns},          {3, kDel},          {4, kEnd},
-    {5, kPgUp},         {6, kPgDn},         {7, kHome},         {8, kEnd},
-    {11, Fkey(1)},      {12, Fkey(2)},      {13, Fkey(3)},      {14, Fkey(4)},
-    {15, Fkey(5)},      {17, Fkey(6)},      {18, Fkey(7)},      {19, Fkey(8)},
-    {20, Fkey(9)},      {21, Fkey(10)},     {23, Fkey(11)},     {24, Fkey(12)},
-    {25, Only(0x5600)}, {26, Only(0x5700)}, {28, Only(0x5800)}, {29, Only(0x5900)},
-    {31, Only(0x5A00)}, {32, Only(0x5B00)}, {33, Only(0x5C00)}, {34, Only(0x5D00)},
+    {1, kHome},
+    {2, kIns},
+    {3, kDel},
+    {4, kEnd},
+    {5, kPgUp},
+    {6, kPgDn},
+    {7, kHome},
+    {8, kEnd},
+    {11, Fkey(1)},
+    {12, Fkey(2)},
+    {13, Fkey(3)},
+    {14, Fkey(4)},
+    {15, Fkey(5)},
+    {17, Fkey(6)},
+    {18, Fkey(7)},
+    {19, Fkey(8)},
+    {20, Fkey(9)},
+    {21, Fkey(10)},
+    {23, Fkey(11)},
+    {24, Fkey(12)},
+    {25, Only(KeyShiftF3)},
+    {26, Only(KeyShiftF4)},
+    {28, Only(KeyShiftF5)},
+    {29, Only(KeyShiftF6)},
+    {31, Only(KeyShiftF7)},
+    {32, Only(KeyShiftF8)},
+    {33, Only(KeyShiftF9)},
+    {34, Only(KeyShiftF10)},
 }};
 
 // SS3 keypad keys in application mode.
 constexpr std::array<std::pair<char, KeyCode>, 18> kKeypad = {{
-    {'M', 0x1C0D},
-    {'j', 0x372A},
-    {'k', 0x4E2B},
-    {'l', 0x332C},
-    {'m', 0x4A2D},
-    {'n', 0x532E},
-    {'o', 0x352F},
-    {'p', 0x5230},
-    {'q', 0x4F31},
-    {'r', 0x5032},
-    {'s', 0x5133},
-    {'t', 0x4B34},
-    {'u', 0x4C35},
-    {'v', 0x4D36},
-    {'w', 0x4737},
-    {'x', 0x4838},
-    {'y', 0x4939},
-    {'X', 0x0D3D},
+    {'M', KeyPadEnter},
+    {'j', KeyPadStar},
+    {'k', KeyPadPlus},
+    {'l', KeyComma},
+    {'m', KeyPadMinus},
+    {'n', KeyPadDot},
+    {'o', KeySlash},
+    {'p', KeyPad0},
+    {'q', KeyPad1},
+    {'r', KeyPad2},
+    {'s', KeyPad3},
+    {'t', KeyPad4},
+    {'u', KeyPad5},
+    {'v', KeyPad6},
+    {'w', KeyPad7},
+    {'x', KeyPad8},
+    {'y', KeyPad9},
+    {'X', KeyEquals},
 }};
 
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
@@ -489,24 +511,24 @@ Unit ParseUnit(std::string_view s) {
 KeyCode SingleByteKey(std::uint8_t b) {
   switch (b) {
     case 0x00:
-      return 0x0300;
+      return KeyCtrlAt;
     case 0x08:
     case 0x7F:
-      return 0x0E08;
+      return KeyBackspace;
     case 0x09:
-      return 0x0F09;
+      return KeyTab;
     case 0x0A:
-      return 0x240A;
+      return KeyCtrlJ;
     case 0x0D:
-      return 0x1C0D;
+      return KeyEnter;
     case 0x1C:
-      return 0x2B1C;
+      return KeyCtrlBackslash;
     case 0x1D:
-      return 0x1B1D;
+      return KeyCtrlRightBracket;
     case 0x1E:
-      return 0x071E;
+      return KeyCtrlCaret;
     case 0x1F:
-      return 0x0C1F;
+      return KeyCtrlUnderscore;
     default:
       break;
   }
@@ -520,13 +542,13 @@ KeyCode AltByteKey(std::uint8_t b) {
   switch (b) {
     case 0x08:
     case 0x7F:
-      return 0x0E00;
+      return KeyAltBackspace;
     case 0x0D:
-      return 0x1C00;
+      return KeyAltEnter;
     case 0x09:
-      return 0xA500;
+      return KeyAltTab;
     case ' ':
-      return 0x3920;
+      return KeySpace;
     default:
       break;
   }
@@ -569,9 +591,9 @@ void KeyDecoder::Expire(std::vector<DecodedInput>& out) {
     if (pending_ == "\x1b") {
       key(KeyEsc);
     } else if (pending_ == "\x1b[") {
-      key(0x1A00);
+      key(KeyAltLeftBracket);
     } else if (pending_ == "\x1bO") {
-      key(0x1800);
+      key(KeyAltO);
     }
     pending_.clear();
   }
@@ -595,8 +617,7 @@ bool IsDecodedKey(KeyCode key) {
     for (const auto& tk : kTildeKeys) addSet(tk.keys);
     for (int n = 1; n <= 12; ++n) addSet(Fkey(n));
     for (const auto& kp : kKeypad) add(kp.second);
-    for (KeyCode k : {KeyEsc, KeyShiftTab, KeyUp, KeyDown, static_cast<KeyCode>(0x1A00),
-                      static_cast<KeyCode>(0x1800)}) {
+    for (KeyCode k : {KeyEsc, KeyShiftTab, KeyUp, KeyDown, KeyAltLeftBracket, KeyAltO}) {
       add(k);
     }
     return t;
