@@ -42,8 +42,8 @@ inline constexpr int MouseFirstDelayTicks = 8;
 namespace input {
 namespace {
 
-constexpr std::uint8_t kLeftBit = 1, kRightBit = 2, kMiddleBit = 4;
-constexpr int kTickMs = 55;
+constexpr std::uint8_t LeftBit = 1, RightBit = 2, MiddleBit = 4;
+constexpr int TickMs = 55;
 
 struct Item {
   enum class Kind : std::uint8_t { Key, MouseKey, MouseQuiet } kind = Kind::Key;
@@ -124,7 +124,7 @@ bool PendingKey(KeyCode key) {
 }
 
 std::int64_t RepeatInterval() {
-  return std::max(1, MouseRepeatTicks) * kTickMs;
+  return std::max(1, MouseRepeatTicks) * TickMs;
 }
 
 void CheckTimers() {
@@ -188,7 +188,7 @@ void ReadTerminal(int timeoutMs, bool takeResize = true) {
   if (takeResize) TakeResize();
   if (n > 0) {
     FeedBytes(std::string_view(buffer, static_cast<std::size_t>(n)));
-  } else if (n == kReadClosed) {
+  } else if (n == ReadClosed) {
     t.Closed();
   }
 }
@@ -296,9 +296,9 @@ void MouseOnScreen(const MouseReport& r) {
     s.row = std::clamp(r.row, 1, ScreenRows);
     s.column = std::clamp(r.column, 1, ScreenColumns);
   };
-  std::uint8_t bit = r.button == 0   ? kLeftBit
-                     : r.button == 1 ? kMiddleBit
-                     : r.button == 2 ? kRightBit
+  std::uint8_t bit = r.button == 0   ? LeftBit
+                     : r.button == 1 ? MiddleBit
+                     : r.button == 2 ? RightBit
                                      : 0;
   using A = MouseReport::Action;
   switch (r.action) {
@@ -311,17 +311,17 @@ void MouseOnScreen(const MouseReport& r) {
       if (!inside || bit == 0) return;
       s.row = r.row;
       s.column = r.column;
-      std::uint8_t other = bit == kLeftBit ? kRightBit : bit == kRightBit ? kLeftBit : 0;
+      std::uint8_t other = bit == LeftBit ? RightBit : bit == RightBit ? LeftBit : 0;
       s.held |= bit;
       KeyCode key = (other && (s.held & other)) ? MouseBothKey
-                    : bit == kLeftBit           ? MouseLeftKey
-                    : bit == kRightBit          ? MouseRightKey
+                    : bit == LeftBit            ? MouseLeftKey
+                    : bit == RightBit           ? MouseRightKey
                                                 : MouseMiddleKey;
       Item it = MouseItem(Item::Kind::MouseKey, key);
       it.press = true;
       Push(it);
       s.events.push_back({true, bit, s.row, s.column});
-      s.repeatDeadline = ClockMs() + MouseFirstDelayTicks * kTickMs;
+      s.repeatDeadline = ClockMs() + MouseFirstDelayTicks * TickMs;
       return;
     }
     case A::Release: {
@@ -333,7 +333,7 @@ void MouseOnScreen(const MouseReport& r) {
       Item it = MouseItem(Item::Kind::MouseQuiet, 0);
       it.release = true;
       Push(it);
-      for (std::uint8_t b : {kLeftBit, kRightBit, kMiddleBit}) {
+      for (std::uint8_t b : {LeftBit, RightBit, MiddleBit}) {
         if (released & b) s.events.push_back({false, b, s.row, s.column});
       }
       if (!s.held) s.repeatDeadline = -1;
@@ -442,14 +442,14 @@ void WaitLeftRelease() {
   InputState& s = TheInput();
   for (;;) {
     for (auto it = s.events.begin(); it != s.events.end(); ++it) {
-      if (!it->press && it->button == kLeftBit) {
+      if (!it->press && it->button == LeftBit) {
         MouseRow = it->row;
         MouseColumn = it->column;
         s.events.erase(s.events.begin(), std::next(it));
         return;
       }
     }
-    if (!(s.held & kLeftBit)) return;
+    if (!(s.held & LeftBit)) return;
     CheckTimers();
     TheSource().Wait();
   }
