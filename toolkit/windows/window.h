@@ -49,16 +49,15 @@
 // parent's (they are looked at first): a frameless scroll bar inside a
 // window, for example.
 //
-// Each concept of a window has its file: window_frame (the frame and its
-// headers), window_hot_spots (hot spots and headers under the pointer),
-// window_save_under (the screen saved under it and the growing effect),
-// window_shadow, window_scroll_bars (the bars on its lines), window_move
-// (moving, zooming, dragging, following the screen's height); window.cpp
-// holds its life, the stack of shown windows, drawing, erasing and
-// sub-windows.
+// Each concept of a window is a part of its own that the window holds, with
+// its header: window_frame (the frame lines and the headers on them),
+// window_hot_spots, window_save_under (the screen saved under the window and
+// the growing effect), window_shadow, window_scroll_bars (the bars on its
+// lines). window_move.cpp moves, zooms and drags the window and follows the
+// screen's height; window.cpp holds its life, the stack of shown windows,
+// drawing, erasing and sub-windows.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
