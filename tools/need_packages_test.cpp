@@ -1,7 +1,8 @@
 // tools/need-packages against stand-ins: PATH holds only a directory of small
-// shell scripts for g++, cmake, make, tmux, man, id, sudo and apt-get, so each
-// case decides what the machine has. The apt-get stand-in logs its calls and
-// "installs" a package by putting its stand-in in place.
+// shell scripts for g++, cmake, make, tmux, man, clang++, clang-format, id,
+// sudo and apt-get, so each case decides what the machine has. The apt-get
+// stand-in logs its calls and "installs" a package by putting its stand-in
+// in place.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +63,8 @@ for p in "$@"; do
     libgtest-dev) echo gtest/gtest.h >> "$STUBS/headers" ;;
     libgmock-dev) echo gmock/gmock.h >> "$STUBS/headers" ;;
     libbenchmark-dev) echo benchmark/benchmark.h >> "$STUBS/headers" ;;
+    clang) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/clang++" ;;
+    clang-format) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/clang-format" ;;
   esac
 done
 )";
@@ -163,6 +166,7 @@ TEST(NeedPackages, NothingMissingIsQuietAndAsksNoPackageList) {
       {"no set given means build", [](Machine& m) { m.BuildTools(); }, ""},
       {"test", [](Machine& m) { m.BuildTools().TestTools(); }, "test"},
       {"bench", [](Machine& m) { m.BuildTools().Header("benchmark/benchmark.h"); }, "bench"},
+      {"ci", [](Machine& m) { m.BuildTools().Tool("clang++").Tool("clang-format"); }, "ci"},
       {"a newer g++ beside an old one",
        [](Machine& m) { m.BuildTools().Compiler("g++", "11.4.0").Compiler("g++-13", "13.1.0"); },
        "build"},
@@ -200,6 +204,8 @@ TEST(NeedPackages, InstallsWhatIsMissingAsRootOrThroughSudo) {
        "FAKE_UID=0", "apt-get update -q\napt-get install -y -q libpcre2-dev\n"},
       {"benchmarks", [](Machine& m) { m.BuildTools(); }, "bench", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q libbenchmark-dev\n"},
+      {"the checks of CI", [](Machine& m) { m.BuildTools().Tool("clang++"); }, "ci", "FAKE_UID=0",
+       "apt-get update -q\napt-get install -y -q clang-format\n"},
       {"through sudo -n", [](Machine& m) { m.BuildTools().TestTools().Tool("man"); }, "test bench",
        "FAKE_UID=1000 FAKE_SUDO=ok",
        "sudo -n true\nsudo -n apt-get update -q\napt-get update -q\n"
