@@ -1,0 +1,100 @@
+// The columns of a row of text as shown, and the cells that a range of those
+// columns holds (a window's width from a horizontal offset on): a character
+// a cell, wide ones in two columns, combining marks in the cell of the
+// character before them, placeholders for what must not reach the terminal
+// (unicode_text.h).
+//
+// A row is never cut inside a grapheme cluster: a cluster that an edge of
+// the range cuts (a wide character half outside, an emoji with its skin
+// tone) shows PlaceholderGlyph in each of its columns inside the range, so
+// the columns after it stay where they belong and no half of a character
+// reaches the terminal.
+//
+// Characters come one at a time, as a row is read from a file's pages;
+// a tab stop is a jump of the column (SkipTo), which the caller computes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/host/unicode_text.h"
+
+// Counts the columns of a text, character by character, as RowPlacer
+// places it.
+class ColumnCounter {
+ public:
+  void Put(char32_t cp);            // a character of the text
+  void PutByte(std::uint8_t byte);  // a byte that is not UTF-8
+  void Put(const Utf8Char& c);
+  void PutText(std::string_view utf8);
+  // On to column (if it lies ahead): a tab stop. A cluster boundary.
+  void SkipTo(std::int64_t column);
+
+  // The columns taken so far.
+  std::int64_t Column() const { return column_; }
+  // The column where the last cluster put starts: where a hit that begins
+  // with it shows.
+  std::int64_t ClusterColumn() const { return clusterColumn_; }
+
+ private:
+  ClusterBreaks breaks_;
+  std::int64_t column_ = 0;
+  std::int64_t clusterColumn_ = 0;
+};
+
+// The columns of a text as shown.
+std::int64_t TextColumns(std::string_view utf8);
+
+// A cell of a placed row.
+struct PlacedCell {
+  int column = 0;          // from the start of the range
+  std::uint8_t width = 1;  // 2: a wide character, which takes the next column too
+  char32_t glyph = U' ';
+  std::u32string_view marks;  // the combining marks drawn in the cell after glyph
+};
+
+// Places the columns [first, first + count) of a row. Columns that no cell
+// covers (after the row's end, a tab's blanks) are the caller's to fill.
+// Reused from row to row, it keeps its buffers.
+class RowPlacer {
+ public:
+  void Start(std::int64_t first, int count);
+
+  void Put(char32_t cp);
+  void PutByte(std::uint8_t byte);
+  void Put(const Utf8Char& c);
+  void PutText(std::string_view utf8);
+  void SkipTo(std::int64_t column);
+
+  // The row's column after what was put.
+  std::int64_t Column() const { return column_; }
+  // Nothing put from now on can show: the caller stops reading the row.
+  bool Full() const { return clusterStart_ >= end_; }
+
+  // The cells, in the order of their columns; valid until Start.
+  std::span<const PlacedCell> Finish();
+
+ private:
+  struct Cell {
+    std::int64_t column;
+    std::uint8_t width;
+    char32_t glyph;
+    std::uint32_t marksBegin, marksEnd;
+  };
+  void NewCell(std::uint8_t width, char32_t glyph);
+  void EndCluster();
+
+  std::int64_t first_ = 0, end_ = 0;
+  ClusterBreaks breaks_;
+  std::int64_t column_ = 0;
+  // The cluster being put: where it starts, its first cell and its marks.
+  std::int64_t clusterStart_ = 0;
+  std::size_t clusterCell_ = 0, clusterMarks_ = 0;
+  std::vector<Cell> cells_;
+  std::u32string marks_;
+  std::vector<PlacedCell> placed_;
+};

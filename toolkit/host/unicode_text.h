@@ -1,0 +1,112 @@
+// Unicode text as a terminal shows it: UTF-8 read a character at a time, the
+// columns each character takes, the characters that must never reach the
+// terminal raw, the clusters a row is never cut inside, and the case folding
+// that a search ignores case by. Pure functions over the Unicode data of the
+// utf8proc library; no table of our own.
+//
+// How a character shows (CharKindOf):
+// - Narrow and Wide: itself, in one or two columns (East Asian wide and
+//   fullwidth characters and emoji take two).
+// - Mark: a combining mark (nonspacing, spacing or enclosing) takes no column
+//   and is drawn in the cell of the character before it in its cluster.
+// - Placeholder: a character that a terminal would act on or not show at
+//   all: every C0 and C1 control and DEL, the bidirectional controls, the
+//   line and paragraph separators, an unassigned code point, and any other
+//   character of no width that is not a mark (zero width space, joiners,
+//   tags). It takes one column and shows PlaceholderOf(it), so no text is
+//   ever hidden, reordered or steered by what the file holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The glyph shown for a character that must not reach the terminal, and for
+// the columns of a wide character or cluster that an edge cuts: the diamond,
+// CP437's byte 4 and the placeholder that decoded CP437 rows show for a
+// character CP437 lacks (Utf8Placeholder), so one mark keeps one meaning. It
+// reads as a mark, never as a letter, and takes one column on every
+// terminal. U+FFFD would say that the bytes are broken, which they are not:
+// a byte that is not UTF-8 shows as its own CP437 glyph instead.
+inline constexpr char32_t PlaceholderGlyph = U'\u2666';
+
+enum class Utf8Status : std::uint8_t {
+  Valid,
+  Invalid,  // a byte that starts no valid sequence
+  Cut,      // a valid start of a sequence that the end of the bytes cuts short
+};
+
+// One character read from UTF-8.
+struct Utf8Char {
+  char32_t cp = 0;          // the character; for a byte that is not UTF-8, its value
+  std::uint8_t length = 0;  // the bytes it takes: 1 to 4 (0 only for no bytes)
+  Utf8Status status = Utf8Status::Invalid;
+  bool Valid() const { return status == Utf8Status::Valid; }
+};
+
+// The character at the front of bytes, held to the well-formed forms: no
+// overlong form (an ESC hidden in two bytes), no surrogate, nothing past
+// U+10FFFF. Otherwise the first byte stands for itself (length 1), Cut when
+// it starts a sequence that the end of bytes cuts short. Pass the bytes up to
+// the end of the text so that a sequence is seen whole.
+Utf8Char DecodeUtf8Char(const std::uint8_t* bytes, std::size_t count);
+Utf8Char DecodeUtf8Char(std::string_view bytes);
+
+// Appends the UTF-8 form of a Unicode scalar value (no surrogate).
+void AppendUtf8(std::string& out, char32_t cp);
+
+enum class CharKind : std::uint8_t { Narrow, Wide, Mark, Placeholder };
+
+CharKind CharKindOf(char32_t cp);
+
+// The columns a character takes as shown: 2 Wide, 0 Mark, 1 the others.
+int DisplayWidth(char32_t cp);
+
+inline bool ShowsAsPlaceholder(char32_t cp) {
+  return CharKindOf(cp) == CharKind::Placeholder;
+}
+
+// What shows for a Placeholder character: a C0 control and DEL show as
+// their CP437 glyphs (U+263A for 1, U+266A for CR), as every byte of an
+// undecoded row shows, so a lone CR reads the same decoded or not; every
+// other one as PlaceholderGlyph.
+char32_t PlaceholderOf(char32_t cp);
+
+// The glyph of a byte that is not UTF-8: its CP437 glyph.
+char32_t GlyphOfByte(std::uint8_t byte);
+
+// Grapheme cluster boundaries as the library finds them, fed one character
+// at a time in the order of the text. A byte that is not UTF-8, a tab
+// expanded to blanks and the start of a row are boundaries on both sides:
+// Reset() then.
+class ClusterBreaks {
+ public:
+  // True when a cluster starts at next: always for the first character.
+  bool BreakBefore(char32_t next);
+  void Reset() {
+    started_ = false;
+    state_ = 0;
+  }
+
+ private:
+  bool started_ = false;
+  char32_t previous_ = 0;
+  std::int32_t state_ = 0;  // the library's, for emoji and flag sequences
+};
+
+// The end of the cluster that starts at byte offset at of text; a byte that
+// is not UTF-8 is a cluster of its own. text.size() at its end.
+std::size_t ClusterEnd(std::string_view text, std::size_t at);
+// The start of the cluster that holds the byte before at (0 at the start):
+// the step back of a cursor.
+std::size_t ClusterStartBefore(std::string_view text, std::size_t at);
+
+// Unicode's simple case folding: one character for one, so that "ΚΑΛΗΜΈΡΑ"
+// and "Καλημέρα", "ŁÓDŹ" and "łódź" fold alike. Where the full folding takes
+// several characters (ß to "ss"), the simple one keeps the character or takes
+// its lower case when that folds to the same characters (ẞ to ß).
+char32_t SimpleCaseFold(char32_t cp);
+// A text folded character by character; a byte that is not UTF-8 stays as
+// it is.
+std::string SimpleCaseFoldUtf8(std::string_view text);
