@@ -1,8 +1,9 @@
 // The columns of a row and the cells of a range of them.
 //
-// Both the counter and the placer take each character through ShowChar, so
-// a row's columns count the same wherever they are counted (tab stops, the
-// horizontal offset, End, a hit's place) as where they are drawn.
+// The counter and the placer give each character the same columns (a wide
+// one 2, a mark that joins a cell 0, anything else 1), so a row's columns
+// count the same wherever they are counted (tab stops, the horizontal offset,
+// End, a hit's place) as where they are drawn; the tests hold them to it.
 //
 // The placer keeps the cells of the cluster being put apart until the next
 // cluster starts, since only then is it known whether an edge cuts it: a
@@ -18,36 +19,26 @@
 
 namespace {
 
-struct Shown {
-  bool startsCluster = true;
-  bool joins = false;      // a mark drawn in the cell before it
-  std::uint8_t width = 1;  // the columns of its own cell
-  char32_t glyph = 0;      // its own cell's glyph
-  char32_t mark = 0;       // a mark drawn on that glyph
-};
-
-Shown ShowChar(ClusterBreaks& breaks, char32_t cp) {
-  const bool starts = breaks.BreakBefore(cp);
-  switch (CharKindOf(cp)) {
-    case CharKind::Narrow:
-      return {starts, false, 1, cp, 0};
+// The columns of a character's own cell; 0 for a mark drawn in the cell
+// before it. A mark that starts a cluster gets a placeholder of its own.
+int ColumnsOf(CharKind kind, bool startsCluster) {
+  switch (kind) {
     case CharKind::Wide:
-      return {starts, false, 2, cp, 0};
-    case CharKind::Placeholder:
-      return {starts, false, 1, PlaceholderOf(cp), 0};
+      return 2;
     case CharKind::Mark:
-      if (!starts) return {false, true, 0, 0, cp};
-      return {true, false, 1, PlaceholderGlyph, cp};
+      return startsCluster ? 1 : 0;
+    default:
+      return 1;
   }
-  return {};
 }
 
 }  // namespace
 
 void ColumnCounter::Put(char32_t cp) {
-  const Shown s = ShowChar(breaks_, cp);
-  if (s.startsCluster) clusterColumn_ = column_;
-  column_ += s.width;
+  const CharShape shape = ShapeOf(cp);
+  const bool starts = breaks_.BreakBefore(cp, shape);
+  if (starts) clusterColumn_ = column_;
+  column_ += ColumnsOf(shape.kind, starts);
 }
 
 void ColumnCounter::PutByte(std::uint8_t) {
@@ -56,7 +47,7 @@ void ColumnCounter::PutByte(std::uint8_t) {
   ++column_;
 }
 
-void ColumnCounter::Put(const Utf8Char& c) {
+void ColumnCounter::Put(Utf8Char c) {
   if (c.Valid())
     Put(c.cp);
   else
@@ -93,40 +84,32 @@ void RowPlacer::Start(std::int64_t first, int count) {
   clusterMarks_ = 0;
   cells_.clear();
   marks_.clear();
-  placed_.clear();
 }
 
-void RowPlacer::NewCell(std::uint8_t width, char32_t glyph) {
-  const auto at = static_cast<std::uint32_t>(marks_.size());
-  cells_.push_back({column_, width, glyph, at, at});
-  column_ += width;
-}
-
-void RowPlacer::EndCluster() {
+void RowPlacer::CutCluster() {
   const std::int64_t start = clusterStart_, end = column_;
-  if (cells_.size() > clusterCell_ && (start < first_ || end > end_)) {
-    cells_.resize(clusterCell_);
-    marks_.resize(clusterMarks_);
-    const auto at = static_cast<std::uint32_t>(marks_.size());
-    for (std::int64_t c = std::max(start, first_); c < std::min(end, end_); ++c)
-      cells_.push_back({c, 1, PlaceholderGlyph, at, at});
-  }
-  clusterStart_ = column_;
-  clusterCell_ = cells_.size();
-  clusterMarks_ = marks_.size();
+  cells_.resize(clusterCell_);
+  marks_.resize(clusterMarks_);
+  const auto at = static_cast<std::uint32_t>(marks_.size());
+  for (std::int64_t c = std::max(start, first_); c < std::min(end, end_); ++c)
+    cells_.push_back({static_cast<int>(c - first_), 1, PlaceholderGlyph, at, at});
 }
 
-void RowPlacer::Put(char32_t cp) {
-  if (Full()) return;
-  const Shown s = ShowChar(breaks_, cp);
-  if (s.startsCluster) {
-    EndCluster();
-    if (Full()) return;
-  }
-  if (!s.joins) NewCell(s.width, s.glyph);
-  if (s.mark != 0) {
-    marks_.push_back(s.mark);
-    cells_.back().marksEnd = static_cast<std::uint32_t>(marks_.size());
+void RowPlacer::PutOther(char32_t cp, CharKind kind, bool startsCluster) {
+  switch (kind) {
+    case CharKind::Narrow:
+      NewCell(1, cp);
+      break;
+    case CharKind::Wide:
+      NewCell(2, cp);
+      break;
+    case CharKind::Placeholder:
+      NewCell(1, PlaceholderOf(cp));
+      break;
+    case CharKind::Mark:
+      if (startsCluster) NewCell(1, PlaceholderGlyph);
+      AddMark(cp);
+      break;
   }
 }
 
@@ -137,13 +120,6 @@ void RowPlacer::PutByte(std::uint8_t byte) {
   if (Full()) return;
   NewCell(1, GlyphOfByte(byte));
   EndCluster();
-}
-
-void RowPlacer::Put(const Utf8Char& c) {
-  if (c.Valid())
-    Put(c.cp);
-  else
-    PutByte(static_cast<std::uint8_t>(c.cp));
 }
 
 void RowPlacer::PutText(std::string_view utf8) {
@@ -163,11 +139,5 @@ void RowPlacer::SkipTo(std::int64_t column) {
 
 std::span<const PlacedCell> RowPlacer::Finish() {
   EndCluster();
-  placed_.clear();
-  placed_.reserve(cells_.size());
-  for (const Cell& c : cells_)
-    placed_.push_back(
-        {static_cast<int>(c.column - first_), c.width, c.glyph,
-         std::u32string_view(marks_.data() + c.marksBegin, c.marksEnd - c.marksBegin)});
-  return placed_;
+  return cells_;
 }

@@ -29,7 +29,7 @@ class ColumnCounter {
  public:
   void Put(char32_t cp);            // a character of the text
   void PutByte(std::uint8_t byte);  // a byte that is not UTF-8
-  void Put(const Utf8Char& c);
+  void Put(Utf8Char c);
   void PutText(std::string_view utf8);
   // On to column (if it lies ahead): a tab stop. A cluster boundary.
   void SkipTo(std::int64_t column);
@@ -54,7 +54,8 @@ struct PlacedCell {
   int column = 0;          // from the start of the range
   std::uint8_t width = 1;  // 2: a wide character, which takes the next column too
   char32_t glyph = U' ';
-  std::u32string_view marks;  // the combining marks drawn in the cell after glyph
+  // The combining marks drawn in the cell after glyph: RowPlacer::MarksOf.
+  std::uint32_t marksBegin = 0, marksEnd = 0;
 };
 
 // Places the columns [first, first + count) of a row. Columns that no cell
@@ -64,9 +65,26 @@ class RowPlacer {
  public:
   void Start(std::int64_t first, int count);
 
-  void Put(char32_t cp);
+  void Put(char32_t cp) {
+    if (Full()) return;
+    const CharShape shape = ShapeOf(cp);
+    const bool starts = breaks_.BreakBefore(cp, shape);
+    if (starts) {
+      EndCluster();
+      if (Full()) return;
+    }
+    if (shape.kind == CharKind::Narrow)
+      NewCell(1, cp);
+    else
+      PutOther(cp, shape.kind, starts);
+  }
   void PutByte(std::uint8_t byte);
-  void Put(const Utf8Char& c);
+  void Put(Utf8Char c) {
+    if (c.Valid())
+      Put(c.cp);
+    else
+      PutByte(static_cast<std::uint8_t>(c.cp));
+  }
   void PutText(std::string_view utf8);
   void SkipTo(std::int64_t column);
 
@@ -77,16 +95,30 @@ class RowPlacer {
 
   // The cells, in the order of their columns; valid until Start.
   std::span<const PlacedCell> Finish();
+  std::u32string_view MarksOf(const PlacedCell& cell) const {
+    return std::u32string_view(marks_).substr(cell.marksBegin, cell.marksEnd - cell.marksBegin);
+  }
 
  private:
-  struct Cell {
-    std::int64_t column;
-    std::uint8_t width;
-    char32_t glyph;
-    std::uint32_t marksBegin, marksEnd;
-  };
-  void NewCell(std::uint8_t width, char32_t glyph);
-  void EndCluster();
+  // A cell's column is taken from the range's start when it is made; one
+  // that lies outside the range is dropped before anyone reads it.
+  void NewCell(std::uint8_t width, char32_t glyph) {
+    const auto at = static_cast<std::uint32_t>(marks_.size());
+    cells_.push_back({static_cast<int>(column_ - first_), width, glyph, at, at});
+    column_ += width;
+  }
+  void AddMark(char32_t mark) {
+    marks_.push_back(mark);
+    cells_.back().marksEnd = static_cast<std::uint32_t>(marks_.size());
+  }
+  void EndCluster() {
+    if ((clusterStart_ < first_ || column_ > end_) && cells_.size() > clusterCell_) CutCluster();
+    clusterStart_ = column_;
+    clusterCell_ = cells_.size();
+    clusterMarks_ = marks_.size();
+  }
+  void CutCluster();
+  void PutOther(char32_t cp, CharKind kind, bool startsCluster);
 
   std::int64_t first_ = 0, end_ = 0;
   ClusterBreaks breaks_;
@@ -94,7 +126,6 @@ class RowPlacer {
   // The cluster being put: where it starts, its first cell and its marks.
   std::int64_t clusterStart_ = 0;
   std::size_t clusterCell_ = 0, clusterMarks_ = 0;
-  std::vector<Cell> cells_;
+  std::vector<PlacedCell> cells_;
   std::u32string marks_;
-  std::vector<PlacedCell> placed_;
 };

@@ -10,7 +10,7 @@ namespace {
 
 // The cells checked for order and bounds, then shown as UTF-8: each cell's
 // glyph and marks, "_" for a column no cell covers before the last cell.
-std::string Render(std::span<const PlacedCell> cells, int count) {
+std::string Render(const RowPlacer& placer, std::span<const PlacedCell> cells, int count) {
   std::string out;
   int column = 0;
   for (const PlacedCell& c : cells) {
@@ -19,7 +19,7 @@ std::string Render(std::span<const PlacedCell> cells, int count) {
     EXPECT_LE(c.column + c.width, count) << "a cell outside the range";
     for (; column < c.column; ++column) out += '_';
     AppendUtf8(out, c.glyph);
-    for (char32_t m : c.marks) AppendUtf8(out, m);
+    for (char32_t m : placer.MarksOf(c)) AppendUtf8(out, m);
     column += c.width;
   }
   return out;
@@ -29,7 +29,7 @@ std::string Place(std::string_view text, std::int64_t first, int count) {
   RowPlacer placer;
   placer.Start(first, count);
   placer.PutText(text);
-  return Render(placer.Finish(), count);
+  return Render(placer, placer.Finish(), count);
 }
 
 }  // namespace
@@ -110,12 +110,12 @@ TEST(TextColumns, StopsReadingAfterTheRange) {
   std::size_t read = 0;
   while (!placer.Full() && read < row.size()) placer.Put(row[read++]);
   EXPECT_EQ(read, 6u);  // the marks on c, then d
-  EXPECT_EQ(Render(placer.Finish(), 3), "abc\u0301\u0328");
+  EXPECT_EQ(Render(placer, placer.Finish(), 3), "abc\u0301\u0328");
 
   placer.Start(0, 3);
   placer.PutText("ab日本");
   EXPECT_TRUE(placer.Full());
-  EXPECT_EQ(Render(placer.Finish(), 3), "ab♦");
+  EXPECT_EQ(Render(placer, placer.Finish(), 3), "ab♦");
 }
 
 TEST(TextColumns, TabStopsLeaveTheirColumnsToTheCaller) {
@@ -127,14 +127,14 @@ TEST(TextColumns, TabStopsLeaveTheirColumnsToTheCaller) {
   placer.SkipTo(4);           // behind: no move
   placer.PutText("日");
   EXPECT_EQ(placer.Column(), 12);
-  EXPECT_EQ(Render(placer.Finish(), 20), "a_______♦\u0301b日");
+  EXPECT_EQ(Render(placer, placer.Finish(), 20), "a_______♦\u0301b日");
 
   // A tab's blanks cut no cluster, and the offset may fall among them.
   placer.Start(5, 10);
   placer.PutText("ab");
   placer.SkipTo(8);
   placer.PutText("日");
-  EXPECT_EQ(Render(placer.Finish(), 10), "___日");
+  EXPECT_EQ(Render(placer, placer.Finish(), 10), "___日");
 
   ColumnCounter counter;
   counter.PutText("a");
@@ -185,7 +185,7 @@ TEST(TextColumns, RandomRangesShowTheWholeRowsCells) {
     std::vector<std::u32string> wholeMarks;
     std::vector<const PlacedCell*> at(static_cast<std::size_t>(columns), nullptr);
     for (const PlacedCell& c : whole) {
-      wholeMarks.emplace_back(c.marks);
+      wholeMarks.emplace_back(placer.MarksOf(c));
       for (int k = 0; k < c.width; ++k) at[static_cast<std::size_t>(c.column + k)] = &c;
     }
     for (std::int64_t col = 0; col < columns; ++col)
@@ -206,11 +206,11 @@ TEST(TextColumns, RandomRangesShowTheWholeRowsCells) {
         EXPECT_EQ(w->column, col);
         EXPECT_EQ(w->width, c.width);
         EXPECT_EQ(w->glyph, c.glyph);
-        EXPECT_EQ(wholeMarks[static_cast<std::size_t>(w - whole.data())], c.marks);
+        EXPECT_EQ(wholeMarks[static_cast<std::size_t>(w - whole.data())], placer.MarksOf(c));
       } else {
         EXPECT_EQ(c.width, 1) << "cut at " << col;
         EXPECT_EQ(c.glyph, PlaceholderGlyph) << "cut at " << col;
-        EXPECT_TRUE(c.marks.empty());
+        EXPECT_TRUE(placer.MarksOf(c).empty());
       }
       covered += c.width;
     }

@@ -8,22 +8,25 @@
 // since a byte that is not UTF-8 must be kept and shown, and the choice of
 // what shows as a placeholder.
 //
-// Printable ASCII is answered without the library: it is narrow, folds by
-// one bit, and two printable ASCII characters always have a cluster
-// boundary between them, so plain text costs no call.
+// Speed: printable ASCII is answered without the library (it is narrow,
+// folds by one bit and has no special class for cluster boundaries). Any
+// other character costs one look-up of its properties, which give both its
+// kind and its boundary class, and is remembered in a small cache of the
+// characters met last (ShapeOf). The library's rules are asked only where either side
+// of a boundary has a special class (marks, joiners, emoji, flags, Hangul
+// jamo, controls): between two characters of no special class the rules
+// always break. So a screen of text in any script costs a few nanoseconds a
+// character.
 #include "toolkit/host/unicode_text.h"
 
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
 
 #include "toolkit/host/cp437.h"
 
 namespace {
-
-bool IsPrintableAscii(char32_t cp) {
-  return cp >= 0x20 && cp < 0x7F;
-}
 
 bool IsScalarValue(char32_t cp) {
   return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
@@ -37,7 +40,7 @@ bool IsBidiControl(char32_t cp) {
 
 }  // namespace
 
-Utf8Char DecodeUtf8Char(const std::uint8_t* bytes, std::size_t count) {
+Utf8Char DecodeUtf8Sequence(const std::uint8_t* bytes, std::size_t count) {
   if (count == 0) return {};
   const std::uint8_t lead = bytes[0];
   if (lead < 0x80) return {lead, 1, Utf8Status::Valid};
@@ -70,10 +73,6 @@ Utf8Char DecodeUtf8Char(const std::uint8_t* bytes, std::size_t count) {
   return {cp, static_cast<std::uint8_t>(length), Utf8Status::Valid};
 }
 
-Utf8Char DecodeUtf8Char(std::string_view bytes) {
-  return DecodeUtf8Char(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -92,31 +91,43 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-CharKind CharKindOf(char32_t cp) {
-  if (IsPrintableAscii(cp)) return CharKind::Narrow;
-  if (!IsScalarValue(cp) || IsBidiControl(cp)) return CharKind::Placeholder;
+static_assert(PlainClusterClass == UTF8PROC_BOUNDCLASS_OTHER);
+
+namespace {
+
+CharShape LookUpShape(char32_t cp) {
   const utf8proc_property_t* p = utf8proc_get_property(static_cast<utf8proc_int32_t>(cp));
+  const auto cluster = static_cast<std::uint8_t>(p->boundclass);
+  if (IsBidiControl(cp)) return {CharKind::Placeholder, cluster};
   switch (p->category) {
     case UTF8PROC_CATEGORY_CC:  // C0, DEL, C1
     case UTF8PROC_CATEGORY_CN:  // unassigned
     case UTF8PROC_CATEGORY_ZL:  // U+2028
     case UTF8PROC_CATEGORY_ZP:  // U+2029
-      return CharKind::Placeholder;
+      return {CharKind::Placeholder, cluster};
     case UTF8PROC_CATEGORY_MN:
     case UTF8PROC_CATEGORY_MC:
     case UTF8PROC_CATEGORY_ME:
-      return CharKind::Mark;
+      return {CharKind::Mark, cluster};
     default:
       break;
   }
   switch (p->charwidth) {
-    case 0:
-      return CharKind::Placeholder;  // of no width and no mark: format characters
+    case 0:  // of no width and no mark: format characters
+      return {CharKind::Placeholder, cluster};
     case 2:
-      return CharKind::Wide;
+      return {CharKind::Wide, cluster};
     default:
-      return CharKind::Narrow;
+      return {CharKind::Narrow, cluster};
   }
+}
+
+}  // namespace
+
+CharShape CacheShape(ShapeCacheEntry& slot, char32_t cp) {
+  if (!IsScalarValue(cp)) return {CharKind::Placeholder, UTF8PROC_BOUNDCLASS_CONTROL};
+  slot = {cp + 1, LookUpShape(cp)};
+  return slot.shape;
 }
 
 int DisplayWidth(char32_t cp) {
@@ -139,17 +150,13 @@ char32_t GlyphOfByte(std::uint8_t byte) {
   return Cp437ToUnicode(byte);
 }
 
-bool ClusterBreaks::BreakBefore(char32_t next) {
-  if (!started_) {
-    started_ = true;
-    previous_ = next;
-    state_ = 0;
-    return true;
-  }
+bool ClusterBreaks::AskTheRules(char32_t next, CharShape shape) {
   const char32_t previous = previous_;
   previous_ = next;
-  if (IsPrintableAscii(previous) && IsPrintableAscii(next)) {
-    state_ = 0;  // the library's state may start afresh after a boundary
+  previousClass_ = shape.clusterClass;
+  if (!started_) {
+    started_ = true;
+    state_ = 0;
     return true;
   }
   return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
