@@ -275,6 +275,40 @@ TEST(UnicodeText, ClusterBoundaries) {
   EXPECT_EQ(ClusterStartBefore("e\u0301x", 2), 0u);  // from inside a cluster
 }
 
+// The boundaries fed one character at a time are the library's own, also
+// where no call is made (between two characters of no special class), on
+// random sequences of characters of every class and random ones.
+TEST(UnicodeText, ClusterBoundariesAreTheLibrarys) {
+  static const char32_t kPool[] = {
+      U'a',   U' ',   U'\r',  U'\n',   0x01,    0x0301,  0x0308,  0x093F,  0x0915,
+      0x094D, 0x200D, 0x200C, 0xFE0F,  0x1F600, 0x1F469, 0x1F3FB, 0x1F1E9, 0x1F1EA,
+      0x1100, 0x1161, 0x11A8, 0xAC00,  0xAC01,  0x0600,  0x0E33,  0x2764,  0xE0061,
+      0x00AD, 0x4E2D, 0x03B1, 0x1F9D1, 0x0903,  0x0E40,  0x3001,  0xFF01,  0x05D0,
+  };
+  std::mt19937 rng(9);
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<char32_t> text;
+    const int n = 2 + static_cast<int>(rng() % 8);
+    for (int k = 0; k < n; ++k) {
+      char32_t cp = kPool[rng() % std::size(kPool)];
+      if (rng() % 3 == 0) {
+        do cp = rng() % 0x110000;
+        while (!IsScalar(cp));
+      }
+      text.push_back(cp);
+    }
+    ClusterBreaks ours;
+    EXPECT_TRUE(ours.BreakBefore(text[0]));
+    utf8proc_int32_t state = 0;
+    for (std::size_t k = 1; k < text.size(); ++k) {
+      const bool theirs =
+          utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(text[k - 1]),
+                                           static_cast<utf8proc_int32_t>(text[k]), &state);
+      ASSERT_EQ(ours.BreakBefore(text[k]), theirs) << Code(text[k - 1]) << " " << Code(text[k]);
+    }
+  }
+}
+
 TEST(UnicodeText, SimpleCaseFolding) {
   const struct {
     const char* what;
