@@ -1,7 +1,7 @@
 // The columns of a row and the cells of a range of them.
 //
 // The counter and the placer give each character the same columns (a wide
-// one 2, a mark that joins a cell 0, anything else 1), so a row's columns
+// one 2, a mark that joins a cell 0, a spacing mark 1, anything else 1), so a row's columns
 // count the same wherever they are counted (tab stops, the horizontal offset,
 // End, a hit's place) as where they are drawn; the tests hold them to it.
 //
@@ -19,14 +19,16 @@
 
 namespace {
 
-// The columns of a character's own cell; 0 for a mark drawn in the cell
-// before it. A mark that starts a cluster gets a placeholder of its own.
+// The columns a character adds to the row. A mark that starts a cluster is
+// drawn on a placeholder of its own, a column more.
 int ColumnsOf(CharKind kind, bool startsCluster) {
   switch (kind) {
     case CharKind::Wide:
       return 2;
     case CharKind::Mark:
       return startsCluster ? 1 : 0;
+    case CharKind::SpacingMark:
+      return startsCluster ? 2 : 1;
     default:
       return 1;
   }
@@ -109,6 +111,12 @@ void RowPlacer::PutOther(char32_t cp, CharKind kind, bool startsCluster) {
     case CharKind::Mark:
       if (startsCluster) NewCell(1, PlaceholderGlyph);
       AddMark(cp);
+      break;
+    case CharKind::SpacingMark:
+      if (startsCluster) NewCell(1, PlaceholderGlyph);
+      AddMark(cp);
+      ++cells_.back().width;
+      ++column_;
       break;
   }
 }

@@ -51,8 +51,10 @@ std::int64_t TextColumns(std::string_view utf8);
 
 // A cell of a placed row.
 struct PlacedCell {
-  int column = 0;          // from the start of the range
-  std::uint8_t width = 1;  // 2: a wide character, which takes the next column too
+  int column = 0;  // from the start of the range
+  // The columns it takes, the next ones too: 2 for a wide character, one
+  // more for each spacing mark drawn in it.
+  int width = 1;
   char32_t glyph = U' ';
   // The combining marks drawn in the cell after glyph: RowPlacer::MarksOf.
   std::uint32_t marksBegin = 0, marksEnd = 0;
@@ -102,7 +104,7 @@ class RowPlacer {
  private:
   // A cell's column is taken from the range's start when it is made; one
   // that lies outside the range is dropped before anyone reads it.
-  void NewCell(std::uint8_t width, char32_t glyph) {
+  void NewCell(int width, char32_t glyph) {
     const auto at = static_cast<std::uint32_t>(marks_.size());
     cells_.push_back({static_cast<int>(column_ - first_), width, glyph, at, at});
     column_ += width;

@@ -14,7 +14,7 @@ std::string Render(const RowPlacer& placer, std::span<const PlacedCell> cells, i
   std::string out;
   int column = 0;
   for (const PlacedCell& c : cells) {
-    EXPECT_TRUE(c.width == 1 || c.width == 2);
+    EXPECT_GE(c.width, 1);
     EXPECT_GE(c.column, column) << "cells overlap or are out of order";
     EXPECT_LE(c.column + c.width, count) << "a cell outside the range";
     for (; column < c.column; ++column) out += '_';
@@ -44,7 +44,10 @@ TEST(TextColumns, ColumnsAsShown) {
       {"Latin letters", "Zażółć gęślą jaźń", 17},
       {"wide characters", "日本語", 6},
       {"a combining mark takes no column", "e\u0301", 1},
-      {"a spacing mark neither", "\u0915\u093F", 1},
+      {"a spacing mark widens its letter's cell", "\u0915\u093F", 2},
+      {"Hangul's vowel and final jamo join the initial's cell", "\u1100\u1161\u11A8", 2},
+      {"Devanagari, two of its vowel signs spacing",
+       "\u0926\u0947\u0935\u0928\u093E\u0917\u0930\u0940", 7},
       {"an emoji", "\U0001F600", 2},
       {"a flag", "\U0001F1E9\U0001F1EA", 2},
       {"a skin tone is an emoji of its own", "\U0001F44D\U0001F3FD", 4},
@@ -75,6 +78,9 @@ TEST(TextColumns, PlacesARangeNeverCuttingACluster) {
       {"a wide character cut by the offset", "日本語", 1, 4, "♦本♦"},
       {"a wide character wholly before the range", "日本語", 2, 2, "本"},
       {"the range past the row's end", "abc", 5, 3, ""},
+      {"a spacing mark in its letter's cell", "\u0915\u093Fx", 0, 3, "\u0915\u093Fx"},
+      {"a letter and its spacing mark cut", "\u0915\u093Fx", 0, 1, "♦"},
+      {"a vowel jamo with nothing before it", "\u1161a", 0, 9, "♦\u1161a"},
       {"marks stay with their letter", "e\u0301galit\u00E9", 0, 3, "e\u0301ga"},
       {"a cluster from its first column", "xe\u0301\u0328y", 1, 1, "e\u0301\u0328"},
       {"a skin tone cut from its hand", "\U0001F44D\U0001F3FD!", 0, 3, "♦♦♦"},

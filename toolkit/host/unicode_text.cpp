@@ -8,6 +8,15 @@
 // since a byte that is not UTF-8 must be kept and shown, and the choice of
 // what shows as a placeholder.
 //
+// Widths as terminals count them: the rows must take on the terminal the
+// columns they take in the cells. Where the library's widths and the C
+// library's wcwidth (which tmux, xterm and VTE follow) part, the kind is
+// taken from the library's category and boundary class the terminals' way:
+// a spacing combining mark widens its cell by a column (the library gives it
+// none), and Hangul's vowel and final jamo join the syllable's cell (the
+// library gives them a column each). Measured in tmux, a row of Devanagari
+// or of decomposed Hangul then keeps its columns.
+//
 // Speed: printable ASCII is answered without the library (it is narrow,
 // folds by one bit and has no special class for cluster boundaries). Any
 // other character costs one look-up of its properties, which give both its
@@ -106,12 +115,15 @@ CharShape LookUpShape(char32_t cp) {
     case UTF8PROC_CATEGORY_ZP:  // U+2029
       return {CharKind::Placeholder, cluster};
     case UTF8PROC_CATEGORY_MN:
-    case UTF8PROC_CATEGORY_MC:
     case UTF8PROC_CATEGORY_ME:
       return {CharKind::Mark, cluster};
+    case UTF8PROC_CATEGORY_MC:
+      return {CharKind::SpacingMark, cluster};
     default:
       break;
   }
+  if (p->boundclass == UTF8PROC_BOUNDCLASS_V || p->boundclass == UTF8PROC_BOUNDCLASS_T)
+    return {CharKind::Mark, cluster};
   switch (p->charwidth) {
     case 0:  // of no width and no mark: format characters
       return {CharKind::Placeholder, cluster};

@@ -7,8 +7,11 @@
 // How a character shows (CharKindOf):
 // - Narrow and Wide: itself, in one or two columns (East Asian wide and
 //   fullwidth characters and emoji take two).
-// - Mark: a combining mark (nonspacing, spacing or enclosing) takes no column
-//   and is drawn in the cell of the character before it in its cluster.
+// - Mark: a nonspacing or enclosing mark, and Hangul's vowel and final jamo,
+//   take no column and are drawn in the cell of the character before them in
+//   their cluster.
+// - SpacingMark: a spacing combining mark (the vowel signs of Devanagari,
+//   Bengali, Tamil) is drawn in that cell too and widens it by a column.
 // - Placeholder: a character that a terminal would act on or not show at
 //   all: every C0 and C1 control and DEL, the bidirectional controls, the
 //   line and paragraph separators, an unassigned code point, and any other
@@ -81,7 +84,7 @@ inline Utf8Char DecodeUtf8Char(std::string_view bytes) {
 // Appends the UTF-8 form of a Unicode scalar value (no surrogate).
 void AppendUtf8(std::string& out, char32_t cp);
 
-enum class CharKind : std::uint8_t { Narrow, Wide, Mark, Placeholder };
+enum class CharKind : std::uint8_t { Narrow, Wide, Mark, SpacingMark, Placeholder };
 
 // What the character data say of a character, from one look-up: how it
 // shows, and its class for cluster boundaries (the library's).
@@ -118,7 +121,7 @@ inline CharKind CharKindOf(char32_t cp) {
   return ShapeOf(cp).kind;
 }
 
-// The columns a character takes as shown: 2 Wide, 0 Mark, 1 the others.
+// The columns a character adds as shown: 2 Wide, 0 Mark, 1 the others.
 int DisplayWidth(char32_t cp);
 
 inline bool ShowsAsPlaceholder(char32_t cp) {

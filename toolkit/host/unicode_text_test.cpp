@@ -164,7 +164,10 @@ TEST(UnicodeText, WidthsAndPlaceholders) {
       {"emoji of Unicode 15", U'\U0001FAE8', CharKind::Wide},
       {"a skin tone", U'\U0001F3FD', CharKind::Wide},
       {"combining acute", U'\u0301', CharKind::Mark},
-      {"a spacing mark", U'\u0903', CharKind::Mark},
+      {"a spacing mark", U'\u0903', CharKind::SpacingMark},
+      {"a Hangul vowel jamo", U'\u1161', CharKind::Mark},
+      {"a Hangul final jamo", U'\u11A8', CharKind::Mark},
+      {"a Hangul initial jamo", U'\u1100', CharKind::Wide},
       {"an enclosing mark", U'\u20DD', CharKind::Mark},
       {"the emoji variation selector", U'\uFE0F', CharKind::Mark},
       {"NUL", 0, CharKind::Placeholder},
@@ -223,7 +226,7 @@ TEST(UnicodeText, WideWhereEastAsianWidthIsWideOrFullwidth) {
         utf8proc_category(static_cast<utf8proc_int32_t>(cp)) == UTF8PROC_CATEGORY_CN)
       continue;
     const CharKind kind = CharKindOf(cp);
-    if (kind == CharKind::Mark || kind == CharKind::Placeholder) continue;
+    if (kind != CharKind::Narrow && kind != CharKind::Wide) continue;
     const int eaw = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
     ASSERT_EQ(kind == CharKind::Wide, eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH) << Code(cp);
     ++checked;
