@@ -201,9 +201,9 @@ std::size_t ClusterStartBefore(std::string_view text, std::size_t at) {
   return start;
 }
 
-char32_t SimpleCaseFold(char32_t cp) {
-  if (cp < 0x80) return cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp;
-  if (!IsScalarValue(cp)) return cp;
+namespace {
+
+char32_t LookUpSimpleFold(char32_t cp) {
   const auto c = static_cast<utf8proc_int32_t>(cp);
   utf8proc_int32_t full[4];
   int boundclass = 0;
@@ -218,11 +218,32 @@ char32_t SimpleCaseFold(char32_t cp) {
   return m == n && std::equal(full, full + n, ofLower) ? static_cast<char32_t>(lower) : cp;
 }
 
+}  // namespace
+
+char32_t SimpleCaseFold(char32_t cp) {
+  if (cp < 0x80) return cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp;
+  if (!IsScalarValue(cp)) return cp;
+  // Remembered as the shapes are: a search folds every character it reads.
+  struct Entry {
+    char32_t key = 0;  // the character + 1; 0 is empty
+    char32_t folded = 0;
+  };
+  static thread_local Entry cache[1024];
+  Entry& e = cache[(cp ^ (cp >> 10)) & 1023];
+  if (e.key != cp + 1) e = {cp + 1, LookUpSimpleFold(cp)};
+  return e.folded;
+}
+
 std::string SimpleCaseFoldUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   for (std::size_t i = 0; i < text.size();) {
-    const Utf8Char c = DecodeUtf8Char(text.substr(i));
+    if (bytes[i] < 0x80) {
+      out.push_back(static_cast<char>(SimpleCaseFold(bytes[i++])));
+      continue;
+    }
+    const Utf8Char c = DecodeUtf8Char(bytes + i, text.size() - i);
     if (c.Valid())
       AppendUtf8(out, SimpleCaseFold(c.cp));
     else

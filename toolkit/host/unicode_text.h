@@ -22,7 +22,7 @@
 //   between them: a terminal that does not join them would otherwise take
 //   more columns than the row counts.
 //
-// Pure in effect: the one state is a cache of the library's answers.
+// Pure in effect: its only state is caches of the library's answers.
 #pragma once
 
 #include <cstddef>
