@@ -58,6 +58,7 @@ for p in "$@"; do
     cmake) /bin/cp "$STUBS/pool/cmake" "$STUBS/bin/cmake"; echo "${APT_CMAKE:-3.25.1}" > "$STUBS/version-cmake" ;;
     make|tmux|pkg-config) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/$p" ;;
     man-db) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/man" ;;
+    libpcre2-dev) echo pcre2.h >> "$STUBS/headers" ;;
     libgtest-dev) echo gtest/gtest.h >> "$STUBS/headers" ;;
     libgmock-dev) echo gmock/gmock.h >> "$STUBS/headers" ;;
     libbenchmark-dev) echo benchmark/benchmark.h >> "$STUBS/headers" ;;
@@ -124,11 +125,12 @@ class Machine {
     WriteFile(dir_ + "/bin/sudo", FakeSudo, true);
     return *this;
   }
-  // Everything the build needs: g++ 12, CMake 3.25, make, utf8proc and pkg-config.
+  // Everything the build needs: g++ 12, CMake 3.25, make, PCRE2, utf8proc and pkg-config.
   Machine& BuildTools() {
     return Compiler("g++", "12.2.0")
         .Cmake("3.25.1")
         .Tool("make")
+        .Header("pcre2.h")
         .Header("utf8proc.h")
         .Tool("pkg-config");
   }
@@ -202,10 +204,21 @@ TEST(NeedPackages, InstallsWhatIsMissingAsRootOrThroughSudo) {
        "apt-get update -q\napt-get install -y -q libgtest-dev libgmock-dev libicu-dev tmux\n"},
       {"a fresh machine", [](Machine&) {}, "test", "FAKE_UID=0",
        "apt-get update -q\n"
-       "apt-get install -y -q g++ cmake make libutf8proc-dev libgtest-dev libgmock-dev libicu-dev "
-       "pkg-config tmux man-db\n"},
+       "apt-get install -y -q g++ cmake make libpcre2-dev libutf8proc-dev libgtest-dev "
+       "libgmock-dev "
+       "libicu-dev pkg-config tmux man-db\n"},
       {"a fresh machine, build only", [](Machine&) {}, "build", "FAKE_UID=0",
-       "apt-get update -q\napt-get install -y -q g++ cmake make libutf8proc-dev pkg-config\n"},
+       "apt-get update -q\napt-get install -y -q g++ cmake make libpcre2-dev libutf8proc-dev "
+       "pkg-config\n"},
+      {"the pattern engine",
+       [](Machine& m) {
+         m.Compiler("g++", "12.2.0")
+             .Cmake("3.25.1")
+             .Tool("make")
+             .Header("utf8proc.h")
+             .Tool("pkg-config");
+       },
+       "build", "FAKE_UID=0", "apt-get update -q\napt-get install -y -q libpcre2-dev\n"},
       {"benchmarks", [](Machine& m) { m.BuildTools(); }, "bench", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q libbenchmark-dev\n"},
       {"through sudo -n", [](Machine& m) { m.BuildTools().TestTools().Tool("man"); }, "test bench",
@@ -213,9 +226,10 @@ TEST(NeedPackages, InstallsWhatIsMissingAsRootOrThroughSudo) {
        "sudo -n true\nsudo -n apt-get update -q\napt-get update -q\n"
        "sudo -n apt-get install -y -q libbenchmark-dev\n"
        "apt-get install -y -q libbenchmark-dev\n"},
+      // No compiler to look at the headers with: the libraries are asked for.
       {"g++ too old: g++-12 beside it",
        [](Machine& m) { m.BuildTools().Compiler("g++", "11.4.0"); }, "build", "FAKE_UID=0",
-       "apt-get update -q\napt-get install -y -q g++-12\n"},
+       "apt-get update -q\napt-get install -y -q g++-12 libpcre2-dev libutf8proc-dev\n"},
       {"cmake too old", [](Machine& m) { m.BuildTools().Cmake("3.18.4"); }, "build", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q cmake\n"},
   };
@@ -262,7 +276,11 @@ TEST(NeedPackages, WithoutRootOrPasswordlessSudoPrintsTheCommandAndFails) {
 
 // All that the build needs but CMake.
 void NoCmake(Machine& m) {
-  m.Compiler("g++", "12.2.0").Tool("make").Header("utf8proc.h").Tool("pkg-config");
+  m.Compiler("g++", "12.2.0")
+      .Tool("make")
+      .Header("pcre2.h")
+      .Header("utf8proc.h")
+      .Tool("pkg-config");
 }
 
 TEST(NeedPackages, FailsWhenTheInstallCannotHelp) {
