@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "browser/parallel_parts.h"
 #include "toolkit/host/usable_cores.h"
 
 namespace {
@@ -52,16 +53,7 @@ ParallelTuning DefaultTuning() {
   return t;
 }
 
-struct Part {
-  std::int64_t from = 0, to = 0;
-};
-
-struct PartResult {
-  bool ok = false;
-  bool decisive = false;  // a hit: no later part is needed
-  std::int64_t count = 0;
-  std::int64_t first = -1, last = -1;
-};
+}  // namespace
 
 std::vector<Part> SplitParts(std::int64_t from, std::int64_t to, bool backward) {
   std::vector<Part> parts;
@@ -75,25 +67,7 @@ std::vector<Part> SplitParts(std::int64_t from, std::int64_t to, bool backward) 
   return parts;
 }
 
-// Whether a worker should drop the part it scans.
-class Dropped {
- public:
-  Dropped(const std::atomic<bool>& stop, const std::atomic<std::size_t>& cutoff, std::size_t k)
-      : stop_(stop), cutoff_(cutoff), k_(k) {}
-  bool operator()() const {
-    return stop_.load(std::memory_order_relaxed) || k_ >= cutoff_.load(std::memory_order_relaxed);
-  }
-
- private:
-  const std::atomic<bool>& stop_;
-  const std::atomic<std::size_t>& cutoff_;
-  std::size_t k_;
-};
-
-using PartWork =
-    std::function<PartResult(const Part& part, std::uint8_t* buffer, const Dropped& dropped)>;
-enum class Fold { Take, TakeAndStop, Stop };
-using PartFold = std::function<Fold(const Part& part, const PartResult& result)>;
+namespace {
 
 // Stops the workers and waits for them, however the walk ends.
 class Crew {
@@ -119,6 +93,8 @@ class Crew {
   std::atomic<bool>& stop_;
   std::vector<std::thread> threads_;
 };
+
+}  // namespace
 
 // Runs work on the parts and folds them in order; the number of parts taken.
 std::size_t RunParts(const std::vector<Part>& parts, std::size_t slack, const PartWork& work,
@@ -200,6 +176,8 @@ std::size_t RunParts(const std::vector<Part>& parts, std::size_t slack, const Pa
   stop = true;
   return taken;
 }
+
+namespace {
 
 // Reads [pos, pos + n) whole into buffer.
 bool ReadWhole(FileWindow& file, std::int64_t pos, std::uint8_t* buffer, std::size_t n) {

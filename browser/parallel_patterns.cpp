@@ -1,0 +1,262 @@
+#include "browser/parallel_patterns.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "browser/byte_scan.h"
+#include "browser/parallel_parts.h"
+#include "browser/pattern_scan.h"
+
+namespace {
+
+std::size_t ScanChunk() {
+  return std::max<std::size_t>(ParallelSettings().bufferSize, 64);
+}
+
+// Reads for a part's scan straight from the file; a dropped part reads no more.
+ReadFileBytes DirectRead(FileWindow& file, const Dropped* dropped) {
+  return [&file, dropped](std::int64_t pos, std::uint8_t* buffer, std::size_t n) {
+    if (dropped && (*dropped)()) return false;
+    std::size_t got = 0;
+    return file.ReadDirect(pos, buffer, n, got) == DosOk && got == n;
+  };
+}
+
+// The parts on every core when the stretch pays for it, else (or when no
+// worker could start) one after the other here, progress told between them.
+void RunAllParts(const std::vector<Part>& parts, std::int64_t stretch, const PartWork& work,
+                 const PartFold& fold, const ScanProgress& progress) {
+  std::atomic<bool> worked{false};
+  if (ParallelPays(stretch)) {
+    RunParts(
+        parts, 0,
+        [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
+          worked = true;
+          return work(part, buffer, dropped);
+        },
+        fold, progress);
+    if (worked) return;
+  }
+  std::vector<std::uint8_t> buffer(ParallelSettings().bufferSize);
+  const std::atomic<bool> never{false};
+  const std::atomic<std::size_t> cutoff{parts.size()};
+  std::int64_t done = 0;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const PartResult r = work(parts[k], buffer.data(), Dropped(never, cutoff, k));
+    const Fold f = r.ok ? fold(parts[k], r) : Fold::Stop;
+    if (f != Fold::Take) return;
+    done += parts[k].to - parts[k].from;
+    if (progress) progress(done);
+  }
+}
+
+std::size_t IndexOf(const std::vector<Part>& parts, const Part& part) {
+  return static_cast<std::size_t>(&part - parts.data());
+}
+
+// One part's lines that hold a match.
+struct PartLines {
+  struct Line {
+    std::int64_t endsBefore = 0;  // end bytes in [part.from, the match)
+    std::int64_t start = -1;      // the line's start, -1 where it began before the part
+  };
+  std::vector<Line> lines;
+  std::int64_t ends = 0;        // end bytes in the part
+  std::int64_t lastStart = -1;  // the line start past its last end byte, or -1
+};
+
+class HitLineCounter {
+ public:
+  HitLineCounter(FileWindow& file, const PatternMatcher& matcher)
+      : file_(file), rule_(matcher.Options().rule), mask_(matcher.Options().mask) {}
+
+  // Counts [part.from, part.to) through buffer (bufferSize bytes), stopping
+  // at each match position in `at` (ascending).
+  bool Count(const Part& part, const std::vector<std::int64_t>& at, std::uint8_t* buffer,
+             PartLines& out) {
+    const auto size =
+        static_cast<std::int64_t>(std::max<std::size_t>(ParallelSettings().bufferSize, 1));
+    std::size_t next = 0;
+    std::int64_t lastEnd = -1;
+    const auto note = [&] {
+      out.lines.push_back({out.ends, lastEnd < 0 ? -1 : AfterEnd(lastEnd, buffer, -1, 0)});
+    };
+    for (std::int64_t pos = part.from; pos < part.to; pos += size) {
+      const auto n = static_cast<std::size_t>(std::min(size, part.to - pos));
+      std::size_t got = 0;
+      if (file_.ReadDirect(pos, buffer, n, got) != DosOk || got != n) return false;
+      std::size_t cur = 0;
+      const auto take = [&](std::size_t upTo) {
+        if (upTo <= cur) return;
+        const std::size_t c = CountMaskedByte(buffer + cur, upTo - cur, mask_, rule_.end);
+        if (c > 0) {
+          out.ends += static_cast<std::int64_t>(c);
+          lastEnd = pos + static_cast<std::int64_t>(cur) +
+                    FindLastMaskedByte(buffer + cur, upTo - cur, mask_, rule_.end);
+        }
+        cur = upTo;
+      };
+      while (next < at.size() && at[next] < pos + static_cast<std::int64_t>(n)) {
+        take(static_cast<std::size_t>(at[next] - pos));
+        // The byte after an end byte, where the buffer holds it.
+        if (lastEnd >= 0)
+          out.lines.push_back({out.ends, AfterEnd(lastEnd, buffer, pos, n)});
+        else
+          out.lines.push_back({out.ends, -1});
+        ++next;
+      }
+      take(n);
+      if (lastEnd >= 0) out.lastStart = AfterEnd(lastEnd, buffer, pos, n);
+    }
+    // A match at the file's end (an empty one after a last line without a line end).
+    while (next < at.size()) {
+      note();
+      ++next;
+    }
+    return true;
+  }
+
+ private:
+  // The line start past the end byte at e: past its partner after it too.
+  std::int64_t AfterEnd(std::int64_t e, const std::uint8_t* buffer, std::int64_t pos,
+                        std::size_t n) {
+    if (rule_.after == NoPartner) return e + 1;
+    std::uint8_t b = 0;
+    if (e + 1 >= pos && e + 1 < pos + static_cast<std::int64_t>(n)) {
+      b = buffer[e + 1 - pos];
+    } else {
+      std::size_t got = 0;
+      if (e + 1 > file_.LastPos() || file_.ReadDirect(e + 1, &b, 1, got) != DosOk || got != 1)
+        return e + 1;
+    }
+    return (b & mask_) == rule_.after ? e + 2 : e + 1;
+  }
+
+  FileWindow& file_;
+  LineEndRule rule_;
+  std::uint8_t mask_;
+};
+
+}  // namespace
+
+PatternAhead ParallelPatternForward(FileWindow& file, const PatternMatcher& matcher,
+                                    std::int64_t from, std::int64_t to,
+                                    const ScanProgress& progress) {
+  file.SignalWork(false);
+  const std::int64_t fileEnd = file.LastPos() + 1;
+  to = std::min(to, fileEnd + 1);
+  PatternAhead out{from, {}};
+  if (!matcher.Compiled() || from >= to) return out;
+  const std::vector<Part> parts = SplitParts(from, to, false);
+  std::vector<PatternHit> hits(parts.size());
+  RunAllParts(
+      parts, to - from,
+      [&](const Part& part, std::uint8_t*, const Dropped& dropped) {
+        PartResult r;
+        PatternScan scan(matcher, fileEnd, DirectRead(file, &dropped), ScanChunk());
+        PatternHit first;
+        if (!scan.Forward(part.from, part.to, MatchWalk::Starts, [&](const PatternHit& h) {
+              first = h;
+              return false;
+            }))
+          return r;
+        hits[IndexOf(parts, part)] = first;
+        r.ok = true;
+        r.decisive = static_cast<bool>(first);
+        return r;
+      },
+      [&](const Part& part, const PartResult&) {
+        out.reached = part.to;
+        const PatternHit& h = hits[IndexOf(parts, part)];
+        if (!h) return Fold::Take;
+        out.hit = h;
+        return Fold::TakeAndStop;
+      },
+      progress);
+  return out;
+}
+
+PatternBack ParallelPatternBackward(FileWindow& file, const PatternMatcher& matcher,
+                                    std::int64_t from, std::int64_t to,
+                                    const ScanProgress& progress) {
+  file.SignalWork(false);
+  const std::int64_t fileEnd = file.LastPos() + 1;
+  to = std::min(to, fileEnd + 1);
+  PatternBack out{to, {}};
+  if (!matcher.Compiled() || from >= to) return out;
+  const std::vector<Part> parts = SplitParts(from, to, true);
+  std::vector<PatternHit> hits(parts.size());
+  RunAllParts(
+      parts, to - from,
+      [&](const Part& part, std::uint8_t*, const Dropped& dropped) {
+        PartResult r;
+        PatternScan scan(matcher, fileEnd, DirectRead(file, &dropped), ScanChunk());
+        PatternHit last;
+        if (!scan.Last(part.from, part.to, last)) return r;
+        hits[IndexOf(parts, part)] = last;
+        r.ok = true;
+        r.decisive = static_cast<bool>(last);
+        return r;
+      },
+      [&](const Part& part, const PartResult&) {
+        out.reached = part.from;
+        const PatternHit& h = hits[IndexOf(parts, part)];
+        if (!h) return Fold::Take;
+        out.hit = h;
+        return Fold::TakeAndStop;
+      },
+      progress);
+  return out;
+}
+
+HitLinesResult WalkHitLines(FileWindow& file, const PatternMatcher& matcher,
+                            const HitLineSink& sink, const ScanProgress& progress) {
+  file.SignalWork(false);
+  const std::int64_t fileEnd = file.LastPos() + 1;
+  HitLinesResult out;
+  if (!matcher.Compiled()) return out;
+  // The last part reaches past the file's end, for an empty match there.
+  std::vector<Part> parts = SplitParts(0, fileEnd, false);
+  if (parts.empty()) parts.push_back({0, 0});
+  std::vector<PartLines> found(parts.size());
+  std::int64_t endsBefore = 0, carriedStart = 0, lastNumber = 0;
+  RunAllParts(
+      parts, fileEnd,
+      [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
+        PartResult r;
+        const bool last = &part == &parts.back();
+        PatternScan scan(matcher, fileEnd, DirectRead(file, &dropped), ScanChunk());
+        std::vector<std::int64_t> at;
+        if (!scan.Forward(part.from, last ? fileEnd + 1 : part.to, MatchWalk::FirstInLine,
+                          [&](const PatternHit& h) {
+                            at.push_back(h.pos);
+                            return true;
+                          }))
+          return r;
+        PartLines lines;
+        HitLineCounter counter(file, matcher);
+        if (dropped() || !counter.Count(part, at, buffer, lines)) return r;
+        found[IndexOf(parts, part)] = std::move(lines);
+        r.ok = true;
+        return r;
+      },
+      [&](const Part& part, const PartResult&) {
+        PartLines& lines = found[IndexOf(parts, part)];
+        for (const PartLines::Line& line : lines.lines) {
+          const std::int64_t number = 1 + endsBefore + line.endsBefore;
+          if (number == lastNumber) continue;
+          lastNumber = number;
+          if (sink) sink({line.start >= 0 ? line.start : carriedStart, number});
+        }
+        endsBefore += lines.ends;
+        if (lines.lastStart >= 0) carriedStart = lines.lastStart;
+        out.reached = part.to;
+        lines = {};
+        return Fold::Take;
+      },
+      progress);
+  out.whole = out.reached >= fileEnd;
+  return out;
+}
