@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "browser/byte_scan.h"
@@ -15,14 +16,57 @@ std::size_t ScanChunk() {
   return std::max<std::size_t>(ParallelSettings().bufferSize, 64);
 }
 
-// Reads for a part's scan straight from the file; a dropped part reads no more.
-ReadFileBytes DirectRead(FileWindow& file, const Dropped* dropped) {
-  return [&file, dropped](std::int64_t pos, std::uint8_t* buffer, std::size_t n) {
-    if (dropped && (*dropped)()) return false;
-    std::size_t got = 0;
-    return file.ReadDirect(pos, buffer, n, got) == DosOk && got == n;
+// Each worker's scan, kept for every part the worker takes, so that its
+// buffers are made once a walk (made anew for each part, on 15 cores the
+// free blocks they left raised the peak memory by a third and the reads of
+// an absent pattern took three times as long). A
+// worker is known by the buffer RunParts gives it. The scan reads straight
+// from the file; a dropped part reads no more.
+class WorkerScans {
+ public:
+  struct Slot {
+    const std::uint8_t* buffer = nullptr;
+    const Dropped* dropped = nullptr;
+    std::unique_ptr<PatternScan> scan;
+    std::vector<std::uint32_t> at;
   };
-}
+  WorkerScans(FileWindow& file, const PatternMatcher& matcher)
+      : file_(file), matcher_(matcher), fileEnd_(file.LastPos() + 1) {}
+
+  Slot& For(const std::uint8_t* buffer, const Dropped& dropped) {
+    Slot* slot = nullptr;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      for (const auto& s : slots_)
+        if (s->buffer == buffer) slot = s.get();
+      if (!slot) {
+        slots_.push_back(std::make_unique<Slot>());
+        slot = slots_.back().get();
+        slot->buffer = buffer;
+      }
+    }
+    slot->dropped = &dropped;
+    if (!slot->scan) {
+      FileWindow& file = file_;
+      slot->scan = std::make_unique<PatternScan>(
+          matcher_, fileEnd_,
+          [&file, slot](std::int64_t pos, std::uint8_t* into, std::size_t n) {
+            if ((*slot->dropped)()) return false;
+            std::size_t got = 0;
+            return file.ReadDirect(pos, into, n, got) == DosOk && got == n;
+          },
+          ScanChunk());
+    }
+    return *slot;
+  }
+
+ private:
+  FileWindow& file_;
+  const PatternMatcher& matcher_;
+  std::int64_t fileEnd_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+};
 
 // The parts on every core when the stretch pays for it, else (or when no
 // worker could start) one after the other here, progress told between them.
@@ -56,11 +100,12 @@ std::size_t IndexOf(const std::vector<Part>& parts, const Part& part) {
   return static_cast<std::size_t>(&part - parts.data());
 }
 
-// One part's lines that hold a match.
+// One part's lines that hold a match, compact (a part is far shorter than
+// 4 GiB): 8 bytes a line while the part waits for the fold.
 struct PartLines {
   struct Line {
-    std::int64_t endsBefore = 0;  // end bytes in [part.from, the match)
-    std::int64_t start = -1;      // the line's start, -1 where it began before the part
+    std::uint32_t endsBefore = 0;  // end bytes in [part.from, the match)
+    std::uint32_t start = 0;       // the line's start - part.from + 1; 0: before the part
   };
   std::vector<Line> lines;
   std::int64_t ends = 0;        // end bytes in the part
@@ -73,15 +118,17 @@ class HitLineCounter {
       : file_(file), rule_(matcher.Options().rule), mask_(matcher.Options().mask) {}
 
   // Counts [part.from, part.to) through buffer (bufferSize bytes), stopping
-  // at each match position in `at` (ascending).
-  bool Count(const Part& part, const std::vector<std::int64_t>& at, std::uint8_t* buffer,
+  // at each match in `at` (ascending offsets from part.from).
+  bool Count(const Part& part, const std::vector<std::uint32_t>& at, std::uint8_t* buffer,
              PartLines& out) {
     const auto size =
         static_cast<std::int64_t>(std::max<std::size_t>(ParallelSettings().bufferSize, 1));
+    out.lines.reserve(at.size());
     std::size_t next = 0;
     std::int64_t lastEnd = -1;
-    const auto note = [&] {
-      out.lines.push_back({out.ends, lastEnd < 0 ? -1 : AfterEnd(lastEnd, buffer, -1, 0)});
+    const auto note = [&](std::int64_t start) {
+      out.lines.push_back({static_cast<std::uint32_t>(out.ends),
+                           start < 0 ? 0 : static_cast<std::uint32_t>(start - part.from + 1)});
     };
     for (std::int64_t pos = part.from; pos < part.to; pos += size) {
       const auto n = static_cast<std::size_t>(std::min(size, part.to - pos));
@@ -98,23 +145,17 @@ class HitLineCounter {
         }
         cur = upTo;
       };
-      while (next < at.size() && at[next] < pos + static_cast<std::int64_t>(n)) {
-        take(static_cast<std::size_t>(at[next] - pos));
-        // The byte after an end byte, where the buffer holds it.
-        if (lastEnd >= 0)
-          out.lines.push_back({out.ends, AfterEnd(lastEnd, buffer, pos, n)});
-        else
-          out.lines.push_back({out.ends, -1});
+      while (next < at.size() && part.from + at[next] < pos + static_cast<std::int64_t>(n)) {
+        take(static_cast<std::size_t>(part.from + at[next] - pos));
+        note(lastEnd < 0 ? -1 : AfterEnd(lastEnd, buffer, pos, n));
         ++next;
       }
       take(n);
       if (lastEnd >= 0) out.lastStart = AfterEnd(lastEnd, buffer, pos, n);
     }
-    // A match at the file's end (an empty one after a last line without a line end).
-    while (next < at.size()) {
-      note();
-      ++next;
-    }
+    // A match at the file's end (an empty one after a last line without a
+    // line end).
+    for (; next < at.size(); ++next) note(lastEnd < 0 ? -1 : AfterEnd(lastEnd, buffer, 0, 0));
     return true;
   }
 
@@ -151,11 +192,12 @@ PatternAhead ParallelPatternForward(FileWindow& file, const PatternMatcher& matc
   if (!matcher.Compiled() || from >= to) return out;
   const std::vector<Part> parts = SplitParts(from, to, false);
   std::vector<PatternHit> hits(parts.size());
+  WorkerScans scans(file, matcher);
   RunAllParts(
       parts, to - from,
-      [&](const Part& part, std::uint8_t*, const Dropped& dropped) {
+      [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
         PartResult r;
-        PatternScan scan(matcher, fileEnd, DirectRead(file, &dropped), ScanChunk());
+        PatternScan& scan = *scans.For(buffer, dropped).scan;
         PatternHit first;
         if (!scan.Forward(part.from, part.to, MatchWalk::Starts, [&](const PatternHit& h) {
               first = h;
@@ -188,11 +230,12 @@ PatternBack ParallelPatternBackward(FileWindow& file, const PatternMatcher& matc
   if (!matcher.Compiled() || from >= to) return out;
   const std::vector<Part> parts = SplitParts(from, to, true);
   std::vector<PatternHit> hits(parts.size());
+  WorkerScans scans(file, matcher);
   RunAllParts(
       parts, to - from,
-      [&](const Part& part, std::uint8_t*, const Dropped& dropped) {
+      [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
         PartResult r;
-        PatternScan scan(matcher, fileEnd, DirectRead(file, &dropped), ScanChunk());
+        PatternScan& scan = *scans.For(buffer, dropped).scan;
         PatternHit last;
         if (!scan.Last(part.from, part.to, last)) return r;
         hits[IndexOf(parts, part)] = last;
@@ -222,18 +265,20 @@ HitLinesResult WalkHitLines(FileWindow& file, const PatternMatcher& matcher,
   if (parts.empty()) parts.push_back({0, 0});
   std::vector<PartLines> found(parts.size());
   std::int64_t endsBefore = 0, carriedStart = 0, lastNumber = 0;
+  WorkerScans scans(file, matcher);
   RunAllParts(
       parts, fileEnd,
       [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
         PartResult r;
         const bool last = &part == &parts.back();
-        PatternScan scan(matcher, fileEnd, DirectRead(file, &dropped), ScanChunk());
-        std::vector<std::int64_t> at;
-        if (!scan.Forward(part.from, last ? fileEnd + 1 : part.to, MatchWalk::FirstInLine,
-                          [&](const PatternHit& h) {
-                            at.push_back(h.pos);
-                            return true;
-                          }))
+        WorkerScans::Slot& slot = scans.For(buffer, dropped);
+        std::vector<std::uint32_t>& at = slot.at;
+        at.clear();
+        if (!slot.scan->Forward(part.from, last ? fileEnd + 1 : part.to, MatchWalk::FirstInLine,
+                                [&](const PatternHit& h) {
+                                  at.push_back(static_cast<std::uint32_t>(h.pos - part.from));
+                                  return true;
+                                }))
           return r;
         PartLines lines;
         HitLineCounter counter(file, matcher);
@@ -248,7 +293,7 @@ HitLinesResult WalkHitLines(FileWindow& file, const PatternMatcher& matcher,
           const std::int64_t number = 1 + endsBefore + line.endsBefore;
           if (number == lastNumber) continue;
           lastNumber = number;
-          if (sink) sink({line.start >= 0 ? line.start : carriedStart, number});
+          if (sink) sink({line.start > 0 ? part.from + line.start - 1 : carriedStart, number});
         }
         endsBefore += lines.ends;
         if (lines.lastStart >= 0) carriedStart = lines.lastStart;
