@@ -16,9 +16,9 @@
 // before it belongs to the line end (it is not shown); any other CR is text
 // and shows as its glyph.
 //
-// Which rule a file gets when it is opened: the first CR or LF (after the
-// mask, as every walk compares) among its first LineEndSampleSize bytes
-// decides. An LF with no CR before it chooses the Unix rule; a CR, or no
+// Which rule a file gets when it is opened: the first CR or LF among its
+// first LineEndSampleSize bytes, read as they are (not masked: the 7-bit
+// mode of the moment says nothing about the file), decides. An LF with no CR before it chooses the Unix rule; a CR, or no
 // line end at all, the DOS rule, so a file with CR LF or CR line ends reads
 // exactly as it always did.
 #pragma once

@@ -113,7 +113,9 @@ void LineModel::SetLineEndRule(const LineEndRule& rule) {
 
 LineEndRule LineModel::RuleOfFileStart() {
   const std::int64_t end = std::min(LastPos() + 1, LineEndSampleSize);
-  const std::uint8_t mask = file_.CharMask();
+  // The file's bytes as they are: the 7-bit mode of the moment is no part
+  // of what the file holds.
+  constexpr std::uint8_t mask = 0xFF;
   for (std::int64_t pos = 0; pos < end;) {
     const ScanCursor& c = file_.PageAt(pos);
     const std::uint8_t* p = c.base + (pos - c.low);

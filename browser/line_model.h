@@ -81,8 +81,8 @@ class LineModel {
   const LineEndRule& Rule() const { return rule_; }
   void SetLineEndRule(const LineEndRule& rule);
   // The rule the start of the file asks for (line_end_rule.h): the first CR
-  // or LF, compared after the mask, among its first LineEndSampleSize bytes,
-  // read through the page cache. The rule in force does not change.
+  // or LF among its first LineEndSampleSize bytes, unmasked, read through
+  // the page cache. The rule in force does not change.
   LineEndRule RuleOfFileStart();
 
   // UTF-8 decoding of the text: each character one column, shown as its

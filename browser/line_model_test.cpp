@@ -139,7 +139,7 @@ TEST(LineModelLines, SmallFilesUnderTheUnixRule) {
   }
 }
 
-// The first CR or LF of the first 64 KiB chooses the rule, after the mask.
+// The first CR or LF of the first 64 KiB chooses the rule, read unmasked.
 TEST(LineModelLines, TheFileStartChoosesTheRule) {
   const std::string sample(LineEndSampleSize - 1, 'x');
   struct Case {
@@ -164,14 +164,14 @@ TEST(LineModelLines, TheFileStartChoosesTheRule) {
        "a\x8A"
        "b\r\n",
        0, DosLineEnds},
-      {"0x8A is an LF in 7-bit mode",
+      {"0x8A is no LF in 7-bit mode either",
        "a\x8A"
        "b\r\n",
-       SevenBit, UnixLineEnds},
-      {"0x8D is a CR in 7-bit mode",
+       SevenBit, DosLineEnds},
+      {"0x8D is no CR in 7-bit mode either",
        "a\x8D"
        "b\n",
-       SevenBit, DosLineEnds},
+       SevenBit, UnixLineEnds},
   };
   TempDir dir;
   for (const Case& c : cases) {
