@@ -112,8 +112,7 @@ void Browser::OpenFile(const PString& name) {
     ReportError(result, OpenErrorText());
     return;
   }
-  // The page that the choice reads belongs to the opening, not to a
-  // command's cycle of work.
+  // What the opening read belongs to it, not to a command's cycle of work.
   lines_.SetLineEndRule(lines_.RuleOfFileStart());
   ClearBusy();
   SetScrollLimits();

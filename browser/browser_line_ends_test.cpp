@@ -74,7 +74,7 @@ TEST_F(LineEndsTest, EachFileOpensUnderTheRuleItsStartAsksFor) {
     std::string row1, row2;
   } cases[] = {
       {"LF", "ab\ncd\n", UnixLineEnds, "ab", "cd"},
-      {"LF with a CR LF and a lone CR", "ab\ncd\r\ne\rf\n", UnixLineEnds, "ab", "cd"},
+      {"LF with a CR LF and a lone CR", "ab\ncd\r\ne\rf\ng\n", UnixLineEnds, "ab", "cd"},
       {"CR LF", "ab\r\ncd\nef\r\n", DosLineEnds, "ab", "cd\nef"},
       {"CR", "ab\rcd\n", DosLineEnds, "ab", "cd\n"},
       {"no line end", "abc", DosLineEnds, "abc", ""},

@@ -112,20 +112,7 @@ void LineModel::SetLineEndRule(const LineEndRule& rule) {
 }
 
 LineEndRule LineModel::RuleOfFileStart() {
-  const std::int64_t end = std::min(LastPos() + 1, LineEndSampleSize);
-  // The file's bytes as they are: the 7-bit mode of the moment is no part
-  // of what the file holds.
-  constexpr std::uint8_t mask = 0xFF;
-  for (std::int64_t pos = 0; pos < end;) {
-    const ScanCursor& c = file_.PageAt(pos);
-    const std::uint8_t* p = c.base + (pos - c.low);
-    const auto n = static_cast<std::size_t>(std::min(c.end, end) - pos);
-    const std::size_t cr = FindMaskedByte(p, n, mask, DosLineEnds.end);
-    if (FindMaskedByte(p, cr, mask, UnixLineEnds.end) < cr) return UnixLineEnds;
-    if (cr < n) return DosLineEnds;
-    pos += static_cast<std::int64_t>(n);
-  }
-  return DosLineEnds;
+  return LineEndRuleOfSample(file_.Head(static_cast<std::size_t>(LineEndSampleSize)));
 }
 
 void LineModel::SetTop(std::int64_t pos, std::int64_t line) {

@@ -80,9 +80,9 @@ class LineModel {
   // a line start of the new rule.
   const LineEndRule& Rule() const { return rule_; }
   void SetLineEndRule(const LineEndRule& rule);
-  // The rule the start of the file asks for (line_end_rule.h): the first CR
-  // or LF among its first LineEndSampleSize bytes, unmasked, read through
-  // the page cache. The rule in force does not change.
+  // The rule the start of the file asks for (LineEndRuleOfSample): its first
+  // LineEndSampleSize bytes, unmasked, read past the page cache. The rule in
+  // force does not change.
   LineEndRule RuleOfFileStart();
 
   // UTF-8 decoding of the text: each character one column, shown as its

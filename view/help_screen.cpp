@@ -71,7 +71,7 @@ const HelpLine HelpText[] = {
     {Kind::Plain, " Ctrl PgDn     │ goto Bottom of the Text"},
     {Kind::Plain, " Alt H         │ Hex-Mode / normal viewing"},
     {Kind::Plain, " Ctrl QL       │ Linux (LF) / DOS (CR) line ends;"},
-    {Kind::Plain, "               │ a File's 1st line end chooses"},
+    {Kind::Plain, "               │ a File's line ends choose one"},
     {Kind::Plain, " Ctrl QU       │ UTF-8 text / code page 437"},
     {Kind::Plain, " q / Q         │ Close Browser-Window"},
     {Kind::Plain, " Space, f / b  │ page-scrolling down / up"},

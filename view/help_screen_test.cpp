@@ -84,7 +84,7 @@ TEST_F(HelpScreenTest, TheLineEndKeyStandsBesideTheHexKey) {
   vs_.Call([&] {
     const auto lineEnds = Find(" Ctrl QL       │ Linux (LF) / DOS (CR) line ends;");
     ASSERT_NE(lineEnds.first, 0) << Screen();
-    EXPECT_EQ(Find("               │ a File's 1st line end chooses").first, lineEnds.first + 1);
+    EXPECT_EQ(Find("               │ a File's line ends choose one").first, lineEnds.first + 1);
     EXPECT_EQ(Find(" Alt H         │ Hex-Mode / normal viewing").first, lineEnds.first - 1);
     EXPECT_EQ(Find(" Ctrl QU       │ UTF-8 text / code page 437").first, lineEnds.first + 2);
   });
