@@ -26,7 +26,8 @@
 // - File names are host paths, which may be far longer than DOS's 79
 //   characters: the name is never cut for use (a cut name could be another
 //   file). Only the title shows a shortened path, so that it leaves the
-//   close box free and keeps the file's own name readable.
+//   close box free and keeps the file's own name readable: a bare name too
+//   long for the title keeps as much of its end as fits.
 // - The key bar: the file's name is written as text, so no byte of a host
 //   name (which may hold any byte but "/" and NUL) switches its colours; only
 //   the fixed key hints go through the switched writer. A name that would
@@ -127,7 +128,8 @@ PString PlaceText(const PString& name) {
 
 PString TitleText(const PString& name) {
   const PString place = PlaceText(name);
-  return " File: " + ShortenPath(name, static_cast<std::uint8_t>(TitlePathMax - place.size())) +
+  return " File: " +
+         ShortenPathKeepingName(name, static_cast<std::uint8_t>(TitlePathMax - place.size())) +
          place + " ";
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -174,6 +175,24 @@ TEST_F(BrowseFileTest, ALongPathIsShortenedInTheTitleOnly) {
   });
   vs_.Key(KeyEsc);
   BrowseFile(name);
+}
+
+// A bare name (as typed on the command line) too long for the title keeps
+// as much of its end as fits there, after the marker.
+TEST_F(BrowseFileTest, ABareNameTooLongForTheTitleKeepsItsEnd) {
+  const std::string bare = std::string(64, 'n') + "-the-end.txt";
+  dir_.Write(bare, "x\r\n");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path());
+  Check([&] {
+    EXPECT_EQ(vs_.Row(1).substr(2, 3), "[\xFE]") << "the close box stays free";
+    EXPECT_NE(vs_.Row(1).find(" File: \xFA\xFA\xFA" + bare.substr(bare.size() - 59) + " "),
+              std::string::npos)
+        << Screen();
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(bare);
+  std::filesystem::current_path(here);
 }
 
 // A UTF-8 name reads as its letters in the title and the key bar; the file
