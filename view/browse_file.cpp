@@ -17,6 +17,12 @@
 //   so that the centred notice keeps its place while the figure grows. The
 //   engine calls the hook only when the figure changes, and each call sends
 //   only the cells that changed.
+// - Monochrome: every state that the colours tell apart keeps a look of its
+//   own. The window's text is reversed (0x70); the block (0xF0) is reversed
+//   with a bright background, which a monochrome terminal shows underlined
+//   too (presenter.cpp); the found line is bold (0x0F); a marker's digit is
+//   underlined (0x01), where its colour set's 0x70 would look like the text
+//   of its row.
 // - The line-end rule: while a file is read by the Unix rule (LF line ends),
 //   header 4 on the top frame line, right of the title and clear of the
 //   longest one, says " LF " in the frame colours. Under the DOS rule it is
@@ -108,6 +114,8 @@ constexpr char Switch = '\x01';
 // the close box in the centre of the 78 columns of the top frame line.
 constexpr std::uint8_t TitlePathMax = 62;
 constexpr ColorPair BusyTitle{0x4E, 0x0F};
+// Monochrome: a marker's digit underlined, as no row is (see the notes).
+constexpr std::uint8_t MonoMarkerDigit = 0x01;
 // Rows between the window's inner bottom and the last screen row: the bottom
 // frame line and the key bar.
 constexpr int RowsBelowText = 2;
@@ -438,6 +446,7 @@ BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartComman
   const PString& name = fileName;
   GetColorSet(BrowserColors);
   BrowserColors[ColorIndex::Block].mono = 0xF0;
+  BrowserColors[ColorIndex::Marker].mono = MonoMarkerDigit;
   if (name.empty()) return BrowseEnd::NotOpened;
   shownPlace = place;
   shownListed = name;

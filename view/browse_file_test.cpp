@@ -25,6 +25,7 @@
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/presenter.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
 #include "toolkit/windows/key_table.h"
@@ -1141,6 +1142,32 @@ class MonoScreenTest : public BrowseFileTest {
  protected:
   MonoScreenTest() : BrowseFileTest(25, false) {}
 };
+
+// Monochrome: the text rows, the block, the found line and the markers'
+// digits on each of them all look different on the terminal (Down F7 F8
+// Up marks line 2; S finds line 3).
+TEST_F(MonoScreenTest, EveryStateKeepsItsOwnLook) {
+  vs_.Keys({KeyDown, KeyF7, KeyF8, CtrlKey('K'), CharKey('2'), KeyUp, CtrlKey('K'), CharKey('1')});
+  vs_.Key(CharKey('S'));
+  Type("line 3");
+  vs_.Key(KeyEnter);
+  ExpectTopLine(3);
+  vs_.Keys({CtrlKey('K'), CharKey('3'), KeyUp, KeyUp});
+  Check([this] {
+    ASSERT_EQ(Text(2).substr(0, 6), "2ine 2") << Screen();
+    // The look a cell of a text row (1-based) has on a monochrome terminal.
+    const auto look = [this](int row, int column) {
+      return AttributeSgr(vs_.Attr(row + 1, column + 1), ColorDepth::Mono, false);
+    };
+    const std::string text = look(4, 3), block = look(2, 3), found = look(3, 3);
+    EXPECT_NE(block, text);
+    EXPECT_NE(found, text);
+    EXPECT_NE(found, block);
+    for (int row : {1, 2, 3}) EXPECT_NE(look(row, 1), look(row, 3)) << "the marker on row " << row;
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
 
 TEST_F(MonoScreenTest, TheBusyNoticeIsBright) {
   Check([this] { vs_.ClearOutput(); });
