@@ -38,6 +38,7 @@ void Browser::InstallFileHooks() {
       [this](const std::uint8_t* buffer, std::uint16_t count) { PageLoaded(buffer, count); });
   lines_.SetWalkProgress(
       [this](std::int64_t done, std::int64_t total) { WalkProgress(done, total); });
+  lines_.SetWalkEnd([this] { WalkEnded(); });
 }
 
 bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& colors,

@@ -161,6 +161,7 @@ class LineModel {
   // The walk being measured: from origin, total bytes, last reported at.
   struct RunningWalk {
     bool active = false;
+    bool heard = false;  // the hook has heard of it
     std::int64_t origin = 0;
     std::int64_t total = 0;
     std::int64_t reported = 0;
@@ -178,6 +179,11 @@ class LineModel {
   void ReportWalkProgress(std::int64_t done, std::int64_t total) {
     if (progress_) progress_(done, total);
   }
+  // A walk that measured its own way and whose progress the hook heard of
+  // has ended by itself (not abandoned): the end hook hears of it, so that
+  // its figure goes.
+  using WalkEndHook = std::function<void()>;
+  void SetWalkEnd(WalkEndHook hook) { walkEnd_ = std::move(hook); }
   // A walk from `from` towards `to`, for as long as it lives. A walk inside
   // another one (a count inside the move to the end) reports in the terms
   // of the outer one, unless it is a walk of its own (a step over one long
@@ -194,6 +200,7 @@ class LineModel {
    private:
     LineModel& lines_;
     bool measures_;
+    int unwinding_;  // exceptions in flight when the walk began
     RunningWalk outer_;
   };
   // The walk has reached pos: the hook hears of it once a step has passed
@@ -251,5 +258,6 @@ class LineModel {
   std::int64_t lineCount_ = 0;
   std::int64_t otherLineCount_ = 0;
   WalkProgressHook progress_;
+  WalkEndHook walkEnd_;
   RunningWalk walk_;
 };
