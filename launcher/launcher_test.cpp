@@ -564,6 +564,27 @@ TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheTooSmallBox) {
   EXPECT_EQ(Launch({Config(Example)}), 0);
 }
 
+// Made tall enough while the too-small box is up, the terminal shows the
+// menu after Ok, at the rows of the new height, and it works.
+TEST_F(LauncherTest, ATerminalGrownUnderTheTooSmallBoxShowsTheMenuAfterOk) {
+  VirtualScreen vs(16);
+  vs.Call([&] {
+    EXPECT_TRUE(OnScreen(vs, "LAUNCHER needs at least 80x18."));
+    vs.ResizeTerminal(25, 80);
+  });
+  vs.Key(KeyEnter);
+  vs.Call([] {});  // the box throws away what follows at once
+  vs.Call([&] {
+    EXPECT_EQ(vs.Row(6).substr(13, 5), Cp437("╒═[■]"));
+    EXPECT_EQ(vs.Char(18, 14), 0xD4);
+    EXPECT_EQ(vs.Row(25).substr(0, 9), " ESC Quit");
+  });
+  vs.Keys({KeyDown, KeyEnter});
+  std::string failure;
+  EXPECT_EQ(Launch({Config(Example)}, failure), 2);
+  EXPECT_EQ(failure, "");
+}
+
 // The line on standard error: each box that ends the run leaves its reason
 // and the file; a choice, Quit and Back leave none.
 TEST_F(LauncherTest, EveryBoxThatEndsTheRunLeavesItsReason) {

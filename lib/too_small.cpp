@@ -2,7 +2,9 @@
 //
 // Design note: the box names the terminal's size as the terminal gives it
 // (the columns too, so a user sees why the screen is cut) and the rows the
-// window needs, with 80 columns: the programs' screen is that wide. The
+// window needs, with 80 columns: the programs' screen is that wide. A
+// terminal made large enough while the box is up lets the window open after
+// Ok: the box is no end of its own. The
 // notice keeps the largest need of the run, so the one line that ends up on
 // standard error names a size on which everything tried would have opened.
 #include "lib/too_small.h"
@@ -62,11 +64,13 @@ bool TerminalTooSmall(int rowsNeeded) {
   const TermSize size = CurrentTerminal().Size();
   const PString line1 = "The terminal is too small (" + Size(size.columns, size.rows) + ").";
   const PString line3 = State().title + " needs at least " + Size(ScreenColumns, rowsNeeded) + ".";
-  if (ScreenRows >= MessageBoxRows(3))
-    MessageBox(line1, " ", line3, "", ColorKindRed);
-  else
+  if (ScreenRows < MessageBoxRows(3)) {
     NoteTerminalTooSmall(rowsNeeded);
-  return true;
+    return true;
+  }
+  MessageBox(line1, " ", line3, "", ColorKindRed);
+  // The user may have made the terminal large enough while the box was up.
+  return ScreenRows < rowsNeeded;
 }
 
 std::string TakeTooSmallNotice() {

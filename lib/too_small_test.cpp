@@ -83,6 +83,21 @@ TEST_F(TooSmallTest, TheBoxNamesTheTerminalsSizeAndTheNeed) {
   EXPECT_EQ(TooSmallText(24), "the terminal is too small (100x12); VIEW needs at least 80x24");
 }
 
+// A terminal made tall enough while the box is up: the window opens after
+// Ok; one still too short keeps the answer "too small".
+TEST_F(TooSmallTest, ATerminalGrownWhileTheBoxIsUpLetsTheWindowOpen) {
+  for (const int rows : {25, 20}) {
+    VirtualScreen vs(12, 80, ColorDepth::True24);
+    vs.Call([&] {
+      EXPECT_TRUE(OnScreen(vs, "The terminal is too small (80x12)."));
+      vs.ResizeTerminal(rows, 80);
+    });
+    vs.Key(KeyEnter);
+    EXPECT_EQ(TerminalTooSmall(24), rows < 24) << rows;
+    EXPECT_EQ(ScreenRows, rows);
+  }
+}
+
 // Where the box does not fit either, the largest need of the run is kept
 // for standard error, and taken once.
 TEST_F(TooSmallTest, WithoutRoomForTheBoxTheLargestNeedIsKept) {
