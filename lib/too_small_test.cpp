@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/colors.h"
+#include "lib/message_box.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
 #include "toolkit/windows/key_table.h"
@@ -95,6 +96,31 @@ TEST_F(TooSmallTest, ATerminalGrownWhileTheBoxIsUpLetsTheWindowOpen) {
     vs.Key(KeyEnter);
     EXPECT_EQ(TerminalTooSmall(24), rows < 24) << rows;
     EXPECT_EQ(ScreenRows, rows);
+  }
+}
+
+// A resize that came while the program was busy (not followed yet): the
+// decision and its message take the terminal's size of now, so a notice
+// never names a size on which the window would have fitted.
+TEST_F(TooSmallTest, TheDecisionAndItsMessageTakeTheSameCurrentSize) {
+  {
+    VirtualScreen vs(8, 80, ColorDepth::True24);
+    vs.ResizeTerminal(60, 200);
+    EXPECT_FALSE(TerminalTooSmall(21));
+    EXPECT_EQ(ScreenRows, 60);
+    EXPECT_EQ(TakeTooSmallNotice(), "");
+  }
+  {
+    VirtualScreen vs(25, 80, ColorDepth::True24);
+    vs.ResizeTerminal(8, 200);
+    EXPECT_TRUE(TerminalTooSmall(21));
+    EXPECT_EQ(TakeTooSmallNotice(), "the terminal is too small (200x8); VIEW needs at least 80x21");
+  }
+  {
+    VirtualScreen vs(25, 80, ColorDepth::True24);
+    vs.ResizeTerminal(6, 120);
+    MessageBox("a box of one line", "", "", "", ColorKindRed);  // needs 10 rows
+    EXPECT_EQ(TakeTooSmallNotice(), "the terminal is too small (120x6); VIEW needs at least 80x10");
   }
 }
 
