@@ -23,7 +23,8 @@
 //   it and its shadow never darkens it.
 // - When the terminal changes height, the desktop and the status line are
 //   drawn again at the new size (backdrop layers, screen_layout.h); the menu
-//   keeps its rows and the terminal cuts what no longer fits.
+//   keeps its rows and is cut above the status line (a window draws nothing
+//   below its move limits), so the status line stays whole.
 // - Start on a menu without entries gives 0: nothing was chosen (the choice
 //   group has no button, so the chosen value stays 0).
 // - The second lines are display-only entry fields; their texts live in an

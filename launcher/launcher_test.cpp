@@ -553,6 +553,25 @@ TEST_F(LauncherTest, TheDesktopAndTheStatusLineFollowTheTerminalsHeight) {
   EXPECT_EQ(Launch({Config(Example)}), 2);
 }
 
+// Shrunk below the menu's bottom while it is open, the terminal keeps the
+// whole status line on its last row: the menu is cut above it, also when
+// the choice moves and its rows are drawn again.
+TEST_F(LauncherTest, AShorterTerminalCutsTheMenuAboveTheStatusLine) {
+  std::string status = " ESC Quit    Cursor Selection    TAB next Button/Field";
+  status.resize(80, ' ');
+  VirtualScreen vs;
+  vs.Call([&vs] { vs.ResizeTerminal(12, 80); });
+  for (KeyCode k : {KeyDown, KeyDown, KeyDown}) {
+    vs.Call([&] {
+      EXPECT_EQ(vs.Row(12), status);
+      EXPECT_EQ(vs.Row(11).substr(13, 1), Cp437("│")) << "the menu above it";
+    });
+    vs.Key(k);
+  }
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({Config(Example)}), 1);  // three Downs from the first of three
+}
+
 TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheTooSmallBox) {
   VirtualScreen vs(16);  // the example's bottom frame line is row 18
   vs.Call([&] {

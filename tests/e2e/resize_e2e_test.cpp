@@ -103,6 +103,29 @@ TEST_F(ResizeE2e, LauncherFollowsTheTerminal) {
   EXPECT_EQ(code, 2);
 }
 
+// Shorter than the open menu: the status line stays whole on the last row,
+// the menu is cut above it, and it still works.
+TEST_F(ResizeE2e, AShorterTerminalKeepsTheStatusLineWholeUnderTheMenu) {
+  TmuxSession s(Run("launcher/launcher", "MENU.CFG"));
+  ASSERT_TRUE(s.WaitFor("ESC Quit"));
+  s.Resize(80, 12);
+  const std::string status = " ESC Quit    Cursor Selection    TAB next Button/Field";
+  EXPECT_TRUE(WaitUntil(s, [&](const std::vector<std::string>& r) {
+    return r.size() == 12 && r[11].find(status) == 0 &&
+           r[11].find_first_not_of(' ', status.size()) == std::string::npos &&
+           RowHas(r, 11, "First");
+  })) << s.Screen();
+  s.Keys({"Down"});
+  EXPECT_TRUE(WaitUntil(s, [&](const std::vector<std::string>& r) {
+    return r.size() == 12 && r[11].find(status) == 0 &&
+           r[11].find_first_not_of(' ', status.size()) == std::string::npos;
+  })) << s.Screen();
+  s.Keys({"Enter"});
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code));
+  EXPECT_EQ(code, 2);
+}
+
 TEST_F(ResizeE2e, TooSmallForADialogABoxSaysSo) {
   TmuxSession s(Run("view/view", "lines.txt"), 80, 12);
   ASSERT_TRUE(s.WaitFor("F1 Help"));
