@@ -668,6 +668,30 @@ TEST_F(WriteBlockTest, OntoAnExistingFileOverwriteOverlayOrCancel) {
   }
 }
 
+// The " Caution! " question gives F1 the meaning "end with 31", and the
+// shared key table keeps it: F1 in a later help screen closes it.
+TEST_F(WriteBlockTest, AfterTheCautionQuestionF1ClosesTheHelp) {
+  const std::string out = dir_.Write("out.txt", "old|");
+  MarkAndWrite();
+  Name(out);
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows(" Caution! ")) << Screen(); });
+  vs_.Key(KeyEsc);
+  vs_.Key(KeyF1);
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows(" VIEW - Help ")) << Screen(); });
+  vs_.Key(KeyF1);
+  Pause();
+  Check([this] {
+    EXPECT_FALSE(Shows(" VIEW - Help ")) << Screen();
+    EXPECT_TRUE(Shows("F1 Help")) << Screen();
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(out), "old|");
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
 TEST_F(WriteBlockTest, NamesLongerThanDosAllowedAreUsedWhole) {
   // 100 characters, and another file named by its first 79.
   std::string name = dir_ / "report-";
