@@ -86,6 +86,7 @@
 #include "lib/text_utils.h"
 #include "lib/too_small.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
@@ -354,7 +355,8 @@ bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& pro
   if (answer.empty()) return false;
 
   if (forWriting == 1) {
-    if (!FileExists(answer)) return true;
+    // A printer is written to, never overwritten or appended to as a file.
+    if (IsPrinterName(answer) || !FileExists(answer)) return true;
     switch (WriteConfirmDialog(answer)) {
       case WriteOverwrite:
         return true;

@@ -692,6 +692,36 @@ TEST_F(WriteBlockTest, AfterTheCautionQuestionF1ClosesTheHelp) {
   EXPECT_TRUE(vs_.ScriptEmpty());
 }
 
+// A printer's name typed in the block-write dialog, in any case and after
+// any directory, is the printer: the block goes to the path of its variable
+// (PRN falls back to LPT1's) or, without one, to the spooler, never to a
+// file of that name in the dialog's directory, and an existing file of that
+// name is not asked about.
+TEST_F(WriteBlockTest, APrinterNameIsThePrinterWhereverTheDialogStands) {
+  const std::string printer = dir_ / "printer.out", spooled = dir_ / "spooled.out";
+  ::mkdir((dir_ / "bin").c_str(), 0755);
+  ::chmod(dir_.Write("bin/lp", "#!/bin/sh\ncat >> '" + spooled + "'\n").c_str(), 0755);
+  ScopedEnv path("PATH", dir_ / "bin" + ":" + EnvValue("PATH"));
+  ScopedEnv lpt1("LPT1", printer);
+  ScopedEnv lpt2("LPT2", printer);
+  ScopedEnv lpt3("LPT3", std::nullopt);
+  ScopedEnv prn("PRN", std::nullopt);
+  dir_.Write("lpt1", "a file|");
+  const std::string typed[] = {"LPT1", "lpt1", "PRN", "LPT2", dir_ / "no-such-dir/Lpt1", "lpt3"};
+  for (const std::string& name : typed) {
+    MarkAndWrite();
+    Name(name);
+  }
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(printer), block_ + block_ + block_ + block_ + block_);
+  EXPECT_EQ(TempDir::Read(spooled), block_);
+  EXPECT_EQ(TempDir::Read(dir_ / "lpt1"), "a file|");
+  for (const char* file : {"LPT1", "PRN", "LPT2", "lpt3"})
+    EXPECT_NE(::access((dir_ / file).c_str(), F_OK), 0) << file;
+  EXPECT_TRUE(vs_.ScriptEmpty()) << "no question, no box";
+}
+
 TEST_F(WriteBlockTest, NamesLongerThanDosAllowedAreUsedWhole) {
   // 100 characters, and another file named by its first 79.
   std::string name = dir_ / "report-";

@@ -360,6 +360,10 @@ DosResult DosFile::HeldSize(std::int64_t& size) {
   return DosOk;
 }
 
+bool IsPrinterName(const std::string& name) {
+  return !PrinterName(name).empty();
+}
+
 // Only a terminal counts: with standard input on /dev/null (a test run, a
 // batch job) writing a block to /dev/null is still allowed.
 bool IsConsoleHandle(int handle) {

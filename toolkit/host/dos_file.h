@@ -67,6 +67,10 @@ class DosFile {
   std::string name_;
 };
 
+// "LPT1".."LPT9" or "PRN" in any case, exactly (no directory, no other
+// character): the names that reach a printer.
+bool IsPrinterName(const std::string& name);
+
 // The handle is the console: the same character device as standard input or
 // standard output (so /dev/tty is refused like DOS's CON).
 bool IsConsoleHandle(int handle);
