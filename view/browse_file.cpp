@@ -383,9 +383,12 @@ void ReportBrowseError(int /*sourceCode*/, int& /*code*/, const PString& /*messa
   ShowProcessError();
 }
 
+PString ProcessErrorText() {
+  return "An Error occured by excuting Process!";
+}
+
 void ShowProcessError() {
-  MessageBox("An Error occured by excuting Process!", "  ", "Please check entry and retry!", "",
-             ColorKindRed);
+  MessageBox(ProcessErrorText(), "  ", "Please check entry and retry!", "", ColorKindRed);
   MouseOn();
 }
 

@@ -342,9 +342,17 @@ TEST_F(ViewE2e, APrinterThatIsNotThere) {
   ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   s.Keys({"C-p"});
   ASSERT_TRUE(s.WaitScreen("One Moment...")) << s.Screen();
-  ASSERT_TRUE(s.WaitScreen("F1 Help")) << s.Screen();
-  ASSERT_TRUE(s.WaitScreen("│line 1")) << s.Screen();  // no box of its own
-  s.Keys({"F7", "F8", "C-k", "C-p"});                  // printing a block reports it
+  // The whole file is reported as not printed, and why.
+  ASSERT_TRUE(s.WaitScreen("no printer: no path in LPT1, no spooler lp")) << s.Screen();
+  EXPECT_NE(s.Screen().find("File not printed on LPT1:"), std::string::npos) << s.Screen();
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitScreenWithout("File not printed on LPT1:")) << s.Screen();
+  // The box throws away keys typed while it closes: a Down once the browser
+  // reads keys again moves the top line, Ctrl-PgUp takes it back.
+  for (int i = 0; i < 25 && !s.WaitScreen("Line:    2 ", 200); ++i) s.Keys({"Down"});
+  s.Keys({"C-PPage"});
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
+  s.Keys({"F7", "F8", "C-k", "C-p"});  // printing a block reports it too
   ASSERT_TRUE(s.WaitScreen("An Error occured by excuting Process!")) << s.Screen();
   s.Keys({"Enter"});
   s.Keys({"Escape"});
