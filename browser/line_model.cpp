@@ -150,7 +150,6 @@ LineModel::WalkMeter::WalkMeter(LineModel& lines, std::int64_t from, std::int64_
                                 Nesting nesting)
     : lines_(lines),
       measures_(nesting == Nesting::OfItsOwn || !lines.walk_.active),
-      unwinding_(std::uncaught_exceptions()),
       outer_(lines.walk_) {
   if (!measures_) return;
   RunningWalk& w = lines_.walk_;
@@ -166,7 +165,7 @@ LineModel::WalkMeter::~WalkMeter() {
   const bool heard = lines_.walk_.heard;
   lines_.walk_ = outer_;
   // An abandoned walk's end is the abandoning operation's to show.
-  if (heard && lines_.walkEnd_ && std::uncaught_exceptions() == unwinding_) lines_.walkEnd_();
+  if (heard && lines_.walkEnd_ && std::uncaught_exceptions() == 0) lines_.walkEnd_();
 }
 
 void LineModel::ReportWalkAt(std::int64_t pos) {

@@ -200,7 +200,6 @@ class LineModel {
    private:
     LineModel& lines_;
     bool measures_;
-    int unwinding_;  // exceptions in flight when the walk began
     RunningWalk outer_;
   };
   // The walk has reached pos: the hook hears of it once a step has passed
