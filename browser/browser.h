@@ -53,6 +53,7 @@
 
 #include "browser/file_search.h"
 #include "browser/file_window.h"
+#include "browser/hit_store.h"
 #include "browser/line_model.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
@@ -175,6 +176,9 @@ class Browser : public CommandWindow {
   // Writes the visible block to a file (asked through PromptFileName) or to
   // the printer "LPT1" + PrinterNumber - 1.
   virtual void WriteBlock(bool toPrinter);
+  // Writes the lines of a hit list (each whole, with its line end, as bytes)
+  // to a file asked for as a block's.
+  void WriteHitLines(HitStore& store);
   virtual void UpdateScrollBars();
   // Redraws every window row from TopPos.
   void UpdateContents() override;
@@ -238,6 +242,9 @@ class Browser : public CommandWindow {
   // the failed page are written.
   DosResult WriteRange(std::int64_t from, std::int64_t to, DosFile& out,
                        std::span<std::uint8_t> buffer);
+  // What an output takes: the block, or the hit list's lines while
+  // WriteHitLines writes them.
+  DosResult WriteOutput(DosFile& out, std::span<std::uint8_t> buffer);
 
   // Display.
   void SetScrollLimits();
@@ -368,6 +375,7 @@ class Browser : public CommandWindow {
   PString searchOptions_;
   std::int64_t bottomPos_ = 0;
   std::int64_t foundPos_ = -1;
+  HitStore* outputHits_ = nullptr;  // while WriteHitLines writes
   int horizOffset_ = 0;
   std::array<Marker, 10> markers_{};
   Marker blockBegin_{0, 0}, blockEnd_{0, 0};

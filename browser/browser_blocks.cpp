@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "browser/browser.h"
+#include "browser/hit_lines_copy.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 
@@ -88,7 +89,7 @@ void Browser::ToggleBlock() {
 }
 
 void Browser::WriteBlock(bool toPrinter) {
-  if (!blockVisible_ || blockEnd_.pos <= blockBegin_.pos) return;
+  if (!outputHits_ && (!blockVisible_ || blockEnd_.pos <= blockBegin_.pos)) return;
   PString name;
   if (toPrinter) {
     name = "LPT1";
@@ -110,8 +111,7 @@ void Browser::WriteBlock(bool toPrinter) {
     reported = true;
   } else {
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(OutputChunk);
-    const DosResult written =
-        WriteRange(blockBegin_.pos, blockEnd_.pos, out, {buffer.get(), OutputChunk});
+    const DosResult written = WriteOutput(out, {buffer.get(), OutputChunk});
     if (written != DosOk) {
       ReportError(OutputErrorBase + written, Cp437("Fehler beim Schreiben der Datei"));
       reported = true;
@@ -122,6 +122,25 @@ void Browser::WriteBlock(bool toPrinter) {
   const DosResult closed = out.Close();
   if (closed != DosOk && !reported && (!toPrinter || closed == DosGivenUp))
     ReportError(OutputErrorBase + closed, Cp437("Fehler beim Schließen der Datei"));
+}
+
+void Browser::WriteHitLines(HitStore& store) {
+  outputHits_ = &store;
+  WriteBlock(false);
+  outputHits_ = nullptr;
+}
+
+DosResult Browser::WriteOutput(DosFile& out, std::span<std::uint8_t> buffer) {
+  if (!outputHits_) return WriteRange(blockBegin_.pos, blockEnd_.pos, out, buffer);
+  DosResult written = DosOk;
+  if (!CopyHitLines(File(), *outputHits_, lines_.Rule(), CharMask(),
+                    [&](const std::uint8_t* data, std::size_t n) {
+                      written = out.Write(data, n);
+                      return written == DosOk;
+                    }) &&
+      written == DosOk)
+    ReadFailed(DosReadFault);
+  return written;
 }
 
 DosResult Browser::WriteRange(std::int64_t from, std::int64_t to, DosFile& out,

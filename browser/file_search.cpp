@@ -60,6 +60,9 @@ SearchFlags ParseSearchOptions(std::string_view options, bool prompted) {
       case 'G':
         flags.fromEnd = prompted;
         break;
+      case 'X':
+        flags.pattern = true;
+        break;
       default:
         break;
     }

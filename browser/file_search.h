@@ -18,6 +18,7 @@ struct SearchFlags {
   bool ignoreCase = false;  // U
   bool backward = false;    // B
   bool fromEnd = false;     // G: from the start (backward: from the end)
+  bool pattern = false;     // X: the text is a pattern (pattern_matcher.h)
 };
 
 struct SearchOutcome {

@@ -97,6 +97,7 @@
 #include "view/file_dialog.h"
 #include "view/goto_dialog.h"
 #include "view/help_screen.h"
+#include "view/hit_list_view.h"
 #include "view/search_dialog.h"
 #include "view/write_confirm.h"
 
@@ -191,11 +192,11 @@ void BindViewKeys() {
     char key;
     CommandCode command;
   } pager[] = {
-      {'q', CmdQuit},      {'Q', CmdQuit},     {' ', CmdPageDown},    {'f', CmdPageDown},
-      {'b', CmdPageUp},    {'j', CmdLineDown}, {'k', CmdLineUp},      {'g', CmdCountTop},
-      {'<', CmdCountTop},  {'G', CmdCountEnd}, {'>', CmdCountEnd},    {'/', CmdFind},
-      {'?', CmdFind},      {'n', CmdFindNext}, {'N', CmdFindReverse}, {'%', CmdCountPercent},
-      {':', CmdViewColon},
+      {'q', CmdQuit},      {'Q', CmdQuit},        {' ', CmdPageDown},    {'f', CmdPageDown},
+      {'b', CmdPageUp},    {'j', CmdLineDown},    {'k', CmdLineUp},      {'g', CmdCountTop},
+      {'<', CmdCountTop},  {'G', CmdCountEnd},    {'>', CmdCountEnd},    {'/', CmdFind},
+      {'?', CmdFind},      {'n', CmdFindNext},    {'N', CmdFindReverse}, {'%', CmdCountPercent},
+      {':', CmdViewColon}, {'&', CmdViewHitList},
   };
   for (const auto& p : pager)
     BindKey(keys, p.command, 1, CharKey(static_cast<std::uint8_t>(p.key)));
@@ -203,6 +204,7 @@ void BindViewKeys() {
     BindKey(keys, CmdCountDigit, 1, CharKey(static_cast<std::uint8_t>(d)));
   BindKey(keys, CmdViewNextFile, 1, AltKey('N'));
   BindKey(keys, CmdViewPrevFile, 1, AltKey('P'));
+  BindKey(keys, CmdViewHitList, 1, AltKey('L'));
 }
 
 // What the window does first: the stuffed command (with its stuffed answer)
@@ -418,6 +420,9 @@ BrowseEnd BrowseLoop(Browser& b, const PString& fileName) {
       case CmdViewColon:
         done = AfterColon(b, end);
         if (!done) end = BrowseEnd::Closed;
+        break;
+      case CmdViewHitList:
+        ShowHitList(b);
         break;
       case CmdViewNextFile:
         if (shownPlace.index < shownPlace.count) {

@@ -81,8 +81,7 @@ void AppendBlockToFile(const PString& fileName, Browser& browser) {
     AddingFailed();
     return;
   }
-  const bool failed = browser.WriteRange(browser.BlockBegin().pos, browser.BlockEnd().pos, out,
-                                         {buffer.get(), buffer.size}) != DosOk;
+  const bool failed = browser.WriteOutput(out, {buffer.get(), buffer.size}) != DosOk;
   if (failed) AddingFailed();
   const DosResult closed = out.Close();
   FreeBlock(buffer);
