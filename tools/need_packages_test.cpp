@@ -1,5 +1,5 @@
 // tools/need-packages against stand-ins: PATH holds only a directory of small
-// shell scripts for g++, cmake, make, tmux, man, id, sudo and apt-get, so each
+// shell scripts for g++, cmake, make, tmux, man, rg, id, sudo and apt-get, so each
 // case decides what the machine has. The apt-get stand-in logs its calls and
 // "installs" a package by putting its stand-in in place.
 #include <gtest/gtest.h>
@@ -57,6 +57,7 @@ for p in "$@"; do
     g++|g++-12) /bin/cp "$STUBS/pool/g++" "$STUBS/bin/$p"; echo "${APT_GXX:-12.2.0}" > "$STUBS/version-$p" ;;
     cmake) /bin/cp "$STUBS/pool/cmake" "$STUBS/bin/cmake"; echo "${APT_CMAKE:-3.25.1}" > "$STUBS/version-cmake" ;;
     make|tmux) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/$p" ;;
+    ripgrep) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/rg" ;;
     man-db) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/man" ;;
     libgtest-dev) echo gtest/gtest.h >> "$STUBS/headers" ;;
     libgmock-dev) echo gmock/gmock.h >> "$STUBS/headers" ;;
@@ -124,6 +125,7 @@ class Machine {
   }
   // Everything the build needs: g++ 12, CMake 3.25, make.
   Machine& BuildTools() { return Compiler("g++", "12.2.0").Cmake("3.25.1").Tool("make"); }
+  Machine& BenchTools() { return Header("benchmark/benchmark.h").Tool("rg"); }
   Machine& TestTools() {
     return Header("gtest/gtest.h").Header("gmock/gmock.h").Tool("tmux").Tool("man");
   }
@@ -159,7 +161,7 @@ TEST(NeedPackages, NothingMissingIsQuietAndAsksNoPackageList) {
       {"build", [](Machine& m) { m.BuildTools(); }, "build"},
       {"no set given means build", [](Machine& m) { m.BuildTools(); }, ""},
       {"test", [](Machine& m) { m.BuildTools().TestTools(); }, "test"},
-      {"bench", [](Machine& m) { m.BuildTools().Header("benchmark/benchmark.h"); }, "bench"},
+      {"bench", [](Machine& m) { m.BuildTools().BenchTools(); }, "bench"},
       {"a newer g++ beside an old one",
        [](Machine& m) { m.BuildTools().Compiler("g++", "11.4.0").Compiler("g++-13", "13.1.0"); },
        "build"},
@@ -192,10 +194,13 @@ TEST(NeedPackages, InstallsWhatIsMissingAsRootOrThroughSudo) {
        "apt-get install -y -q g++ cmake make libgtest-dev libgmock-dev tmux man-db\n"},
       {"a fresh machine, build only", [](Machine&) {}, "build", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q g++ cmake make\n"},
-      {"benchmarks", [](Machine& m) { m.BuildTools(); }, "bench", "FAKE_UID=0",
+      {"benchmarks", [](Machine& m) { m.BuildTools().Tool("rg"); }, "bench", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q libbenchmark-dev\n"},
-      {"through sudo -n", [](Machine& m) { m.BuildTools().TestTools().Tool("man"); }, "test bench",
-       "FAKE_UID=1000 FAKE_SUDO=ok",
+      {"the benchmarks' reference",
+       [](Machine& m) { m.BuildTools().Header("benchmark/benchmark.h"); }, "bench", "FAKE_UID=0",
+       "apt-get update -q\napt-get install -y -q ripgrep\n"},
+      {"through sudo -n", [](Machine& m) { m.BuildTools().TestTools().Tool("man").Tool("rg"); },
+       "test bench", "FAKE_UID=1000 FAKE_SUDO=ok",
        "sudo -n true\nsudo -n apt-get update -q\napt-get update -q\n"
        "sudo -n apt-get install -y -q libbenchmark-dev\n"
        "apt-get install -y -q libbenchmark-dev\n"},
