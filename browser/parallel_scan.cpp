@@ -22,7 +22,8 @@
 // with the workers until memory bandwidth ends it: counting at about eight,
 // the search (more work per byte) at the fifteen cores there were, so the
 // workers are the cores this process may run on (its CPU affinity), at most
-// 16 (16 buffers of 256 KiB). A buffer of 256 KiB stays in the core's cache
+// 16 (16 buffers of 256 KiB, each on a page boundary, where the kernel's
+// copy into it runs fastest: page_aligned.h). A buffer of 256 KiB stays in the core's cache
 // between the read and the scan (128 KiB did as well, 1 MiB worse). Parts of 4 MiB keep the
 // workers' shares even and the waste after a hit small. Alone, a stretch of 8 MiB is still done
 // before the workers are under way; from 16 MiB the workers win, at 32 MiB by half, so a stretch
@@ -38,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/host/page_aligned.h"
 #include "toolkit/host/usable_cores.h"
 
 namespace {
@@ -127,11 +129,14 @@ std::size_t RunParts(const std::vector<Part>& parts, std::size_t slack, const Pa
   const std::size_t n = parts.size();
   const int workers = static_cast<int>(std::min<std::size_t>(
       static_cast<std::size_t>(std::max(tuning.threads, 1)), std::max<std::size_t>(n, 1)));
-  std::vector<std::vector<std::uint8_t>> buffers;
+  std::vector<PageAlignedBytes> buffers;
   try {
-    for (int i = 0; i < workers; ++i) buffers.emplace_back(tuning.bufferSize + slack);
+    for (int i = 0; i < workers; ++i) {
+      buffers.push_back(AllocatePageAligned(tuning.bufferSize + slack));
+      if (!buffers.back()) return 0;  // the caller walks alone
+    }
   } catch (const std::bad_alloc&) {
-    return 0;  // the caller walks alone
+    return 0;
   }
 
   std::vector<PartResult> results(n);
@@ -142,7 +147,7 @@ std::size_t RunParts(const std::vector<Part>& parts, std::size_t slack, const Pa
   std::atomic<bool> stop{false};
   std::atomic<std::int64_t> scanned{0};
   const auto body = [&](int worker) {
-    std::uint8_t* buffer = buffers[static_cast<std::size_t>(worker)].data();
+    std::uint8_t* buffer = buffers[static_cast<std::size_t>(worker)].get();
     for (;;) {
       const std::size_t k = next.fetch_add(1);
       if (k >= n || k >= cutoff.load() || stop.load()) return;
