@@ -3,6 +3,13 @@
 // data[0..n). The masked compare is done as (b AND mask) = value; with the
 // mask 0xFF the AND is skipped. Counting accumulates the compare results in
 // byte counters for at most 255 blocks before summing them (SAD against zero).
+//
+// The pattern finder filters on two positions of the pattern: the one whose
+// accepted bytes are rarest in text, and the rarest of the others, so that
+// in text few places pass both and reach the whole compare; its loops take
+// 64 positions at a time as 4 SSE2 or 2 AVX2 vectors. AVX2 is chosen at run
+// time (the program is built for every x86-64); its loops are the same
+// source as the SSE2 ones, compiled again under the AVX2 target option.
 #include "browser/byte_scan.h"
 
 #include <algorithm>
@@ -299,7 +306,10 @@ void UseWideVectors(bool on) {
 
 bool WideVectors() {
 #if BYTE_SCAN_AVX2
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   return has && wideWanted.load(std::memory_order_relaxed);
 #else
   return false;
