@@ -92,6 +92,9 @@ inline constexpr int DefaultMaxColumn = 999;
 inline constexpr std::size_t OutputChunk = BulkCopySize;  // block output, per write
 inline constexpr std::size_t MaxDefaultExt = 4;
 inline constexpr std::size_t MaxSearchOptions = 5;
+// The go-to answer: "@$" and the 16 hexadecimal digits of a 64-bit position,
+// and room to spare (DOS's 6 held no line past 999999).
+inline constexpr std::uint8_t GotoAnswerLength = 20;
 inline constexpr std::uint32_t BrowserWindowOption = 0x0008;  // added to the window options
 // Long work shows its percent once it has run this long; the keyboard is
 // looked at for Esc at most this often meanwhile.
@@ -253,7 +256,13 @@ class Browser : public CommandWindow {
   std::int64_t LineWidth();
   void TopOfFile();
   void EndOfFile(bool forSearch);
+  // The go-to question (goto_answer.h): a line, "N%" or "@N".
   void AskGotoLine();
+  // The line (row) percent percent into the file becomes the top line; 100
+  // is the end (the last page, as EndOfFile shows it).
+  void GotoPercent(int percent);
+  // The line (row) that holds byte pos becomes the top line.
+  void GotoOffset(std::int64_t pos);
   void ToggleHexMode();
   void ToggleSevenBit();
   // The other line-end rule for the file shown (Ctrl-Q Ctrl-L).
@@ -276,6 +285,12 @@ class Browser : public CommandWindow {
 
   // Search with the prompts (CmdFind) or repeating the last one (CmdFindNext).
   void Search(bool prompted);
+  // The last search repeated in the other direction (CmdFindReverse); the
+  // options stay as they were.
+  void SearchOtherWay();
+
+  // The number typed before a command (CmdCountDigit), -1 when none.
+  std::int64_t Count() const { return count_; }
 
  private:
   // The non-local exit of a read error: thrown while an operation has armed
@@ -356,4 +371,5 @@ class Browser : public CommandWindow {
   std::int64_t escCheckMs_ = 0;
   int abandonDepth_ = 0;
   std::uint64_t redraws_ = 0;
+  std::int64_t count_ = -1;
 };

@@ -17,14 +17,20 @@
 // both drop the marks and move the top to the new mode's line (row) holding
 // the old top position.
 //
+// The go-to question reads a line, "N%" or "@N" (goto_answer.h). A
+// pager's number before g, G or % is the count that the digit commands
+// build; Process forgets it after every other command.
+//
 // The operations with long walks (the move to the end, GotoLine,
 // GotoPosition and the slider, the hex and line-end switches, and the search)
 // run abandonable: Esc during their walks puts the view back as it was
 // (browser.cpp) and the loop goes on.
 #include <algorithm>
+#include <cstdint>
 
 #include "browser/browser.h"
 #include "browser/command_codes.h"
+#include "browser/goto_answer.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
@@ -57,7 +63,9 @@ void Browser::Process() {
             lastTop = TopPos();
             lastOffset = horizOffset_;
           }
-          const bool done = Execute(NextCommand());
+          const CommandCode command = NextCommand();
+          const bool done = Execute(command);
+          if (command != CmdCountDigit) count_ = -1;
           if (LastError() != 0) SetLastCommand(CmdError);
           if (done || LastCommand() == CmdError) break;
         }
@@ -148,6 +156,32 @@ bool Browser::Execute(CommandCode command) {
       break;
     case CmdFindNext:
       Search(false);
+      break;
+    case CmdFindReverse:
+      SearchOtherWay();
+      break;
+    case CmdCountDigit: {
+      const int digit = Commands().LastChar() - '0';
+      if (digit >= 0 && digit <= 9) {
+        const std::int64_t n = std::max<std::int64_t>(count_, 0);
+        count_ = n > (INT64_MAX - digit) / 10 ? INT64_MAX : n * 10 + digit;
+      }
+      break;
+    }
+    case CmdCountTop:
+      if (count_ >= 0)
+        GotoLine(std::max<std::int64_t>(count_, 1));
+      else
+        TopOfFile();
+      break;
+    case CmdCountEnd:
+      if (count_ >= 0)
+        GotoLine(std::max<std::int64_t>(count_, 1));
+      else
+        EndOfFile(false);
+      break;
+    case CmdCountPercent:
+      GotoPercent(static_cast<int>(std::clamp<std::int64_t>(count_, 0, 100)));
       break;
     case CmdToggleHex:
       ToggleHexMode();
@@ -324,19 +358,48 @@ void Browser::EndOfFile(bool forSearch) {
   });
 }
 
+// The answer may be a line, a percent or a byte offset (goto_answer.h); it
+// is as long as a 64-bit position in hexadecimal needs.
 void Browser::AskGotoLine() {
   PString answer = LongToText(TopLine());
   for (;;) {
-    if (!PromptText(HelpGotoLine, Cp437("Zeilennummer: "), 0, 1, 6, answer) || answer.empty())
+    if (!PromptText(HelpGotoLine, Cp437("Zeilennummer: "), 0, 1, GotoAnswerLength, answer) ||
+        answer.empty())
       return;
-    std::int32_t n = 0;
-    if (!TextToLong(answer, n) || n < 1) {
-      ReportError(BadNumberCode, Cp437("Unzulässige Zahl"));
-      continue;
+    const GotoTarget target = ReadGotoAnswer(answer);
+    switch (target.kind) {
+      case GotoTarget::Kind::Invalid:
+        ReportError(BadNumberCode, Cp437("Unzulässige Zahl"));
+        continue;
+      case GotoTarget::Kind::Line:
+        if (target.value != TopLine()) GotoLine(target.value);
+        return;
+      case GotoTarget::Kind::Percent:
+        GotoPercent(static_cast<int>(target.value));
+        return;
+      case GotoTarget::Kind::Offset:
+        GotoOffset(target.value);
+        return;
     }
-    if (n != TopLine()) GotoLine(n);
+  }
+}
+
+void Browser::GotoPercent(int percent) {
+  if (percent >= 100)
+    EndOfFile(false);
+  else
+    GotoOffset(PercentPosition(LastPos(), percent));
+}
+
+void Browser::GotoOffset(std::int64_t pos) {
+  if (pos <= 0) {
+    TopOfFile();
     return;
   }
+  RunAbandonable([&] {
+    GotoPosition(std::min(pos, LastPos()));
+    UpdateContents();
+  });
 }
 
 // ---------------------------------------------------------------------------

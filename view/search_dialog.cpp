@@ -42,6 +42,15 @@ void SetSearchDefaults() {
   SearchBackwards = false;
 }
 
+PString SearchOptionLetters() {
+  // Built in a local: g++ 12 warns falsely (-Wrestrict) on a literal
+  // assigned to the caller's string.
+  PString letters(1, 'G');
+  if (SearchIgnoreCase) letters += 'U';
+  if (SearchBackwards) letters += 'B';
+  return letters;
+}
+
 bool SearchDialog(PString& text, PString& options) {
   bool result = false;
   text = Cut(text, SearchTextLength);
@@ -61,10 +70,12 @@ bool SearchDialog(PString& text, PString& options) {
   }
   dlg.FieldDefaultsOn(0x51E0);
   dlg.FieldDefaultsOff(0x2000);
-  const int textField = dlg.AddEntryField("&Find", 2, 5, "X", 2, 16, 30, 30, 0, text);
+  const int textField =
+      dlg.AddEntryField("&Find", {.prompt = {2, 5}, .at = {2, 16}, .width = 30}, "X", 30, 0, text);
   SearchFromTop = true;
   dlg.FieldDefaultsOff(0x31E0);
-  dlg.AddFlagGroup("&Options    ", 4, 5, 4, 16, 30, 2, 30, 0);
+  dlg.AddFlagGroup("&Options    ",
+                   {.prompt = {4, 5}, .at = {4, 16}, .width = 30, .height = 2, .itemWidth = 30}, 0);
   dlg.AddFlag("ignore Case", 1, 1, SearchIgnoreCase);
   dlg.AddFlag("backwards  ", 2, 1, SearchBackwards);
   dlg.AddCommandButton("&Ok", 7, 15, 8, 0, CmdOk, true);
@@ -95,12 +106,7 @@ bool SearchDialog(PString& text, PString& options) {
                      ColorKindRed);
           dlg.SetCurrentField(textField);
         } else {
-          // Built in a local: g++ 12 warns falsely (-Wrestrict) on a
-          // literal assigned to the caller's string.
-          PString letters(1, 'G');
-          if (SearchIgnoreCase) letters += 'U';
-          if (SearchBackwards) letters += 'B';
-          options = letters;
+          options = SearchOptionLetters();
           result = true;
           done = true;
         }

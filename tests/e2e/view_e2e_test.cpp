@@ -16,12 +16,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "e2e_suite.h"
 #include "sgr_cells.h"
 #include "tmux_session.h"
 #include "toolkit/host/testing/temp_dir.h"
@@ -34,40 +34,24 @@ std::string Lines(int n) {
   return s;
 }
 
-class ViewE2e : public testing::Test {
+class ViewE2e : public E2eSuite {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_FALSE(dir_.Path().empty());
-  }
-  std::string Path(const std::string& name) const { return dir_ / name; }
-  // A command run in the test's directory.
-  std::string InDir(const std::string& command) const {
-    return "sh -c " + ShellQuote("cd " + ShellQuote(dir_.Path()) + " && exec " + command);
-  }
   static std::string View(const std::string& args = "") {
-    return ShellQuote(ProgramPath("view/view")) + " " + args;
+    return Program("view/view") + " " + args;
   }
 
-  // VIEW has ended with exit code 0, its closing line stands on the normal
-  // screen and the terminal is back in its cooked mode.
-  static void ExpectEndedWell(TmuxSession& s) {
+  // VIEW has ended with exit code 0 (or the one given), its closing line
+  // stands on the normal screen and the terminal is back in its cooked mode.
+  static void ExpectEndedWell(TmuxSession& s, int expected = 0) {
     int code = -1;
     ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, expected);
     EXPECT_NE(s.AllText().find("VIEW  Ver 1.00"), std::string::npos) << s.AllText();
     ExpectTerminalGivenBack(s);
   }
   static void ExpectTerminalGivenBack(TmuxSession& s) {
-    std::istringstream stty(s.SttyAfterExit());
-    std::set<std::string> flags;
-    for (std::string w; stty >> w;) flags.insert(w);
-    for (const char* f : {"icanon", "echo", "isig", "icrnl", "opost"})
-      EXPECT_TRUE(flags.count(f)) << f;
-    EXPECT_EQ(s.AlternateScreen(), 0);
+    ExpectModesGivenBack(s, {"icanon", "echo", "isig", "icrnl", "opost"});
   }
-
-  TempDir dir_;
 };
 
 TEST_F(ViewE2e, AUsersSession) {
@@ -238,12 +222,14 @@ TEST_F(ViewE2e, NamesOfAnyLengthOrContentOnTheCommandLine) {
     s.Keys({"Enter"});
     ExpectEndedWell(s);
   }
+  // A name that is no file is not shown (exit code 1, its reason on standard
+  // error); a directory is where the dialog opens (exit code 0).
   for (const std::string& name : {std::string(5000, 'x'), std::string("\x1b[2J\x1b]0;title\x07"),
-                                  std::string("-h"), std::string("*.*"), dir_.Path()}) {
+                                  std::string("./-h"), std::string("*.*"), dir_.Path()}) {
     TmuxSession s(InDir(View(ShellQuote(name))));
     ASSERT_TRUE(s.WaitScreen(" View File ")) << name.substr(0, 40) << "\n" << s.Screen();
     s.Keys({"Escape"});
-    ExpectEndedWell(s);
+    ExpectEndedWell(s, name == dir_.Path() ? 0 : 1);
   }
 }
 
@@ -280,7 +266,7 @@ TEST_F(ViewE2e, EmptyAndUnreadableFiles) {
   s.Keys({"Enter"});
   ASSERT_TRUE(s.WaitScreen("Error on opening")) << s.Screen();
   s.Keys({"Enter"});
-  ExpectEndedWell(s);
+  ExpectEndedWell(s, 1);
 }
 
 TEST_F(ViewE2e, AHugeSparseFileShowsItsEnd) {

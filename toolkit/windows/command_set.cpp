@@ -49,6 +49,11 @@ CommandCode CommandSet::Translate(KeyCode key, bool& done) {
 
 CommandCode CommandSet::NextCommand() {
   if (!Valid()) return CmdNone;
+  if (state_->hasCommand) {
+    state_->hasCommand = false;
+    state_->lastKey = 0;
+    return state_->command;
+  }
   for (;;) {
     bool done = false;
     const CommandCode c = Translate(NextKey(), done);
@@ -58,6 +63,12 @@ CommandCode CommandSet::NextCommand() {
 
 void CommandSet::ResetSequence() {
   if (state_) state_->hasPending = false;
+}
+
+void CommandSet::StuffCommand(CommandCode command) {
+  if (!state_) state_ = std::make_shared<State>();
+  state_->command = command;
+  state_->hasCommand = true;
 }
 
 void CommandSet::StuffReply(std::string_view reply) {
@@ -80,10 +91,10 @@ void CommandSet::SetPointerShapes(std::uint16_t normal, std::uint16_t move, std:
 }
 
 std::uint16_t CommandSet::PointerShape(PointerKind kind) const {
-  static constexpr std::uint16_t defaults[3] = {DefaultNormalPointer, DefaultMovePointer,
-                                                DefaultResizePointer};
+  static constexpr std::uint16_t DefaultShapes[3] = {DefaultNormalPointer, DefaultMovePointer,
+                                                     DefaultResizePointer};
   const int i = static_cast<int>(kind);
-  return state_ ? state_->pointers[i] : defaults[i];
+  return state_ ? state_->pointers[i] : DefaultShapes[i];
 }
 
 void CommandSet::ShowPointer(PointerKind kind) const {
