@@ -9,7 +9,8 @@
 // in text few places pass both and reach the whole compare; its loops take
 // 64 positions at a time as 4 SSE2 or 2 AVX2 vectors. AVX2 is chosen at run
 // time (the program is built for every x86-64); its loops are the same
-// source as the SSE2 ones, compiled again under the AVX2 target option.
+// source as the SSE2 ones, compiled again with the AVX2 target (GCC's target
+// pragma, clang's attribute pragma).
 #include "browser/byte_scan.h"
 
 #include <algorithm>
@@ -347,8 +348,12 @@ inline std::uint64_t Bits(V v) {
 }  // namespace sse2
 
 #if BYTE_SCAN_AVX2
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 using V = __m256i;
 constexpr int Width = 32;
@@ -372,7 +377,11 @@ inline std::uint64_t Bits(V v) {
 }
 #include "browser/pattern_scan_loops.inc"
 }  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 }  // namespace
