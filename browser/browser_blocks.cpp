@@ -25,6 +25,7 @@
 #include "browser/hit_lines_copy.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
+#include "toolkit/host/page_aligned.h"
 
 void Browser::ResetMarks() {
   markers_.fill(Marker{});
@@ -110,8 +111,9 @@ void Browser::WriteBlock(bool toPrinter) {
     ReportError(OutputErrorBase + created, OpenErrorText());
     reported = true;
   } else {
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(OutputChunk);
-    const DosResult written = WriteOutput(out, {buffer.get(), OutputChunk});
+    const PageAlignedBytes buffer = AllocatePageAligned(OutputChunk);
+    const DosResult written =
+        buffer ? WriteOutput(out, {buffer.get(), OutputChunk}) : DosNotEnoughMemory;
     if (written != DosOk) {
       ReportError(OutputErrorBase + written, Cp437("Fehler beim Schreiben der Datei"));
       reported = true;
