@@ -17,6 +17,10 @@ void Browser::Search(bool prompted) {
     foundPos_ = -1;
     FileSearch search(lines_);
     const SearchOutcome hit = search.Search(searchText_, searchOptions_, prompted);
+    if (hit.badPattern) {
+      ReportError(BadPatternCode, hit.patternError.reason);
+      return;
+    }
     if (!hit.found) {
       UpdateContents();
       ReportError(NotFoundCode, NotFoundText());

@@ -8,11 +8,14 @@
 #include <string_view>
 
 #include "browser/line_model.h"
+#include "browser/pattern_matcher.h"
 #include "browser/search_pattern.h"
 #include "toolkit/host/pstring.h"
 
 PString NotFoundText();  // "Suchstring nicht gefunden" (CP437)
 inline constexpr std::int32_t NotFoundCode = 27100;
+// A pattern that does not compile (X); the message is the engine's reason.
+inline constexpr std::int32_t BadPatternCode = 27104;
 
 struct SearchFlags {
   bool ignoreCase = false;  // U
@@ -28,6 +31,8 @@ struct SearchOutcome {
   std::int64_t hitPos = -1;     // first byte of the hit
   std::int64_t hitLength = 0;   // its bytes
   std::int64_t hitColumns = 0;  // its columns in a text row: the typed characters
+  bool badPattern = false;      // X: the pattern does not compile (the reason in patternError)
+  PatternError patternError;
 };
 
 class FileSearch {
@@ -51,6 +56,8 @@ class FileSearch {
  private:
   std::int64_t FindForward(const PatternFinder& finder, std::int64_t s);
   std::int64_t FindBackward(const PatternFinder& finder, std::int64_t s);
+  // X: the first match starting at or after s, or the last starting before it.
+  PatternHit FindPattern(const PatternMatcher& matcher, std::int64_t s, bool backward);
 
   LineModel& lines_;
 };

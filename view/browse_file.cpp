@@ -78,6 +78,7 @@
 
 #include "browser/browse_key_table.h"
 #include "browser/browser.h"
+#include "browser/search_matcher.h"
 #include "lib/colors.h"
 #include "lib/files.h"
 #include "lib/message_box.h"
@@ -337,7 +338,13 @@ bool AnswerTextPrompt(Browser& b, std::uint16_t helpCode, const PString& /*promp
   const auto key = static_cast<std::uint8_t>(b.Commands().LastKey() & 0xFF);
   if (key == '/') SearchBackwards = false;
   if (key == '?') SearchBackwards = true;
-  return SearchDialog(answer, b.SearchOptions());
+  return SearchDialog(answer, b.SearchOptions(), [&b](const PString& text, bool ignoreCase) {
+    PatternMatcher matcher;
+    PatternError error;
+    if (CompileSearch(b.Lines(), text, true, ignoreCase, matcher, error)) return true;
+    ShowPatternError(text, error);
+    return false;
+  });
 }
 
 bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& prompt,
@@ -381,7 +388,13 @@ bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& pro
   return true;
 }
 
-void ReportBrowseError(int /*sourceCode*/, int& /*code*/, const PString& /*message*/) {
+void ReportBrowseError(int /*sourceCode*/, int& code, const PString& message) {
+  // A pattern that no longer compiles (the file is read another way now).
+  if (code == BadPatternCode) {
+    MessageBox("The regular expression is not valid:", Cut(message, MessageLineLength), "", "",
+               ColorKindRed);
+    return;
+  }
   ShowProcessError();
 }
 

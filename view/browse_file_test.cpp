@@ -1278,3 +1278,44 @@ TEST_F(HitListTest, CtrlKCtrlWWritesTheListedLinesAsBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+class PatternSearchTest : public BrowseFileTest {};
+
+TEST_F(PatternSearchTest, TheThirdOptionSearchesForAPattern) {
+  vs_.Key(CharKey('S'));
+  Type("^line 1[0-9]5$");
+  DialogKey(KeyTab);
+  vs_.Keys({KeyDown, KeyDown, KeySpace});
+  Check([this] { EXPECT_TRUE(Shows("[X] regular eXpression")) << Screen(); });
+  vs_.Key(KeyEnter);
+  ExpectTopLine(105);
+  vs_.Key(CharKey('n'));
+  ExpectTopLine(115);
+  vs_.Key(CharKey('N'));
+  ExpectTopLine(105);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_TRUE(SearchPattern);
+}
+
+TEST_F(PatternSearchTest, ABadPatternGivesItsReasonThenTheDialogAgain) {
+  SearchPattern = true;
+  vs_.Key(CharKey('S'));
+  Type("line (1");
+  DialogKey(KeyEnter);
+  ExpectBox({"The regular expression is not valid:", "missing closing parenthesis",
+             "at character 8 of «line (1»"});
+  Check([this] {
+    EXPECT_TRUE(Shows("Text Search")) << Screen();
+    EXPECT_TRUE(Shows("line (1")) << Screen();
+  });
+  vs_.Keys({KeyEsc});
+  Pause();
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  ExpectTopLine(1);
+}
+
+}  // namespace
