@@ -261,7 +261,12 @@ HitLinesResult WalkHitLines(FileWindow& file, const PatternMatcher& matcher,
   HitLinesResult out;
   if (!matcher.Compiled()) return out;
   // The last part reaches past the file's end, for an empty match there.
-  std::vector<Part> parts = SplitParts(0, fileEnd, false);
+  // Parts of the least size, not the longer ones a long stretch takes: a
+  // part's lines wait in memory until the fold takes them.
+  std::vector<Part> parts;
+  const std::int64_t size = std::max<std::int64_t>(ParallelSettings().partSize, 1);
+  for (std::int64_t from = 0; from < fileEnd; from += size)
+    parts.push_back({from, std::min(fileEnd, from + size)});
   if (parts.empty()) parts.push_back({0, 0});
   std::vector<PartLines> found(parts.size());
   std::int64_t endsBefore = 0, carriedStart = 0, lastNumber = 0;

@@ -165,17 +165,25 @@ TEST(ParallelPatterns, HitLinesOnOneThreadAndAbandoned) {
   }
   for (int threads : {1, 4}) {
     // Progress that throws abandons the walk; the lines passed so far are
-    // the first ones, in order.
+    // the first ones, in order. (On four workers the parts may all be done
+    // before the third report.)
     const ScopedParallelTuning tuning(Forced(50, 16, threads));
     std::vector<HitLine> got;
     struct Abandon {};
     int calls = 0;
-    EXPECT_THROW(WalkHitLines(
-                     *w, m, [&](const HitLine& h) { got.push_back(h); },
-                     [&](std::int64_t) {
-                       if (++calls == 3) throw Abandon{};
-                     }),
-                 Abandon);
+    bool abandoned = false;
+    try {
+      WalkHitLines(
+          *w, m, [&](const HitLine& h) { got.push_back(h); },
+          [&](std::int64_t) {
+            if (++calls == 3) throw Abandon{};
+          });
+    } catch (const Abandon&) {
+      abandoned = true;
+    }
+    if (threads == 1) {
+      EXPECT_TRUE(abandoned);
+    }
     ASSERT_LE(got.size(), want.size());
     EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin()));
   }
