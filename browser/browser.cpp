@@ -48,6 +48,8 @@ bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& c
   File().CloseFile();
   searchText_.clear();
   searchOptions_.clear();
+  searched_ = false;
+  hitsOn_ = true;
   bottomPos_ = 0;
   foundPos_ = -1;
   horizOffset_ = 0;

@@ -55,6 +55,7 @@
 #include "browser/file_window.h"
 #include "browser/hit_store.h"
 #include "browser/line_model.h"
+#include "browser/pattern_matcher.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
 #include "toolkit/windows/color_set.h"
@@ -300,6 +301,11 @@ class Browser : public CommandWindow {
   // The last search repeated in the other direction (CmdFindReverse); the
   // options stay as they were.
   void SearchOtherWay();
+  // After a search every hit of its text or pattern in the rows shown is in
+  // the found colour (row_hits.h), the found line keeping its look;
+  // CmdToggleHits switches it off and on.
+  bool HitsShown() const { return hitsOn_ && searched_ && !searchText_.empty(); }
+  void ToggleHits();
 
   // The number typed before a command (CmdCountDigit), -1 when none.
   std::int64_t Count() const { return count_; }
@@ -376,6 +382,15 @@ class Browser : public CommandWindow {
   std::int64_t bottomPos_ = 0;
   std::int64_t foundPos_ = -1;
   HitStore* outputHits_ = nullptr;  // while WriteHitLines writes
+  bool hitsOn_ = true;
+  bool searched_ = false;  // a search ran since Create
+  // The search as the rows match it, made again when the search or the
+  // file's reading changes (the key says for what).
+  const PatternMatcher* RowMatcher();
+  PatternMatcher rowMatcher_;
+  std::string rowMatcherKey_;
+  // Overlays the hits of the row at pos, drawn in screen row `row`.
+  void DrawRowHits(int row, std::int64_t pos, const PString& text, int marker);
   int horizOffset_ = 0;
   std::array<Marker, 10> markers_{};
   Marker blockBegin_{0, 0}, blockEnd_{0, 0};

@@ -20,6 +20,8 @@
 
 #include "browser/browser.h"
 #include "browser/line_chars.h"
+#include "browser/row_hits.h"
+#include "browser/search_matcher.h"
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
@@ -121,7 +123,62 @@ void Browser::DrawLine(int row) {
     else
       BuildTextRow(text);
   }
-  WriteRow(row, text, RowAttribute(p), MarkerDigit(p));
+  const int marker = MarkerDigit(p);
+  WriteRow(row, text, RowAttribute(p), marker);
+  if (File().IsOpen() && HitsShown() && p != foundPos_) DrawRowHits(row, p, text, marker);
+}
+
+const PatternMatcher* Browser::RowMatcher() {
+  const SearchFlags flags = ParseSearchOptions(searchOptions_, false);
+  const PatternOptions o = PatternOptionsFor(lines_, flags.ignoreCase);
+  const std::string key = std::string(searchText_) + '\0' + (flags.pattern ? 'X' : '-') +
+                          (o.ignoreCase ? 'U' : '-') + (o.utf8 ? '8' : '-') +
+                          static_cast<char>(o.mask) + static_cast<char>(o.rule.end);
+  if (key != rowMatcherKey_) {
+    rowMatcherKey_ = key;
+    PatternError error;
+    if (!CompileSearch(lines_, Cut(searchText_, MaxSearchText), flags.pattern, flags.ignoreCase,
+                       rowMatcher_, error))
+      rowMatcher_ = PatternMatcher();
+  }
+  return rowMatcher_.Compiled() ? &rowMatcher_ : nullptr;
+}
+
+void Browser::DrawRowHits(int row, std::int64_t pos, const PString& text, int marker) {
+  const PatternMatcher* matcher = RowMatcher();
+  if (!matcher) return;
+  std::vector<bool> columns;
+  if (BrowseOptions() & HexMode) {
+    // A hit byte shows in its pair and in its character column.
+    const HexLayout layout = lines_.HexRowLayout();
+    const std::vector<bool> bytes = HexRowHits(lines_, *matcher, pos);
+    std::vector<bool> full(static_cast<std::size_t>(layout.length), false);
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      if (!bytes[k]) continue;
+      const auto pair = static_cast<std::size_t>(layout.pairColumn) + 3 * k;
+      full[pair] = full[pair + 1] = true;
+      full[static_cast<std::size_t>(layout.charColumn) + k] = true;
+    }
+    columns.assign(text.size(), false);
+    for (std::size_t c = 0; c < text.size(); ++c) {
+      const std::size_t f = c + static_cast<std::size_t>(horizOffset_);
+      columns[c] = f < full.size() && full[f];
+    }
+  } else {
+    columns = TextRowHits(lines_, *matcher, pos, horizOffset_, text.size());
+  }
+  const std::uint8_t found = PickAttribute(foundColor_);
+  MouseHidden hidden;
+  for (std::size_t c = marker >= 0 ? 1 : 0; c < columns.size();) {
+    if (!columns[c]) {
+      ++c;
+      continue;
+    }
+    std::size_t e = c;
+    while (e < columns.size() && columns[e]) ++e;
+    PutText(std::string_view(text).substr(c, e - c), row, Left() + static_cast<int>(c), found);
+    c = e;
+  }
 }
 
 void Browser::UpdateContents() {

@@ -14,6 +14,7 @@ void Browser::Search(bool prompted) {
   // Abandoned, the old found line and view come back; the text and options
   // stay as typed, for R.
   RunAbandonable([&] {
+    searched_ = true;
     foundPos_ = -1;
     FileSearch search(lines_);
     const SearchOutcome hit = search.Search(searchText_, searchOptions_, prompted);
@@ -30,6 +31,11 @@ void Browser::Search(bool prompted) {
     horizOffset_ = search.PlaceHit(hit, horizOffset_, maxColumn_);
     UpdateContents();
   });
+}
+
+void Browser::ToggleHits() {
+  hitsOn_ = !hitsOn_;
+  UpdateContents();
 }
 
 // B in the options is the direction: taken away or added for this search

@@ -206,6 +206,7 @@ void BindViewKeys() {
   BindKey(keys, CmdViewNextFile, 1, AltKey('N'));
   BindKey(keys, CmdViewPrevFile, 1, AltKey('P'));
   BindKey(keys, CmdViewHitList, 1, AltKey('L'));
+  BindKey(keys, CmdToggleHits, 1, AltKey('A'));
 }
 
 // What the window does first: the stuffed command (with its stuffed answer)

@@ -300,10 +300,10 @@ TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
     closers[i]();
     BrowseFile(file_);
     EXPECT_FALSE(Shows("File: ")) << i;
-    // VIEW's eight new entries (26 bytes, Alt-L among them), the pager's
-    // 30 (92, `&` among them) and the mouse's two (8), the same for every
-    // file: binding again replaces.
-    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 26u + 92u + 8u) << i;
+    // VIEW's nine new entries (30 bytes, Alt-L and Alt-A among them), the
+    // pager's 30 (92, `&` among them) and the mouse's two (8), the same for
+    // every file: binding again replaces.
+    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 30u + 92u + 8u) << i;
   }
 }
 
