@@ -94,6 +94,7 @@ const HelpLine HelpText[] = {
     {Kind::Plain, " & / Alt L     │ list every Line with a hit;"},
     {Kind::Plain, "               │ Enter: go there, Ctrl KW: write"},
     {Kind::Plain, "               │ the listed Lines to a File"},
+    {Kind::Plain, " Alt A         │ every hit coloured: on / off"},
     {Kind::Plain, " F3 / ESC      │ load a new File"},
     {Kind::Plain, " :n / Alt N    │ next File (of several named)"},
     {Kind::Plain, " :p / Alt P    │ previous File"},

@@ -113,6 +113,7 @@ TEST_F(HelpScreenTest, ThePagerKeysAreListed) {
       " & / Alt L     │ list every Line with a hit;",
       "               │ Enter: go there, Ctrl KW: write",
       "               │ the listed Lines to a File",
+      " Alt A         │ every hit coloured: on / off",
       " F3 / ESC      │ load a new File",
       " :n / Alt N    │ next File (of several named)",
       " :p / Alt P    │ previous File",
