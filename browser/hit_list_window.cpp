@@ -69,6 +69,7 @@ CommandSet& HitListCommands() {
 constexpr std::int64_t MaxOffset = 999;
 constexpr int CloseSpot = 10;  // the close box's hot spot
 constexpr std::int64_t PercentDelayMs = 500;
+constexpr int ReadStopped = -2;  // Title's figure for a walk that a read ended
 
 }  // namespace
 
@@ -99,6 +100,8 @@ void HitListWindow::Destroy() {
 void HitListWindow::Title(int percent) {
   std::string t = " Lines with a hit: " + std::to_string(store_.Size());
   if (percent >= 0) t += ", " + std::to_string(percent) + "%";
+  // A part that could not be read ends the walk there.
+  if (percent == ReadStopped) t += ", the rest unread";
   t += " ";
   SetHeaderText(0, t);
 }
@@ -136,7 +139,7 @@ bool HitListWindow::Fill(const HitListWalk& walk, std::int64_t total) {
     EraseWindow();
     return false;
   }
-  Title(-1);
+  Title(whole_ ? -1 : ReadStopped);
   DrawWindow();
   return true;
 }

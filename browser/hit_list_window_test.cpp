@@ -123,3 +123,18 @@ TEST_F(HitListFixture, AnEmptyListChoosesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HitListFixture, AWalkThatAReadEndedSaysSo) {
+  ASSERT_TRUE(w.Fill(
+      [](const HitLineSink& sink, const ScanProgress&) {
+        sink({100, 1});
+        return HitLinesResult{false, 4096};
+      },
+      100 * 100));
+  EXPECT_FALSE(w.Whole());
+  EXPECT_NE(vs.Row(2).find("Lines with a hit: 1, the rest unread"), std::string::npos) << vs.Row(2);
+}
+
+}  // namespace
