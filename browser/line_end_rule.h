@@ -19,8 +19,8 @@
 // Which rule a file gets when it is opened: the first CR or LF (after the
 // mask, as every walk compares) among its first LineEndSampleSize bytes
 // decides. An LF with no CR before it chooses the Unix rule; a CR, or no
-// line end at all, the DOS rule, so a file with CR LF or CR line ends reads
-// exactly as it always did.
+// line end at all, the DOS rule: a file with CR LF or CR line ends reads by
+// the DOS rule.
 #pragma once
 
 #include <cstdint>

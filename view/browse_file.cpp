@@ -20,8 +20,8 @@
 // - The line-end rule: while a file is read by the Unix rule (LF line ends),
 //   header 4 on the top frame line, right of the title and clear of the
 //   longest one, says " LF " in the frame colours. Under the DOS rule it is
-//   empty, and an empty header draws nothing: the screen of a DOS file is the
-//   one it always was. The bottom frame line has no room that stays free:
+//   empty, and an empty header draws nothing: a DOS file's frame shows no
+//   rule. The bottom frame line has no room that stays free:
 //   the line number grows towards the scroll bar.
 // - File names are host paths, which may be far longer than DOS's 79
 //   characters: the name is never cut for use (a cut name could be another
