@@ -1,10 +1,8 @@
-// The too-small messages.
+// The too-small box.
 //
 // Design note: the box names the terminal's size as the terminal gives it
-// (the columns too, so a user sees why the screen is cut) and the rows the
-// window needs, with 80 columns: the programs' screen is that wide. The
-// notice keeps the largest need of the run, so the one line that ends up on
-// standard error names a size on which everything tried would have opened.
+// and the rows the window needs, with 80 columns, as the notice does
+// (too_small_notice.h).
 #include "lib/too_small.h"
 
 #include "lib/colors.h"
@@ -12,67 +10,16 @@
 #include "toolkit/host/terminal.h"
 #include "toolkit/terminal/screen.h"
 
-namespace {
-
-struct TooSmallState {
-  std::string title = "The program";
-  std::string notice;
-  int noticeNeed = 0;
-};
-
-TooSmallState& State() {
-  static TooSmallState state;
-  return state;
-}
-
-std::string Size(int columns, int rows) {
-  return std::to_string(columns) + "x" + std::to_string(rows);
-}
-
-}  // namespace
-
-void SetProgramTitle(std::string_view title) {
-  State().title = std::string(title);
-}
-
-int RowsToFit(const std::function<Rect(int rows)>& place) {
-  for (int rows = 1; rows <= 255; ++rows) {
-    const Rect r = place(rows);
-    if (r.left < 1 || r.right > ScreenColumns) return 0;  // no height makes it fit
-    if (r.top >= 1 && r.bottom <= rows && r.top <= r.bottom) return rows;
-  }
-  return 0;
-}
-
-std::string TooSmallText(int rowsNeeded) {
-  const TermSize size = CurrentTerminal().Size();
-  return "the terminal is too small (" + Size(size.columns, size.rows) + "); " + State().title +
-         " needs at least " + Size(ScreenColumns, rowsNeeded);
-}
-
-void NoteTerminalTooSmall(int rowsNeeded) {
-  TooSmallState& s = State();
-  if (rowsNeeded <= 0 || rowsNeeded < s.noticeNeed) return;
-  s.noticeNeed = rowsNeeded;
-  s.notice = TooSmallText(rowsNeeded);
-}
-
 bool TerminalTooSmall(int rowsNeeded) {
   if (rowsNeeded <= 0 || ScreenRows >= rowsNeeded) return false;
   const TermSize size = CurrentTerminal().Size();
-  const PString line1 = "The terminal is too small (" + Size(size.columns, size.rows) + ").";
-  const PString line3 = State().title + " needs at least " + Size(ScreenColumns, rowsNeeded) + ".";
+  const PString line1 =
+      "The terminal is too small (" + TerminalSizeText(size.columns, size.rows) + ").";
+  const PString line3 =
+      ProgramTitle() + " needs at least " + TerminalSizeText(ScreenColumns, rowsNeeded) + ".";
   if (ScreenRows >= MessageBoxRows(3))
     MessageBox(line1, " ", line3, "", ColorKindRed);
   else
     NoteTerminalTooSmall(rowsNeeded);
   return true;
-}
-
-std::string TakeTooSmallNotice() {
-  TooSmallState& s = State();
-  std::string notice = std::move(s.notice);
-  s.notice.clear();
-  s.noticeNeed = 0;
-  return notice;
 }
