@@ -49,6 +49,7 @@
 #include <string>
 #include <string_view>
 
+#include "browser/browse_errors.h"
 #include "browser/file_search.h"
 #include "browser/file_window.h"
 #include "browser/line_model.h"
@@ -78,14 +79,6 @@ inline constexpr std::uint16_t HelpSearchOptions = 39001;
 inline constexpr std::uint16_t HelpOutputFile = 39002;
 inline constexpr std::uint16_t HelpNewFile = 39004;
 inline constexpr std::uint16_t HelpSearchText = 39010;
-
-// The browser's error-source code and its own error codes.
-inline constexpr int BrowserErrorSource = 9;
-inline constexpr int OutputErrorBase = 10000;  // + the DOS code of block output
-inline constexpr int NewFileNotFoundCode = 10002;
-inline constexpr int ConsoleOutputCode = 17101;
-inline constexpr int BadNumberCode = 27102;
-// (EmptyFileCode 1000 is in file_window.h, NotFoundCode 27100 in file_search.h.)
 
 // Module constants.
 inline constexpr int DefaultMaxColumn = 999;

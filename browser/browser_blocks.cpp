@@ -102,7 +102,7 @@ void Browser::WriteBlock(bool toPrinter) {
   bool reported = false;
   const DosResult created = out.Create(name);
   if (created == DosConsoleOutput) {
-    ReportError(ConsoleOutputCode, Cp437("Datei kann nicht angezeigt werden"));
+    ReportError(ConsoleOutputCode, ConsoleOutputText());
     return;
   }
   if (created != DosOk) {
@@ -113,7 +113,7 @@ void Browser::WriteBlock(bool toPrinter) {
     const DosResult written =
         WriteRange(blockBegin_.pos, blockEnd_.pos, out, {buffer.get(), OutputChunk});
     if (written != DosOk) {
-      ReportError(OutputErrorBase + written, Cp437("Fehler beim Schreiben der Datei"));
+      ReportError(OutputErrorBase + written, WriteErrorText());
       reported = true;
     }
   }
@@ -121,7 +121,7 @@ void Browser::WriteBlock(bool toPrinter) {
   // A printer's close is silent, unless the user gave up waiting for it.
   const DosResult closed = out.Close();
   if (closed != DosOk && !reported && (!toPrinter || closed == DosGivenUp))
-    ReportError(OutputErrorBase + closed, Cp437("Fehler beim Schließen der Datei"));
+    ReportError(OutputErrorBase + closed, CloseErrorText());
 }
 
 DosResult Browser::WriteRange(std::int64_t from, std::int64_t to, DosFile& out,
@@ -140,7 +140,7 @@ void Browser::AskNewFile() {
   if (!PromptFileName(HelpNewFile, Cp437("Neue Datei: "), 1, 1, 0, 1, 79, answer)) return;
   if (answer.empty() || answer == FileName()) return;
   if (!FileAttrExists(answer)) {
-    ReportError(NewFileNotFoundCode, Cp437("Datei nicht gefunden"));
+    ReportError(NewFileNotFoundCode, NewFileNotFoundText());
     return;
   }
   OpenFile(answer);

@@ -331,7 +331,7 @@ void Browser::AskGotoLine() {
       return;
     std::int32_t n = 0;
     if (!TextToLong(answer, n) || n < 1) {
-      ReportError(BadNumberCode, Cp437("Unzulässige Zahl"));
+      ReportError(BadNumberCode, BadNumberText());
       continue;
     }
     if (n != TopLine()) GotoLine(n);

@@ -36,16 +36,11 @@
 #include "browser/byte_scan.h"
 #include "browser/line_chars.h"
 #include "browser/parallel_scan.h"
-#include "toolkit/host/cp437.h"
 #include "toolkit/terminal/text.h"
 
 namespace {
 constexpr std::uint8_t TAB = 0x09;
 }  // namespace
-
-PString NotFoundText() {
-  return Cp437("Suchstring nicht gefunden");
-}
 
 SearchFlags ParseSearchOptions(std::string_view options, bool prompted) {
   SearchFlags flags;

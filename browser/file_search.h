@@ -11,9 +11,6 @@
 #include "browser/search_pattern.h"
 #include "toolkit/host/pstring.h"
 
-PString NotFoundText();  // "Suchstring nicht gefunden" (CP437)
-inline constexpr std::int32_t NotFoundCode = 27100;
-
 struct SearchFlags {
   bool ignoreCase = false;  // U
   bool backward = false;    // B

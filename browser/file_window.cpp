@@ -50,7 +50,6 @@
 #include <iterator>
 
 #include "browser/byte_scan.h"
-#include "toolkit/host/cp437.h"
 #include "toolkit/host/scatter_read.h"
 
 namespace {
@@ -61,16 +60,6 @@ const std::array<std::uint8_t, PageSize>& ZeroPage() {
 }
 
 }  // namespace
-
-PString OpenErrorText() {
-  return Cp437("Datei kann nicht geöffnet werden");
-}
-PString EmptyFileText() {
-  return Cp437("Datei ist leer");
-}
-PString ReadErrorText() {
-  return Cp437("Fehler beim Lesen der Datei");
-}
 
 FileWindow::FileWindow() = default;
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/browse_errors.h"
 #include "browser/page_cache_index.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
@@ -24,12 +25,6 @@ inline constexpr int PageSize = 4096;
 inline constexpr int PageCost = 4106;  // a page and its table entry, for the budget
 inline constexpr int MaxPages = 500;
 inline constexpr int MinPages = 2;
-inline constexpr std::int32_t EmptyFileCode = 1000;
-
-// Messages the Browser reports with the codes it gets from here (CP437).
-PString OpenErrorText();  // "Datei kann nicht geöffnet werden"
-PString EmptyFileText();  // "Datei ist leer"
-PString ReadErrorText();  // "Fehler beim Lesen der Datei"
 
 struct PageEntry {
   std::int64_t page = -1;   // page number (position div 4096); -1 = empty
