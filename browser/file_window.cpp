@@ -59,6 +59,11 @@ const std::array<std::uint8_t, PageSize>& ZeroPage() {
   return zero;
 }
 
+// A read that came out short: the file holds fewer bytes than it did.
+DosResult ShortRead(const std::string& name) {
+  return DosResult(DosReadFault).Because("The file shrank").About(name);
+}
+
 }  // namespace
 
 FileWindow::FileWindow() = default;
@@ -339,7 +344,7 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
   }
   if (!pageOk) {
     Empty(victim);
-    ReadFailed(page, result != DosOk ? result : DosReadFault);
+    ReadFailed(page, result != DosOk ? result : ShortRead(name_));
     return;
   }
   Claim(victim, page);
@@ -413,7 +418,7 @@ bool FileWindow::StreamRange(std::int64_t from, std::int64_t to, std::span<std::
     if (good > 0 && !sink(buffer.first(good))) return false;
     pos += static_cast<std::int64_t>(good);
     if (good == want) continue;
-    if (readError_) readError_(result != DosOk ? result : DosReadFault);
+    if (readError_) readError_(result != DosOk ? result : ShortRead(name_));
     zerosTo = std::min(to, (pos / PageSize + 1) * PageSize);
   }
   return true;

@@ -137,7 +137,7 @@ bool WildcardMatch(const std::string& mask, const std::string& name) {
 
 DosResult FindEntry(const std::string& name, std::uint8_t attrMask, SearchRec& rec) {
   rec = SearchRec{};
-  if (!IsHostName(name)) return DosFileNotFound;
+  if (!IsHostName(name)) return NoHostName(name, DosFileNotFound);
   std::string dir, last;
   SplitLastLevel(name, dir, last);
   return LookUp(name, dir, last, attrMask, rec);
@@ -162,7 +162,8 @@ DosResult FindFiles(const std::string& pattern, std::uint8_t attrMask,
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) {
     const int err = errno;
-    return (err == ENOENT || err == ENOTDIR) ? DosPathNotFound : DosResultFromErrno(err);
+    if (err == ENOENT || err == ENOTDIR) return DosResult(DosPathNotFound, err, dir);
+    return DosResultFromErrno(err).About(dir);
   }
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
@@ -180,18 +181,19 @@ DosResult FindFiles(const std::string& pattern, std::uint8_t attrMask,
 }
 
 DosResult MakeDirectory(const std::string& path) {
-  if (!IsHostName(path)) return DosPathNotFound;
+  if (!IsHostName(path)) return NoHostName(path, DosPathNotFound);
   if (::mkdir(path.c_str(), 0777) != 0) return NameFailure(path, errno);
   return DosOk;
 }
 
 DosResult ChangeDirectory(const std::string& path) {
   if (path.empty()) return DosOk;
-  if (!IsHostName(path)) return DosPathNotFound;
+  if (!IsHostName(path)) return NoHostName(path, DosPathNotFound);
   if (::chdir(path.c_str()) != 0) {
     const int err = errno;
     // DOS said "path not found" for any directory it could not find.
-    return (err == ENOENT || err == ENOTDIR) ? DosPathNotFound : DosResultFromErrno(err);
+    if (err == ENOENT || err == ENOTDIR) return DosResult(DosPathNotFound, err, path);
+    return DosResultFromErrno(err).About(path);
   }
   return DosOk;
 }
