@@ -127,30 +127,47 @@ void Browser::ClearBrowseOptions(std::uint16_t bits) {
   if (lines_.ClearBrowseOptions(bits)) ResetMarks();
 }
 
-bool Browser::PromptText(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
-                         std::uint8_t numeric, std::uint8_t maxLen, PString& answer) {
+PromptRequest TextPrompt(std::uint16_t helpCode, PString prompt, std::uint8_t numeric,
+                         std::uint8_t maxLen) {
+  return {.helpCode = helpCode,
+          .prompt = std::move(prompt),
+          .flagA = 0,
+          .numeric = numeric,
+          .maxLen = maxLen};
+}
+
+PromptRequest FileNamePrompt(std::uint16_t helpCode, PString prompt, std::uint8_t forWriting,
+                             std::uint8_t mustExist, std::uint8_t maxLen) {
+  return {.helpCode = helpCode,
+          .prompt = std::move(prompt),
+          .flagA = 1,
+          .flagB = 1,
+          .forWriting = forWriting,
+          .mustExist = mustExist,
+          .maxLen = maxLen};
+}
+
+bool Browser::PromptText(const PromptRequest& request, PString& answer) {
   if (HasStuffedReply()) {
-    answer = Cut(TakeStuffedReply(), maxLen);
+    answer = Cut(TakeStuffedReply(), request.maxLen);
     return true;
   }
   if (!textPromptHook_) return false;
-  const bool ok = textPromptHook_(helpCode, prompt, flagA, numeric, maxLen, answer);
-  answer = Cut(answer, maxLen);
+  const bool ok = textPromptHook_(request, answer);
+  answer = Cut(answer, request.maxLen);
   return ok;
 }
 
 // File names are host paths: they keep the host's length, not maxLen.
-bool Browser::PromptFileName(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
-                             std::uint8_t flagB, std::uint8_t forWriting, std::uint8_t mustExist,
-                             std::uint8_t maxLen, PString& answer) {
+bool Browser::PromptFileName(const PromptRequest& request, PString& answer) {
   if (HasStuffedReply()) {
     answer = AddDefaultExtension(TakeStuffedReply(), defaultExt_);
     return true;
   }
   if (!fileNamePromptHook_) return false;
-  return fileNamePromptHook_(helpCode, prompt, flagA, flagB, forWriting, mustExist, maxLen,
-                             defaultExt_, answer) &&
-         !answer.empty();
+  PromptRequest withExt = request;
+  withExt.defaultExt = defaultExt_;
+  return fileNamePromptHook_(withExt, answer) && !answer.empty();
 }
 
 void Browser::PageLoaded(const std::uint8_t*, std::uint16_t) {}

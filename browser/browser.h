@@ -61,15 +61,33 @@
 
 class Browser;
 
+// What a text or file-name prompt asks. The browser passes flagA 0 to every
+// text prompt and flagA, flagB 1 to every file-name prompt, and interprets
+// neither; numeric is 1 for the line number only; forWriting and mustExist
+// are (0, 1) for a file to open and (1, 0) for an output file. defaultExt is
+// the browser's DefaultExt, for file names.
+struct PromptRequest {
+  std::uint16_t helpCode = 0;
+  PString prompt;
+  std::uint8_t flagA = 0;
+  std::uint8_t flagB = 0;
+  std::uint8_t numeric = 0;
+  std::uint8_t forWriting = 0;
+  std::uint8_t mustExist = 0;
+  std::uint8_t maxLen = 0;
+  PString defaultExt;
+};
+// A text prompt as the browser asks it.
+PromptRequest TextPrompt(std::uint16_t helpCode, PString prompt, std::uint8_t numeric,
+                         std::uint8_t maxLen);
+// A file-name prompt as the browser asks it.
+PromptRequest FileNamePrompt(std::uint16_t helpCode, PString prompt, std::uint8_t forWriting,
+                             std::uint8_t mustExist, std::uint8_t maxLen);
+
 // The hooks, as the browser calls them. The answer holds the preset text on
 // entry; false means cancelled.
-using TextPromptHook =
-    std::function<bool(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
-                       std::uint8_t numeric, std::uint8_t maxLen, PString& answer)>;
-using FileNamePromptHook =
-    std::function<bool(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
-                       std::uint8_t flagB, std::uint8_t forWriting, std::uint8_t mustExist,
-                       std::uint8_t maxLen, const PString& defaultExt, PString& answer)>;
+using TextPromptHook = std::function<bool(const PromptRequest& request, PString& answer)>;
+using FileNamePromptHook = std::function<bool(const PromptRequest& request, PString& answer)>;
 // Lets the application show status: it reads BusyState, TopLine, FileName.
 using StatusHook = std::function<void(Browser& browser)>;
 
@@ -145,13 +163,11 @@ class Browser : public CommandWindow {
 
   // A stuffed reply of the command source is the answer (true); otherwise the
   // hook's result, false without a hook. The answer is cut to maxLen.
-  virtual bool PromptText(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
-                          std::uint8_t numeric, std::uint8_t maxLen, PString& answer);
+  virtual bool PromptText(const PromptRequest& request, PString& answer);
   // A stuffed reply gets DefaultExt when it has no extension. With the hook,
-  // true only when the hook says true and the answer is not empty.
-  virtual bool PromptFileName(std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
-                              std::uint8_t flagB, std::uint8_t forWriting, std::uint8_t mustExist,
-                              std::uint8_t maxLen, PString& answer);
+  // true only when the hook says true and the answer is not empty; the hook
+  // gets the request with DefaultExt.
+  virtual bool PromptFileName(const PromptRequest& request, PString& answer);
   // Calls the status hook when one is installed and the window is current.
   virtual void ShowStatus();
   // After every successful page read; nothing here, for derived windows.

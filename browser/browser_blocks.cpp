@@ -93,8 +93,9 @@ void Browser::WriteBlock(bool toPrinter) {
   if (toPrinter) {
     name = "LPT1";
     name[3] = static_cast<char>('1' + printerNumber_ - 1);
-  } else if (!PromptFileName(HelpOutputFile, Cp437("Name der Ausgabedatei: "), 1, 1, 1, 0, 79,
-                             name)) {
+  } else if (!PromptFileName(
+                 FileNamePrompt(HelpOutputFile, Cp437("Name der Ausgabedatei: "), 1, 0, 79),
+                 name)) {
     return;
   }
 
@@ -137,7 +138,7 @@ DosResult Browser::WriteRange(std::int64_t from, std::int64_t to, DosFile& out,
 // The name is compared as given: host names are case-sensitive.
 void Browser::AskNewFile() {
   PString answer = FileName();
-  if (!PromptFileName(HelpNewFile, Cp437("Neue Datei: "), 1, 1, 0, 1, 79, answer)) return;
+  if (!PromptFileName(FileNamePrompt(HelpNewFile, Cp437("Neue Datei: "), 0, 1, 79), answer)) return;
   if (answer.empty() || answer == FileName()) return;
   if (!FileAttrExists(answer)) {
     ReportError(NewFileNotFoundCode, NewFileNotFoundText());

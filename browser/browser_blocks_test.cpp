@@ -38,10 +38,9 @@ class BlocksTest : public ::testing::Test {
     ASSERT_TRUE(w_->Created());
     path_ = dir_.Write("f", data);
     ASSERT_TRUE(w_->Open(path_));
-    B().SetFileNamePromptHook([this](std::uint16_t help, const PString& prompt, std::uint8_t a,
-                                     std::uint8_t b, std::uint8_t w, std::uint8_t m,
-                                     std::uint8_t len, const PString&, PString& answer) {
-      calls_.push_back({help, prompt, a, b, w, m, len, answer});
+    B().SetFileNamePromptHook([this](const PromptRequest& request, PString& answer) {
+      calls_.push_back({request.helpCode, request.prompt, request.flagA, request.flagB,
+                        request.forWriting, request.mustExist, request.maxLen, answer});
       answer = answer_;
       return answerOk_;
     });
@@ -319,9 +318,7 @@ TEST_F(BlocksTest, AReadErrorAbandonsTheOutput) {
   path_ = dir_.Write("f", std::string(9000, 'a') + "\r\nb\r\nc\r\n");  // pages 0, 1, 2
   ASSERT_TRUE(w_->Open(path_));
   const std::string out = dir_ / "out";
-  B().SetFileNamePromptHook([&out](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                   std::uint8_t, std::uint8_t, std::uint8_t, const PString&,
-                                   PString& answer) {
+  B().SetFileNamePromptHook([&out](const PromptRequest&, PString& answer) {
     answer = out;
     return true;
   });

@@ -327,7 +327,8 @@ void Browser::EndOfFile(bool forSearch) {
 void Browser::AskGotoLine() {
   PString answer = LongToText(TopLine());
   for (;;) {
-    if (!PromptText(HelpGotoLine, Cp437("Zeilennummer: "), 0, 1, 6, answer) || answer.empty())
+    if (!PromptText(TextPrompt(HelpGotoLine, Cp437("Zeilennummer: "), 1, 6), answer) ||
+        answer.empty())
       return;
     std::int32_t n = 0;
     if (!TextToLong(answer, n) || n < 1) {

@@ -39,9 +39,8 @@ struct ScriptedPrompt {
   std::deque<std::optional<PString>> answers;  // nullopt: cancel
   std::vector<Call> calls;
   void Install(Browser& b) {
-    b.SetTextPromptHook([this](std::uint16_t help, const PString& prompt, std::uint8_t,
-                               std::uint8_t numeric, std::uint8_t maxLen, PString& answer) {
-      calls.push_back({help, prompt, numeric, maxLen, answer});
+    b.SetTextPromptHook([this](const PromptRequest& request, PString& answer) {
+      calls.push_back({request.helpCode, request.prompt, request.numeric, request.maxLen, answer});
       if (answers.empty()) return false;
       const auto a = answers.front();
       answers.pop_front();
@@ -224,8 +223,7 @@ TEST_F(CommandsTest, GotoLine) {
                  CtrlKey('L')}),
             CmdQuit);
   EXPECT_EQ(B().TopLine(), 101);
-  B().SetTextPromptHook([](std::uint16_t, const PString&, std::uint8_t, std::uint8_t, std::uint8_t,
-                           PString&) { return true; });
+  B().SetTextPromptHook([](const PromptRequest&, PString&) { return true; });
   EXPECT_EQ(Run({KeyCtrlPgUp, CtrlKey('J'), CtrlKey('L')}), CmdQuit);
   EXPECT_EQ(B().TopLine(), 1);
   EXPECT_TRUE(w_->Reports().empty());
@@ -432,15 +430,12 @@ TEST_F(CommandsTest, KeyFuzz) {
   for (const std::string& data : files) {
     Show(data, 28, 2);
     const std::string names[] = {out, path_, dir_ / "missing", other, dir_.Path()};
-    B().SetTextPromptHook([&](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                              std::uint8_t, PString& answer) {
+    B().SetTextPromptHook([&](const PromptRequest&, PString& answer) {
       static const char* answers[] = {"1", "3", "x", "$FF", "e", "t", "0", ""};
       answer = answers[random() % 8];
       return random() % 5 != 0;
     });
-    B().SetFileNamePromptHook([&](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                  std::uint8_t, std::uint8_t, std::uint8_t, const PString&,
-                                  PString& answer) {
+    B().SetFileNamePromptHook([&](const PromptRequest&, PString& answer) {
       answer = names[random() % 5];
       return true;
     });

@@ -202,8 +202,7 @@ TEST_F(DisplayTest, TheLongerHexRowScrollsAsAWhole) {
   EXPECT_EQ(Run({KeyDown, KeyDown, KeyEnd}), CmdQuit);
   EXPECT_EQ(w_->B().HorizOffset(), 76 - 60);
   EXPECT_EQ(w_->Text(1), row.substr(16));
-  w_->B().SetTextPromptHook([](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                               std::uint8_t, PString&) { return true; });
+  w_->B().SetTextPromptHook([](const PromptRequest&, PString&) { return true; });
   w_->B().SearchText() = "hit!";
   w_->B().SearchOptions() = "g";
   EXPECT_EQ(Run({KeyHome, KeyCtrlPgUp, CtrlKey('Q'), CtrlKey('F')}), CmdQuit);
@@ -242,8 +241,7 @@ TEST_F(DisplayTest, MarkersBlockAndFoundLineColours) {
   EXPECT_EQ(w_->Text(2), Pad("2wo"));
 
   // Block of lines 2..3, found line 3: found wins inside the block.
-  w_->B().SetTextPromptHook([](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                               std::uint8_t, PString&) { return true; });
+  w_->B().SetTextPromptHook([](const PromptRequest&, PString&) { return true; });
   w_->B().SearchText() = "three";
   w_->B().SearchOptions() = "g";
   EXPECT_EQ(Run({KeyDown, KeyF7, KeyDown, KeyF8, CtrlKey('Q'), CtrlKey('F'), KeyCtrlPgUp}),

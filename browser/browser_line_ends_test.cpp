@@ -35,16 +35,13 @@ class LineEndsTest : public ::testing::Test {
     ASSERT_TRUE(w_->Created());
     path_ = dir_.Write("f", data);
     ASSERT_TRUE(w_->Open(path_));
-    B().SetTextPromptHook([this](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                 std::uint8_t, PString& answer) {
+    B().SetTextPromptHook([this](const PromptRequest&, PString& answer) {
       if (answers_.empty()) return false;
       answer = answers_.front();
       answers_.pop_front();
       return true;
     });
-    B().SetFileNamePromptHook([this](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                     std::uint8_t, std::uint8_t, std::uint8_t, const PString&,
-                                     PString& answer) {
+    B().SetFileNamePromptHook([this](const PromptRequest&, PString& answer) {
       answer = fileAnswer_;
       return true;
     });

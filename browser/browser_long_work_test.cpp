@@ -43,8 +43,7 @@ class LongWorkTest : public ::testing::Test {
     ASSERT_TRUE(w_->Open(path_));
     answers_.clear();
     walkReports_ = 0;
-    B().SetTextPromptHook([this](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                 std::uint8_t, PString& answer) {
+    B().SetTextPromptHook([this](const PromptRequest&, PString& answer) {
       if (answers_.empty()) return false;
       answer = answers_.front();
       answers_.pop_front();

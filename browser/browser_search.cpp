@@ -4,12 +4,14 @@
 #include "toolkit/host/cp437.h"
 
 void Browser::Search(bool prompted) {
-  if (prompted && !PromptText(HelpSearchText, Cp437("Suchstring: "), 0, 0,
-                              static_cast<std::uint8_t>(MaxSearchText), searchText_))
+  if (prompted && !PromptText(TextPrompt(HelpSearchText, Cp437("Suchstring: "), 0,
+                                         static_cast<std::uint8_t>(MaxSearchText)),
+                              searchText_))
     return;
   if (searchText_.empty()) return;
-  if (prompted && !PromptText(HelpSearchOptions, Cp437("Optionen: "), 0, 0,
-                              static_cast<std::uint8_t>(MaxSearchOptions), searchOptions_))
+  if (prompted && !PromptText(TextPrompt(HelpSearchOptions, Cp437("Optionen: "), 0,
+                                         static_cast<std::uint8_t>(MaxSearchOptions)),
+                              searchOptions_))
     return;
   // Abandoned, the old found line and view come back; the text and options
   // stay as typed, for R.

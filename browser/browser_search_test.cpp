@@ -18,9 +18,8 @@ class SearchTest : public ::testing::Test {
     w_ = std::make_unique<BrowseTestWindow>(28);
     ASSERT_TRUE(w_->Created());
     ASSERT_TRUE(w_->Open(dir_.Write("f", data)));
-    B().SetTextPromptHook([this](std::uint16_t help, const PString& prompt, std::uint8_t,
-                                 std::uint8_t, std::uint8_t maxLen, PString& answer) {
-      calls_.push_back({help, prompt, maxLen, answer});
+    B().SetTextPromptHook([this](const PromptRequest& request, PString& answer) {
+      calls_.push_back({request.helpCode, request.prompt, request.maxLen, answer});
       if (answers_.empty()) return false;
       answer = answers_.front();
       answers_.pop_front();

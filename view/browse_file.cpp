@@ -200,30 +200,27 @@ void ShowViewStatus(Browser& b) {
   if (busy) PresentScreen();
 }
 
-bool AnswerTextPrompt(Browser& b, std::uint16_t helpCode, const PString& /*prompt*/,
-                      std::uint8_t /*flagA*/, std::uint8_t /*numeric*/, std::uint8_t /*maxLen*/,
-                      PString& answer) {
-  if (helpCode != HelpSearchText || b.LastCommand() != CmdFind) return true;
+bool AnswerTextPrompt(Browser& b, const PromptRequest& request, PString& answer) {
+  if (request.helpCode != HelpSearchText || b.LastCommand() != CmdFind) return true;
   return SearchDialog(answer, b.SearchOptions());
 }
 
-bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& prompt,
-                          std::uint8_t /*flagA*/, std::uint8_t /*flagB*/, std::uint8_t forWriting,
-                          std::uint8_t mustExist, std::uint8_t /*maxLen*/,
-                          const PString& /*defaultExt*/, PString& answer) {
+// flagA, flagB, maxLen and the default extension are not used: the dialog
+// takes host paths whole.
+bool AnswerFileNamePrompt(Browser& b, const PromptRequest& request, PString& answer) {
   const std::int32_t freeMemory = TotalFreeMemory();
   if (freeMemory < FileDialogMemory) {
     MessageBox("Sorry, less Memory for File-Dialog!", " ",
                "Free Memory: " + LongToText(freeMemory) + " Bytes", "", ColorKindRed);
     return false;
   }
-  if (helpCode == HelpNewFile)
+  if (request.helpCode == HelpNewFile)
     answer = FileDialog("*.*", false, " Choose File ");
   else
-    answer = FileDialog("*.*", true, prompt);
+    answer = FileDialog("*.*", true, request.prompt);
   if (answer.empty()) return false;
 
-  if (forWriting == 1) {
+  if (request.forWriting == 1) {
     if (!FileExists(answer)) return true;
     switch (WriteConfirmDialog(answer)) {
       case WriteOverwrite:
@@ -235,7 +232,7 @@ bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& pro
         return false;
     }
   }
-  if (!FileExists(answer) && mustExist != 0) {
+  if (!FileExists(answer) && request.mustExist != 0) {
     MessageBox("File " + ShortenPath(answer, 30), "doesn't exist!", "", "", ColorKindRed);
     return false;
   }
@@ -315,17 +312,13 @@ void BrowseFile(const PString& fileName) {
   DressFrame(b, name);
 
   AttachCommandSet(cmds, b);
-  b.SetTextPromptHook([&b](std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
-                           std::uint8_t numeric, std::uint8_t maxLen, PString& answer) {
-    return AnswerTextPrompt(b, helpCode, prompt, flagA, numeric, maxLen, answer);
+  b.SetTextPromptHook([&b](const PromptRequest& request, PString& answer) {
+    return AnswerTextPrompt(b, request, answer);
   });
   b.SetErrorProcedure(ReportBrowseError);
   b.SetStatusHook([](Browser& browser) { ShowViewStatus(browser); });
-  b.SetFileNamePromptHook([&b](std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
-                               std::uint8_t flagB, std::uint8_t forWriting, std::uint8_t mustExist,
-                               std::uint8_t maxLen, const PString& defaultExt, PString& answer) {
-    return AnswerFileNamePrompt(b, helpCode, prompt, flagA, flagB, forWriting, mustExist, maxLen,
-                                defaultExt, answer);
+  b.SetFileNamePromptHook([&b](const PromptRequest& request, PString& answer) {
+    return AnswerFileNamePrompt(b, request, answer);
   });
   BindViewKeys();
   SetMouseCursorColors(cmds, BrowserColors);

@@ -11,6 +11,7 @@
 #include "toolkit/windows/color_set.h"
 
 class Browser;
+struct PromptRequest;
 
 // VIEW's commands in the browser window (codes from 200 up end the engine's
 // command loop).
@@ -39,15 +40,10 @@ void ShowViewStatus(Browser& browser);
 PString BusyText(int percent);
 // The search text prompt of CmdFind is answered by the search dialog; every
 // other prompt takes its preset unchanged.
-bool AnswerTextPrompt(Browser& browser, std::uint16_t helpCode, const PString& prompt,
-                      std::uint8_t flagA, std::uint8_t numeric, std::uint8_t maxLen,
-                      PString& answer);
+bool AnswerTextPrompt(Browser& browser, const PromptRequest& request, PString& answer);
 // F3 and the block's output file: the file dialog, and for an output file
 // that exists the " Caution! " question.
-bool AnswerFileNamePrompt(Browser& browser, std::uint16_t helpCode, const PString& prompt,
-                          std::uint8_t flagA, std::uint8_t flagB, std::uint8_t forWriting,
-                          std::uint8_t mustExist, std::uint8_t maxLen, const PString& defaultExt,
-                          PString& answer);
+bool AnswerFileNamePrompt(Browser& browser, const PromptRequest& request, PString& answer);
 // The window's error procedure: one box for every error the engine reports.
 void ReportBrowseError(int sourceCode, int& code, const PString& message);
 // That box: VIEW's one report of an operation that failed.
