@@ -212,7 +212,7 @@ bool SearchFile(const std::string& path, const char* options,
   LineModel w;
   if (w.File().Create(Budget()) != DosOk || w.OpenFile(path) != 0) return true;
   w.SetLineEndRule(rule);
-  return FileSearch(w).Search(MissingText, options, true).found;
+  return FileSearch(w).Search(MissingText, ParseSearchOptions(options, true)).found;
 }
 
 void CountLinesVsWc(const std::string& path, std::int64_t lines, const char* name, double target,
@@ -322,7 +322,7 @@ void Tune(const Data& d) {
   };
   const auto search = [&](const char* options) {
     w.SetTop(0, 1);
-    FileSearch(w).Search(MissingText, options, true);
+    FileSearch(w).Search(MissingText, ParseSearchOptions(options, true));
   };
   std::fprintf(stderr, "wc -l, large file: %.3f s\n", Best([&] {
                  Run({"wc", "-l", d.large}, true);

@@ -18,7 +18,8 @@ void Browser::Search(bool prompted) {
   RunAbandonable([&] {
     foundPos_ = -1;
     FileSearch search(lines_);
-    const SearchOutcome hit = search.Search(searchText_, searchOptions_, prompted);
+    const SearchOutcome hit =
+        search.Search(searchText_, ParseSearchOptions(searchOptions_, prompted));
     if (!hit.found) {
       UpdateContents();
       ReportError(NotFoundCode, NotFoundText());

@@ -229,12 +229,11 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
   }
 }
 
-SearchOutcome FileSearch::Search(const PString& text, const PString& options, bool prompted) {
+SearchOutcome FileSearch::Search(const PString& text, const SearchFlags& flags) {
   SearchOutcome out;
   const PString searchText = Cut(text, MaxSearchText);
   if (searchText.empty()) return out;
   out.searched = true;
-  const SearchFlags flags = ParseSearchOptions(options, prompted);
 
   FileWindow& file = lines_.File();
   const SearchPattern pattern =

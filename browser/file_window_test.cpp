@@ -200,7 +200,7 @@ TEST(FileWindowCache, ReadingBackLeavesTheTableAsSingleReads) {
         model.Use(p);
       }
       w->SetTop(w->LastPos(), 1);
-      ASSERT_FALSE(FileSearch(*w).Search("\x01\x02\x03", "B", false).found);
+      ASSERT_FALSE(FileSearch(*w).Search("\x01\x02\x03", ParseSearchOptions("B", false)).found);
       for (std::int64_t p = 60; p >= 0; --p) model.Use(p);
       ExpectTable(w->File(), model, data, pages, primed);
     }
@@ -226,7 +226,7 @@ TEST(FileWindowCache, ASearchThatStopsAtItsHitLeavesTheTableAsSingleReads) {
         model.Use(p);
       }
       w->SetScanPos(0);  // the search's first page is read, not found in range
-      const SearchOutcome out = FileSearch(*w).Search("needle", "G", true);
+      const SearchOutcome out = FileSearch(*w).Search("needle", ParseSearchOptions("G", true));
       ASSERT_TRUE(out.found);
       EXPECT_EQ(out.hitPos, hit);
       // The search up to the hit's page, then the walk that numbers its line.
@@ -328,9 +328,9 @@ TEST(FileWindowCache, ReadingAheadLeavesTheTableOfSingleReadsWhereverAWalkStops)
                   w.CountLines();
                   return w.LineCount();
                 case 5:
-                  return FileSearch(w).Search(text, "", false).hitPos;
+                  return FileSearch(w).Search(text, ParseSearchOptions("", false)).hitPos;
                 case 6:
-                  return FileSearch(w).Search(text, "B", false).hitPos;
+                  return FileSearch(w).Search(text, ParseSearchOptions("B", false)).hitPos;
                 case 7:
                   w.SetScanPos(pos);
                   return w.LineWidth();

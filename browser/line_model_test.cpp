@@ -533,7 +533,7 @@ std::vector<Walk> LongWalks() {
   auto search = [](const char* text, const char* options) {
     return [=](LineModel& w) {
       FileSearch finder(w);
-      finder.Search(text, options, true);
+      finder.Search(text, ParseSearchOptions(options, true));
       return LinePosition{w.TopPos(), w.TopLine()};
     };
   };

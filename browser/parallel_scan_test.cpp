@@ -308,17 +308,17 @@ TEST(ParallelScan, WalksAgreeWithTheWalkAlone) {
                 break;
               case 7:
               case 8: {
-                const SearchOutcome s = search.Search(text,
-                                                      step % 3 == 0 ? "GU"
-                                                      : op == 7     ? "G"
-                                                                    : "BG",
-                                                      true);
+                const SearchOutcome s = search.Search(text, ParseSearchOptions(step % 3 == 0 ? "GU"
+                                                                               : op == 7     ? "G"
+                                                                                             : "BG",
+                                                                               true));
                 o.a = s.hitPos, o.b = s.foundPos, o.c = w->TopLine();
                 break;
               }
               default: {
                 w->SetTop(w->GotoPosition(pos));
-                const SearchOutcome s = search.Search(text, step % 3 == 0 ? "B" : "U", false);
+                const SearchOutcome s =
+                    search.Search(text, ParseSearchOptions(step % 3 == 0 ? "B" : "U", false));
                 o.a = s.hitPos, o.b = s.foundPos, o.c = w->TopLine();
                 break;
               }
@@ -476,7 +476,7 @@ TEST(ParallelScan, AnAbandonedWalkInParallelLeavesTheModelAsItWas) {
       {"GotoLine", [](LineModel& w) { return w.GotoLine(3); }},
       {"search",
        [&](LineModel& w) {
-         FileSearch(w).Search("Nadel", "", true);
+         FileSearch(w).Search("Nadel", ParseSearchOptions("", true));
          return top(w);
        }},
   };
