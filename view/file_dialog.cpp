@@ -73,6 +73,33 @@ constexpr std::uint8_t ShownNameMax = 47;
 constexpr int FieldFileName = 0, FieldDrives = 1, FieldDirs = 2, FieldFiles = 3, FieldSummary = 4,
               FieldDate = 5, FieldTime = 6;
 
+// The dialog's colours: the grey dialog, its prompts bold in monochrome and
+// its items in a pair of their own; in the lists the current entry of the
+// list with the focus stands out, and the drives' current entry without the
+// focus looks like the other drives.
+struct FileDialogColours {
+  ColorSet dialog, drives, lists;
+};
+
+FileDialogColours MakeFileDialogColours() {
+  constexpr ColorPair CurrentWithFocus{0xE5, 0xF0};
+  FileDialogColours c;
+  GetColorSet(c.dialog);
+  SetDialogColorKind(c.dialog, ColorKindGrey);
+  c.dialog[DialogColor::Items] = ColorPair{0x71, 0x70};
+  c.dialog[DialogColor::PromptFocused].mono = 0x7F;
+  c.dialog[DialogColor::Prompt].mono = 0x7F;
+  GetColorSet(c.drives);
+  c.drives[DirListColor::CurrentFocused] = CurrentWithFocus;
+  c.drives[DirListColor::Text].mono = 0x07;
+  c.drives[DirListColor::Current] = c.drives[DirListColor::Text];
+  GetColorSet(c.lists);
+  c.lists[DirListColor::CurrentFocused] = CurrentWithFocus;
+  c.lists[DirListColor::Current].mono = 0x0F;
+  c.lists[DirListColor::Text].mono = 0x07;
+  return c;
+}
+
 // The state of the running FileDialog.
 struct FileDialogState {
   Dialog dlg;
@@ -249,23 +276,11 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
     mask = Cut(AddBackslash(dir) + NamePart(mask), HostPathMax);
   }
 
-  ColorSet colours, driveColours, listColours;
+  const FileDialogColours palette = MakeFileDialogColours();
+  const ColorSet& colours = palette.dialog;
   ButtonColorSet buttons;
-  GetColorSet(colours);
-  SetDialogColorKind(colours, ColorKindGrey);
-  colours[11] = ColorPair{0x71, 0x70};
-  colours[7].mono = 0x7F;
-  colours[8].mono = 0x7F;
   GetButtonColorSet(buttons);
   SetButtonColorKind(buttons, ColorKindGrey);
-  GetColorSet(driveColours);
-  driveColours[24] = ColorPair{0xE5, 0xF0};
-  driveColours[0].mono = 0x07;
-  driveColours[23] = driveColours[0];
-  GetColorSet(listColours);
-  listColours[24] = ColorPair{0xE5, 0xF0};
-  listColours[23].mono = 0x0F;
-  listColours[0].mono = 0x07;
 
   auto place = [](int rows) { return Rect{6, rows / 2 - 8, 74, rows / 2 + 10}; };
   if (TerminalTooSmall(RowsToFit([&](int rows) { return WithFrame(place(rows)); }))) return {};
@@ -285,9 +300,9 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   auto drives = std::make_unique<DirList>(DirListKind::Drives, 5, 3, 4, 14, 3000, 12);
   auto dirs = std::make_unique<DirList>(DirListKind::Directories, 5, 9, 14, 14, 3000, 12);
   auto files = std::make_unique<DirList>(DirListKind::Files, 5, 25, 29, 13, 20000, 28);
-  drives->SetColors(driveColours);
-  dirs->SetColors(listColours);
-  files->SetColors(listColours);
+  drives->SetColors(palette.drives);
+  dirs->SetColors(palette.lists);
+  files->SetColors(palette.lists);
   files->SetFormat(FileItem);
   drives->ReadDirectory(mask, FilesAttrMask);
   dirs->ReadDirectory(mask, AttrDirectory);

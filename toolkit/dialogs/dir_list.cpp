@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr std::size_t kText = 0, kCurrentFocused = 24, kCurrent = 23;
+constexpr std::size_t kText = DirListColor::Text, kCurrentFocused = DirListColor::CurrentFocused,
+                      kCurrent = DirListColor::Current;
 constexpr std::uint8_t kMarkChar = 0xFB;
 
 bool IsDrive(const DirEntry& e) {
