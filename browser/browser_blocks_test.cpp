@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "browser/testing/browse_test_window.h"
+#include "browser/testing/browse_fixture.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
@@ -30,14 +30,10 @@ struct FilePromptCall {
   PString preset;
 };
 
-class BlocksTest : public ::testing::Test {
+class BlocksTest : public BrowseFixture {
  protected:
   void Show(const std::string& data) {
-    w_.reset();
-    w_ = std::make_unique<BrowseTestWindow>(28);
-    ASSERT_TRUE(w_->Created());
-    path_ = dir_.Write("f", data);
-    ASSERT_TRUE(w_->Open(path_));
+    BrowseFixture::Show(data);
     B().SetFileNamePromptHook([this](const PromptRequest& request, PString& answer) {
       calls_.push_back({request.helpCode, request.prompt, request.flagA, request.flagB,
                         request.forWriting, request.mustExist, request.maxLen, answer});
@@ -45,8 +41,6 @@ class BlocksTest : public ::testing::Test {
       return answerOk_;
     });
   }
-  CommandCode Run(std::initializer_list<KeyCode> keys) { return w_->Run(keys); }
-  Browser& B() { return w_->B(); }
   // Writes the block to `name` with Ctrl-K Ctrl-W.
   CommandCode WriteTo(const std::string& name) {
     answer_ = name;
@@ -54,9 +48,6 @@ class BlocksTest : public ::testing::Test {
     return Run({CtrlKey('K'), CtrlKey('W')});
   }
 
-  TempDir dir_;
-  std::string path_;
-  std::unique_ptr<BrowseTestWindow> w_;
   std::vector<FilePromptCall> calls_;
   PString answer_;
   bool answerOk_ = true;

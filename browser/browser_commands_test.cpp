@@ -8,7 +8,7 @@
 #include <string>
 
 #include "browser/browse_key_table.h"
-#include "browser/testing/browse_test_window.h"
+#include "browser/testing/browse_fixture.h"
 #include "browser/testing/file_window_testing.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/testing/scoped_env.h"
@@ -51,18 +51,9 @@ struct ScriptedPrompt {
   }
 };
 
-class CommandsTest : public ::testing::Test {
+// A 28-row screen gives a window of 25 text rows.
+class CommandsTest : public BrowseFixture {
  protected:
-  // A 28-row screen gives a window of 25 text rows.
-  void Show(const std::string& data, int screenRows = 28, int pages = 8) {
-    w_.reset();
-    w_ = std::make_unique<BrowseTestWindow>(screenRows, pages);
-    ASSERT_TRUE(w_->Created());
-    path_ = dir_.Write("f", data);
-    ASSERT_TRUE(w_->Open(path_));
-  }
-  CommandCode Run(std::initializer_list<KeyCode> keys) { return w_->Run(keys); }
-  Browser& B() { return w_->B(); }
   // The rows as drawn now against the rows of a full redraw.
   void ExpectRowsAsRedrawn() {
     std::vector<std::string> now;
@@ -72,9 +63,6 @@ class CommandsTest : public ::testing::Test {
     for (int r = 1; r <= w_->Rows(); ++r) EXPECT_EQ(now[r - 1], w_->Text(r)) << "row " << r;
     EXPECT_EQ(bottom, B().BottomPos());
   }
-  TempDir dir_;
-  std::string path_;
-  std::unique_ptr<BrowseTestWindow> w_;
 };
 
 TEST_F(CommandsTest, ProcessEnds) {

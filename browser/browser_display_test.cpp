@@ -5,7 +5,7 @@
 #include <string>
 
 #include "browser/command_codes.h"
-#include "browser/testing/browse_test_window.h"
+#include "browser/testing/browse_fixture.h"
 #include "browser/testing/file_window_testing.h"
 #include "browser/testing/line_model_testing.h"
 #include "toolkit/host/cp437.h"
@@ -43,18 +43,12 @@ std::string HexRow(const std::string& offset, const std::string& bytes, bool nar
   return row;
 }
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public BrowseFixture {
  protected:
   // Opens data in a window of the given inner width and draws it.
   void Show(const std::string& data, int width = 78) {
-    w_.reset();
-    w_ = std::make_unique<BrowseTestWindow>(25, 8, true, width);
-    ASSERT_TRUE(w_->Created());
-    ASSERT_TRUE(w_->Open(dir_.Write("f", data)));
+    BrowseFixture::Show(data, 25, 8, true, width);
   }
-  CommandCode Run(std::initializer_list<KeyCode> keys) { return w_->Run(keys); }
-  TempDir dir_;
-  std::unique_ptr<BrowseTestWindow> w_;
 };
 
 TEST_F(DisplayTest, TextRows) {
