@@ -10,14 +10,19 @@
 // outermost one. That operation puts the view back as it found it: the line
 // state (top, counts, options, rule), the offset, the marks and the found
 // line; the rows are drawn again only when it had drawn some, so an
-// abandoned walk costs no second walk to show the old screen. Process then
-// goes on with the next command, with no message: the view coming back is
-// the answer. The keys typed before the Esc go with it (they were typed at
-// a screen that was busy); the keys of a walk that ends by itself stay for
-// the commands after it, as a keyboard buffer kept them.
+// abandoned walk costs no second walk to show the old screen. The command
+// loop then goes on with the next command, with no message: the view coming
+// back is the answer. The keys typed before the Esc go with it (they were
+// typed at a screen that was busy); the keys of a walk that ends by itself
+// stay for the commands after it, as a keyboard buffer kept them.
+//
+// The busy state: BusyState is 0 at the start of every command cycle, 1
+// after the first page read of the cycle and 0xFF once long work has been
+// announced (a second page read, or a walk that says so); the status is
+// shown when it becomes 0xFF.
 #include <algorithm>
 
-#include "browser/browser.h"
+#include "browser/browse_state.h"
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/terminal/keyboard.h"
 
@@ -39,12 +44,24 @@ int PercentOf(std::int64_t done, std::int64_t total) {
 
 }  // namespace
 
-void Browser::ClearBusy() {
+void BrowseState::ClearBusy() {
   busyState_ = 0;
   workPercent_ = -1;
 }
 
-void Browser::WalkProgress(std::int64_t done, std::int64_t total) {
+void BrowseState::SignalWork(bool force) {
+  if (busyState_ == 0xFF) return;
+  if (busyState_ == 1 || force) {
+    busyState_ = 0xFF;
+    workPercent_ = -1;
+    workStartMs_ = escCheckMs_ = ClockMs();
+    ShowStatus();
+  } else {
+    busyState_ = 1;
+  }
+}
+
+void BrowseState::WalkProgress(std::int64_t done, std::int64_t total) {
   if (busyState_ != 0xFF) SignalWork(true);
   const std::int64_t now = ClockMs();
   if (now - workStartMs_ >= WorkPercentDelayMs) {
@@ -60,7 +77,7 @@ void Browser::WalkProgress(std::int64_t done, std::int64_t total) {
   }
 }
 
-bool Browser::RunAbandonable(const std::function<void()>& work) {
+bool BrowseState::RunAbandonable(const std::function<void()>& work) {
   if (abandonDepth_ > 0) {
     work();
     return true;
@@ -82,12 +99,12 @@ bool Browser::RunAbandonable(const std::function<void()>& work) {
   return true;
 }
 
-Browser::ViewState Browser::SaveView() const {
+BrowseState::ViewState BrowseState::SaveView() const {
   return {lines_.State(), horizOffset_,  foundPos_,  markers_, blockBegin_,
           blockEnd_,      blockVisible_, bottomPos_, redraws_};
 }
 
-void Browser::RestoreView(const ViewState& view) {
+void BrowseState::RestoreView(const ViewState& view) {
   lines_.Restore(view.lines);
   horizOffset_ = view.horizOffset;
   foundPos_ = view.foundPos;
@@ -96,7 +113,7 @@ void Browser::RestoreView(const ViewState& view) {
   blockEnd_ = view.blockEnd;
   blockVisible_ = view.blockVisible;
   bottomPos_ = view.bottomPos;
-  if (redraws_ != view.redraws) UpdateContents();
+  if (redraws_ != view.redraws) RedrawView();
   ClearBusy();
   ShowStatus();
 }

@@ -1,9 +1,9 @@
 // The prompted search around the file side's search core: the two prompts,
 // the found line and the placement of the hit in view.
-#include "browser/browser.h"
+#include "browser/browse_state.h"
 #include "toolkit/host/cp437.h"
 
-void Browser::Search(bool prompted) {
+void BrowseState::Search(bool prompted) {
   if (prompted && !PromptText(TextPrompt(HelpSearchText, Cp437("Suchstring: "), 0,
                                          static_cast<std::uint8_t>(MaxSearchText)),
                               searchText_))
@@ -21,12 +21,12 @@ void Browser::Search(bool prompted) {
     const SearchOutcome hit =
         search.Search(searchText_, ParseSearchOptions(searchOptions_, prompted));
     if (!hit.found) {
-      UpdateContents();
-      ReportError(NotFoundCode, NotFoundText());
+      RedrawView();
+      ReportFailure(NotFoundCode, NotFoundText());
       return;
     }
     foundPos_ = hit.foundPos;
     horizOffset_ = search.PlaceHit(hit, horizOffset_, maxColumn_);
-    UpdateContents();
+    RedrawView();
   });
 }
