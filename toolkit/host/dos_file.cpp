@@ -267,6 +267,7 @@ DosResult DosFile::Close() {
   fd_ = -1;
   if (shareLocked_) DropDenyWrite(dev_, ino_);
   shareLocked_ = false;
+  dev_ = ino_ = 0;
   if (spooled_) {
     const DosResult ended = pipePid_ > 0 ? WaitForSpooler(pipePid_) : DosResult(DosGivenUp);
     if (r == DosOk) r = ended.About(name_);
