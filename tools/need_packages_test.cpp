@@ -58,6 +58,7 @@ for p in "$@"; do
     cmake) /bin/cp "$STUBS/pool/cmake" "$STUBS/bin/cmake"; echo "${APT_CMAKE:-3.25.1}" > "$STUBS/version-cmake" ;;
     make|tmux) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/$p" ;;
     man-db) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/man" ;;
+    libpcre2-dev) echo pcre2.h >> "$STUBS/headers" ;;
     libgtest-dev) echo gtest/gtest.h >> "$STUBS/headers" ;;
     libgmock-dev) echo gmock/gmock.h >> "$STUBS/headers" ;;
     libbenchmark-dev) echo benchmark/benchmark.h >> "$STUBS/headers" ;;
@@ -122,8 +123,10 @@ class Machine {
     WriteFile(dir_ + "/bin/sudo", FakeSudo, true);
     return *this;
   }
-  // Everything the build needs: g++ 12, CMake 3.25, make.
-  Machine& BuildTools() { return Compiler("g++", "12.2.0").Cmake("3.25.1").Tool("make"); }
+  // Everything the build needs: g++ 12, CMake 3.25, make, PCRE2.
+  Machine& BuildTools() {
+    return Compiler("g++", "12.2.0").Cmake("3.25.1").Tool("make").Header("pcre2.h");
+  }
   Machine& TestTools() {
     return Header("gtest/gtest.h").Header("gmock/gmock.h").Tool("tmux").Tool("man");
   }
@@ -189,9 +192,12 @@ TEST(NeedPackages, InstallsWhatIsMissingAsRootOrThroughSudo) {
        "FAKE_UID=0", "apt-get update -q\napt-get install -y -q libgtest-dev libgmock-dev tmux\n"},
       {"a fresh machine", [](Machine&) {}, "test", "FAKE_UID=0",
        "apt-get update -q\n"
-       "apt-get install -y -q g++ cmake make libgtest-dev libgmock-dev tmux man-db\n"},
+       "apt-get install -y -q g++ cmake make libpcre2-dev libgtest-dev libgmock-dev tmux man-db\n"},
       {"a fresh machine, build only", [](Machine&) {}, "build", "FAKE_UID=0",
-       "apt-get update -q\napt-get install -y -q g++ cmake make\n"},
+       "apt-get update -q\napt-get install -y -q g++ cmake make libpcre2-dev\n"},
+      {"the pattern engine",
+       [](Machine& m) { m.Compiler("g++", "12.2.0").Cmake("3.25.1").Tool("make"); }, "build",
+       "FAKE_UID=0", "apt-get update -q\napt-get install -y -q libpcre2-dev\n"},
       {"benchmarks", [](Machine& m) { m.BuildTools(); }, "bench", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q libbenchmark-dev\n"},
       {"through sudo -n", [](Machine& m) { m.BuildTools().TestTools().Tool("man"); }, "test bench",
@@ -201,7 +207,8 @@ TEST(NeedPackages, InstallsWhatIsMissingAsRootOrThroughSudo) {
        "apt-get install -y -q libbenchmark-dev\n"},
       {"g++ too old: g++-12 beside it",
        [](Machine& m) { m.BuildTools().Compiler("g++", "11.4.0"); }, "build", "FAKE_UID=0",
-       "apt-get update -q\napt-get install -y -q g++-12\n"},
+       "apt-get update -q\napt-get install -y -q g++-12 libpcre2-dev\n"},  // no compiler to look
+                                                                           // with
       {"cmake too old", [](Machine& m) { m.BuildTools().Cmake("3.18.4"); }, "build", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q cmake\n"},
   };
@@ -253,12 +260,13 @@ TEST(NeedPackages, FailsWhenTheInstallCannotHelp) {
     const char* env;
     const char* said;
   } cases[] = {
-      {"no apt-get", [](Machine& m) { m.Compiler("g++", "12.2.0").Tool("make"); }, "FAKE_UID=0",
-       "no apt-get here"},
-      {"apt-get fails", [](Machine& m) { m.AptGet().Compiler("g++", "12.2.0").Tool("make"); },
+      {"no apt-get", [](Machine& m) { m.Compiler("g++", "12.2.0").Tool("make").Header("pcre2.h"); },
+       "FAKE_UID=0", "no apt-get here"},
+      {"apt-get fails",
+       [](Machine& m) { m.AptGet().Compiler("g++", "12.2.0").Tool("make").Header("pcre2.h"); },
        "FAKE_UID=0 APT_FAIL=1", "apt-get install -y cmake failed"},
       {"the packaged cmake is too old",
-       [](Machine& m) { m.AptGet().Compiler("g++", "12.2.0").Tool("make"); },
+       [](Machine& m) { m.AptGet().Compiler("g++", "12.2.0").Tool("make").Header("pcre2.h"); },
        "FAKE_UID=0 APT_CMAKE=3.16.3", "still missing after the install: cmake"},
   };
   for (const auto& c : cases) {

@@ -66,3 +66,29 @@ void TempFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
+
+bool TempFile::WriteAt(std::int64_t pos, const void* data, std::size_t n) {
+  const auto* p = static_cast<const char*>(data);
+  while (n > 0 && fd_ >= 0) {
+    const ssize_t w = ::pwrite(fd_, p, n, pos);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    pos += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return n == 0;
+}
+
+bool TempFile::ReadAt(std::int64_t pos, void* data, std::size_t n) const {
+  auto* p = static_cast<char*>(data);
+  while (n > 0 && fd_ >= 0) {
+    const ssize_t r = ::pread(fd_, p, n, pos);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    pos += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return n == 0;
+}

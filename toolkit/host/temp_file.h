@@ -8,6 +8,8 @@
 // is closed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The directory temporary files go to: $TMPDIR when set and not empty, else
@@ -32,6 +34,9 @@ class TempFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   int Handle() const { return fd_; }
+  // Whole, or false (a full disk, no file).
+  bool WriteAt(std::int64_t pos, const void* data, std::size_t n);
+  bool ReadAt(std::int64_t pos, void* data, std::size_t n) const;
   int Error() const { return error_; }
   const std::string& Directory() const { return directory_; }
 

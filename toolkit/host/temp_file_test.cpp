@@ -108,3 +108,26 @@ TEST(TempFile, UnusableDirectoryIsTheFailure) {
   }
   EXPECT_EQ(EntriesIn(locked), 0);
 }
+
+// Data that outgrows memory (the hit list) is written and read back at any
+// position; a read past what was written fails, as does a write without a
+// file.
+TEST(TempFile, WritesAndReadsWholeAtAnyPosition) {
+  TempDir dir;
+  ScopedEnv env("TMPDIR", dir.Path());
+  TempFile f;
+  ASSERT_TRUE(f.Create());
+  const std::string data = "hits and more hits";
+  ASSERT_TRUE(f.WriteAt(0, data.data(), data.size()));
+  ASSERT_TRUE(f.WriteAt(1 << 20, "end", 3));
+  std::string back(data.size(), '\0');
+  ASSERT_TRUE(f.ReadAt(0, back.data(), back.size()));
+  EXPECT_EQ(back, data);
+  char end[3];
+  ASSERT_TRUE(f.ReadAt(1 << 20, end, 3));
+  EXPECT_EQ(std::string(end, 3), "end");
+  EXPECT_FALSE(f.ReadAt((1 << 20) + 1, end, 3));  // past the end
+
+  TempFile none;
+  EXPECT_FALSE(none.WriteAt(0, "x", 1));
+}
