@@ -2,6 +2,9 @@
 # Each target first makes sure that what it needs is installed
 # (tools/need-packages): `make run` the compiler, CMake and make; `make test`
 # also GoogleTest, GoogleMock, tmux and man; `make bench` Google Benchmark.
+# `make run` and `make install` build the three programs alone; the tests,
+# demos and benchmarks are built by `make test`, `make bench` and `make
+# build`.
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX  ?= /usr/local
 ifeq ($(SANITIZE),1)
@@ -16,7 +19,7 @@ NEED    = build
 test: NEED = test
 bench: NEED = bench
 
-.PHONY: all packages configure build run test bench install clean
+.PHONY: all packages configure build programs run test bench install clean
 
 all: build
 
@@ -37,8 +40,13 @@ configure: packages
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+PROGRAMS = view launcher makepath
+
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+
 # Starts VIEW; pass a file with `make run ARGS=path/to/file`.
-run: build
+run: programs
 	@if [ -x $(BUILD)/view/view ]; then exec $(BUILD)/view/view $(ARGS); \
 	else echo "VIEW is not built yet. Programs so far:"; ls $(BUILD)/*/ | grep -E '^(view|launcher|makepath)$$' || true; fi
 
@@ -49,7 +57,7 @@ bench: build
 	@if [ -x bench/run.sh ]; then bench/run.sh $(BUILD); else echo "no benchmarks yet"; fi
 
 # Honours DESTDIR, as packagers expect: make install DESTDIR=/tmp/pkg PREFIX=/usr
-install: build
+install: programs
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:

@@ -11,13 +11,17 @@
 // both drop the marks and move the top to the new mode's line (row) holding
 // the old top position.
 //
+// The go-to question reads a line, "N%" or "@N" (goto_answer.h).
+//
 // The operations with long walks (the move to the end, GotoLine,
 // GotoPosition and the slider, the hex and line-end switches, and the search)
 // run abandonable: Esc during their walks puts the view back as it was
 // (browse_long_work.cpp) and the command loop goes on.
 #include <algorithm>
+#include <cstdint>
 
 #include "browser/browse_state.h"
+#include "browser/goto_answer.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/terminal/text.h"
 
@@ -155,20 +159,64 @@ void BrowseState::EndOfFile(bool forSearch) {
   });
 }
 
+// The answer may be a line, a percent or a byte offset (goto_answer.h); it
+// is as long as a 64-bit position in hexadecimal needs.
 void BrowseState::AskGotoLine() {
   PString answer = LongToText(TopLine());
   for (;;) {
-    if (!PromptText(TextPrompt(HelpGotoLine, Cp437("Zeilennummer: "), 1, 6), answer) ||
+    if (!PromptText(TextPrompt(HelpGotoLine, Cp437("Zeilennummer: "), 1, GotoAnswerLength),
+                    answer) ||
         answer.empty())
       return;
-    std::int32_t n = 0;
-    if (!TextToLong(answer, n) || n < 1) {
-      ReportFailure(BadNumberCode, BadNumberText());
-      continue;
+    const GotoTarget target = ReadGotoAnswer(answer);
+    switch (target.kind) {
+      case GotoTarget::Kind::Invalid:
+        ReportFailure(BadNumberCode, BadNumberText());
+        continue;
+      case GotoTarget::Kind::Line:
+        if (target.value != TopLine()) GotoLine(target.value);
+        return;
+      case GotoTarget::Kind::Percent:
+        GotoPercent(static_cast<int>(target.value));
+        return;
+      case GotoTarget::Kind::Offset:
+        GotoOffset(target.value);
+        return;
     }
-    if (n != TopLine()) GotoLine(n);
+  }
+}
+
+void BrowseState::GotoPercent(int percent) {
+  if (percent >= 100)
+    EndOfFile(false);
+  else
+    GotoOffset(PercentPosition(LastPos(), percent));
+}
+
+void BrowseState::GotoOffset(std::int64_t pos) {
+  if (pos <= 0) {
+    TopOfFile();
     return;
   }
+  RunAbandonable([&] {
+    GotoPosition(std::min(pos, LastPos()));
+    RedrawView();
+  });
+}
+
+void BrowseState::AddCountDigit(int digit) {
+  if (digit < 0 || digit > 9) return;
+  const std::int64_t n = std::max<std::int64_t>(count_, 0);
+  count_ = n > (INT64_MAX - digit) / 10 ? INT64_MAX : n * 10 + digit;
+}
+
+void BrowseState::GotoCountedLine(bool toEnd) {
+  if (count_ >= 0)
+    GotoLine(std::max<std::int64_t>(count_, 1));
+  else if (toEnd)
+    EndOfFile(false);
+  else
+    TopOfFile();
 }
 
 // ---------------------------------------------------------------------------

@@ -30,3 +30,22 @@ void BrowseState::Search(bool prompted) {
     RedrawView();
   });
 }
+
+// B in the options is the direction: taken away or added for this search
+// only, also when a read error abandons it.
+void BrowseState::SearchOtherWay() {
+  struct Kept {
+    PString& options;
+    const PString before;
+    explicit Kept(PString& o) : options(o), before(o) {}
+    ~Kept() { options = before; }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+  } kept(searchOptions_);
+  PString other;
+  for (char c : kept.before)
+    if (c != 'B' && c != 'b') other += c;
+  if (other.size() == kept.before.size()) other += 'B';
+  searchOptions_ = other;
+  Search(false);
+}

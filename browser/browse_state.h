@@ -89,6 +89,9 @@ inline constexpr int DefaultMaxColumn = 999;
 inline constexpr std::size_t OutputChunk = BulkCopySize;  // block output, per write
 inline constexpr std::size_t MaxDefaultExt = 4;
 inline constexpr std::size_t MaxSearchOptions = 5;
+// The go-to answer: "@$" and the 16 hexadecimal digits of a 64-bit position,
+// and room to spare (DOS's 6 held no line past 999999).
+inline constexpr std::uint8_t GotoAnswerLength = 20;
 // Long work shows its percent once it has run this long; the keyboard is
 // looked at for Esc at most this often meanwhile.
 inline constexpr std::int64_t WorkPercentDelayMs = 500;
@@ -210,7 +213,13 @@ class BrowseState {
   std::int64_t LineWidth();
   void TopOfFile();
   void EndOfFile(bool forSearch);
+  // The go-to question (goto_answer.h): a line, "N%" or "@N".
   void AskGotoLine();
+  // The line (row) percent percent into the file becomes the top line; 100
+  // is the end (the last page, as EndOfFile shows it).
+  void GotoPercent(int percent);
+  // The line (row) that holds byte pos becomes the top line.
+  void GotoOffset(std::int64_t pos);
   void ToggleHexMode();
   void ToggleSevenBit();
   // The other line-end rule for the file shown (Ctrl-Q Ctrl-L).
@@ -234,6 +243,19 @@ class BrowseState {
 
   // Search with the prompts (CmdFind) or repeating the last one (CmdFindNext).
   void Search(bool prompted);
+  // The last search repeated in the other direction (CmdFindReverse); the
+  // options stay as they were.
+  void SearchOtherWay();
+
+  // A pager's number before a command (CmdCountDigit), -1 when none.
+  std::int64_t Count() const { return count_; }
+  // The digit (0..9; any other value is no digit) goes to the end of the
+  // count, which stops at the largest 64-bit number.
+  void AddCountDigit(int digit);
+  // The command after the count has taken it.
+  void ForgetCount() { count_ = -1; }
+  // The counted line (at least 1), else the top of the file (toEnd: the end).
+  void GotoCountedLine(bool toEnd);
 
   // The view hooks: what the state asks of the window over it.
   // The text rows the view shows.
@@ -346,4 +368,5 @@ class BrowseState {
   std::int64_t escCheckMs_ = 0;
   int abandonDepth_ = 0;
   std::uint64_t redraws_ = 0;
+  std::int64_t count_ = -1;
 };

@@ -8,7 +8,12 @@
 // is the browse state's work (browse_moves.cpp, browse_marks.cpp,
 // browse_search.cpp); the mouse is the window's: the scroll bars' arrows and
 // sliders become the state's movements.
+//
+// A pager's number before g, G or % is the count that the digit commands
+// build (the browse state keeps it); Process forgets it after every other
+// command.
 #include <algorithm>
+#include <cstdint>
 
 #include "browser/browser.h"
 #include "browser/command_codes.h"
@@ -42,7 +47,9 @@ void Browser::Process() {
             lastTop = TopPos();
             lastOffset = HorizOffset();
           }
-          const bool done = Execute(NextCommand());
+          const CommandCode command = NextCommand();
+          const bool done = Execute(command);
+          if (command != CmdCountDigit) ForgetCount();
           if (LastError() != 0) SetLastCommand(CmdError);
           if (done || LastCommand() == CmdError) break;
         }
@@ -133,6 +140,21 @@ bool Browser::Execute(CommandCode command) {
       break;
     case CmdFindNext:
       Search(false);
+      break;
+    case CmdFindReverse:
+      SearchOtherWay();
+      break;
+    case CmdCountDigit:
+      AddCountDigit(Commands().LastChar() - '0');
+      break;
+    case CmdCountTop:
+      GotoCountedLine(false);
+      break;
+    case CmdCountEnd:
+      GotoCountedLine(true);
+      break;
+    case CmdCountPercent:
+      GotoPercent(static_cast<int>(std::clamp<std::int64_t>(Count(), 0, 100)));
       break;
     case CmdToggleHex:
       ToggleHexMode();

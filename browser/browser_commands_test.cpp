@@ -192,7 +192,7 @@ TEST_F(CommandsTest, GotoLine) {
   EXPECT_EQ(prompt.calls[0].help, 39000);
   EXPECT_EQ(prompt.calls[0].prompt, "Zeilennummer: ");
   EXPECT_EQ(prompt.calls[0].numeric, 1);
-  EXPECT_EQ(prompt.calls[0].maxLen, 6);
+  EXPECT_EQ(prompt.calls[0].maxLen, 20);
   EXPECT_EQ(prompt.calls[0].preset, "1");
   EXPECT_EQ(prompt.calls[1].preset, "0");  // asked again with the answer as typed
   EXPECT_EQ(prompt.calls[3].preset, "12a");
@@ -219,6 +219,112 @@ TEST_F(CommandsTest, GotoLine) {
   B().StuffReply("42");
   EXPECT_EQ(Run({CtrlKey('J'), CtrlKey('L')}), CmdQuit);
   EXPECT_EQ(B().TopLine(), 42);
+}
+
+// The go-to question also takes a percent of the file and a byte offset;
+// lines and offsets pass 32 bits.
+TEST_F(CommandsTest, GotoAPercentOrAnOffset) {
+  Show(Lines(100));
+  ScriptedPrompt prompt;
+  prompt.Install(B());
+  const std::int64_t line50 = static_cast<std::int64_t>(Lines(49).size());
+  prompt.answers = {"50%",          "0%", "@" + std::to_string(line50 + 3), "@0", "100%",
+                    "@$7FFFFFFFFF", "1%"};
+  const auto go = [&] { EXPECT_EQ(Run({CtrlKey('J'), CtrlKey('L')}), CmdQuit); };
+  go();  // the line holding the middle byte
+  const std::int64_t middle = B().LastPos() / 2;
+  EXPECT_LE(B().TopPos(), middle);
+  B().Lines().SetScanPos(B().TopPos());
+  B().Lines().NextLine();
+  EXPECT_GT(B().Lines().ScanPos(), middle);
+  EXPECT_EQ(w_->Text(1), Pad("line " + std::to_string(B().TopLine())));
+  go();
+  EXPECT_EQ(B().TopLine(), 1);
+  go();  // inside line 50
+  EXPECT_EQ(B().TopLine(), 50);
+  EXPECT_EQ(B().TopPos(), line50);
+  go();
+  EXPECT_EQ(B().TopLine(), 1);
+  go();  // the end: the last page, the line after the last at the bottom
+  EXPECT_EQ(B().TopLine(), 102 - w_->Rows());
+  EXPECT_EQ(w_->Text(w_->Rows() - 1), Pad("line 100"));
+  go();  // past the end: the line holding the last byte
+  EXPECT_EQ(B().TopLine(), 100);
+  go();
+  EXPECT_EQ(B().TopLine(), 2);
+  EXPECT_TRUE(w_->Reports().empty());
+  ASSERT_EQ(prompt.calls.size(), 7u);
+  EXPECT_EQ(prompt.calls[0].maxLen, 20);
+  // A line beyond 32 bits is a line, and too much for this file: the end.
+  prompt.answers = {"3000000000"};
+  go();
+  EXPECT_EQ(B().TopLine(), 101);
+  // Bad forms report "Unzulässige Zahl" and ask again with the answer typed.
+  prompt.calls.clear();
+  prompt.answers = {"101%", "@-1", "5%%", "@", "7"};
+  go();
+  EXPECT_EQ(B().TopLine(), 7);
+  ASSERT_EQ(prompt.calls.size(), 5u);
+  EXPECT_EQ(prompt.calls[1].preset, "101%");
+  EXPECT_EQ(prompt.calls[4].preset, "@");
+  EXPECT_EQ(w_->TakeReports().size(), 4u);
+}
+
+// A pager's number before g, G or %: the digits build the count, the next
+// command takes it and any other command forgets it.
+TEST_F(CommandsTest, ANumberBeforeACommand) {
+  Show(Lines(1000));
+  BrowseKeyTable().EnsureCapacity(400);
+  const struct {
+    KeyCode key;
+    CommandCode command;
+  } keys[] = {
+      {CharKey('g'), CmdCountTop}, {CharKey('G'), CmdCountEnd}, {CharKey('%'), CmdCountPercent}};
+  for (const auto& k : keys) ASSERT_TRUE(BindKey(BrowseCommands, k.command, 1, k.key));
+  for (char d = '0'; d <= '9'; ++d)
+    ASSERT_TRUE(BindKey(BrowseCommands, CmdCountDigit, 1, CharKey(d)));
+  const auto digits = [](const std::string& n) {
+    std::vector<KeyCode> k;
+    for (char c : n) k.push_back(CharKey(static_cast<std::uint8_t>(c)));
+    return k;
+  };
+  const auto run = [&](const std::string& n, char command) {
+    for (KeyCode k : digits(n)) w_->Screen().Key(k);
+    w_->Screen().Key(CharKey(static_cast<std::uint8_t>(command)));
+    w_->Screen().Key(KeyEsc);
+    return w_->Process();
+  };
+  EXPECT_EQ(run("500", 'G'), CmdQuit);
+  EXPECT_EQ(B().TopLine(), 500);
+  EXPECT_EQ(w_->Text(1), Pad("line 500"));
+  EXPECT_EQ(B().Count(), -1);
+  EXPECT_EQ(run("", 'G'), CmdQuit);  // no number: the end
+  EXPECT_EQ(B().TopLine(), 1002 - w_->Rows());
+  EXPECT_EQ(run("", 'g'), CmdQuit);  // the top
+  EXPECT_EQ(B().TopLine(), 1);
+  EXPECT_EQ(run("42", 'g'), CmdQuit);
+  EXPECT_EQ(B().TopLine(), 42);
+  EXPECT_EQ(run("0", 'g'), CmdQuit);  // line 0 is line 1
+  EXPECT_EQ(B().TopLine(), 1);
+  EXPECT_EQ(run("50", '%'), CmdQuit);
+  EXPECT_LE(B().TopPos(), B().LastPos() / 2);
+  EXPECT_GT(B().TopLine(), 450);
+  EXPECT_LT(B().TopLine(), 550);
+  EXPECT_EQ(run("", '%'), CmdQuit);  // no number: 0 %
+  EXPECT_EQ(B().TopLine(), 1);
+  EXPECT_EQ(run("250", '%'), CmdQuit);  // more than 100: the end
+  EXPECT_EQ(B().TopLine(), 1002 - w_->Rows());
+  EXPECT_EQ(run("99999999999999999999999", 'G'), CmdQuit);  // held at the largest
+  EXPECT_EQ(B().TopLine(), 1001);
+  // Another command between the digits and G forgets them: G is the end.
+  EXPECT_EQ(Run({KeyCtrlPgUp, CharKey('7'), KeyDown, CharKey('G')}), CmdQuit);
+  EXPECT_EQ(B().TopLine(), 1002 - w_->Rows());
+  // The number survives nothing else either: digits, Esc (Process ends),
+  // then G in the next run.
+  EXPECT_EQ(Run({KeyCtrlPgUp, CharKey('7')}), CmdQuit);
+  EXPECT_EQ(Run({CharKey('G')}), CmdQuit);
+  EXPECT_EQ(B().TopLine(), 1002 - w_->Rows());
+  EXPECT_TRUE(w_->Reports().empty());
 }
 
 TEST_F(CommandsTest, HexToggleKeepsThePosition) {

@@ -122,6 +122,8 @@ TEST_F(LongWorkTest, EscAbandonsTheWalkAndTheViewComesBack) {
       {"GotoLine", nothing, keys({CtrlKey('J'), CtrlKey('L')}, {"101"}), 0},
       {"GotoLine, its redraw crossing the long line", nothing,
        keys({CtrlKey('J'), CtrlKey('L')}, {"45"}), 0},
+      {"a percent of the file", nothing, keys({CtrlKey('J'), CtrlKey('L')}, {"60%"}), 0},
+      {"a byte offset", nothing, keys({CtrlKey('J'), CtrlKey('L')}, {"@$800000"}), 0},
       {"a search forward", nothing, keys({CtrlKey('Q'), CtrlKey('F')}, {"end 7", ""}), 0},
       {"a search backward", atTheEnd, keys({CtrlKey('Q'), CtrlKey('F')}, {"line 4", "b"}), 0},
       {"the slider", nothing, [](LongWorkTest& t) { t.Screen().Click(14, 80); }, 0},

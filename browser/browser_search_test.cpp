@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "browser/browse_key_table.h"
 #include "browser/testing/browse_fixture.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/testing/temp_dir.h"
@@ -120,6 +121,38 @@ TEST_F(SearchTest, ForwardAndBackward) {
   // Backward with G starts at the end; the last line is searched.
   Find("end", "bg");
   EXPECT_EQ(B().TopLine(), 5);
+  EXPECT_TRUE(Codes().empty());
+}
+
+// The pager's N: the last search the other way round, its options kept.
+TEST_F(SearchTest, TheOtherWayRoundKeepsTheOptions) {
+  Show(kText + Cp437("alpha last\r\n"));
+  ASSERT_TRUE(BindKey(BrowseCommands, CmdFindReverse, 1, CharKey('N')));
+  Find("alpha", "GU");
+  EXPECT_EQ(B().TopLine(), 1);
+  FindNext();
+  EXPECT_EQ(B().TopLine(), 4);
+  EXPECT_EQ(w_->Run({CharKey('N')}), CmdQuit);  // backward from line 4
+  EXPECT_EQ(B().TopLine(), 1);
+  EXPECT_EQ(B().SearchOptions(), "GU");
+  FindNext();
+  EXPECT_EQ(B().TopLine(), 4);
+  // After a backward search, N goes forward.
+  Find("alpha", "B");
+  EXPECT_EQ(B().TopLine(), 1);
+  EXPECT_EQ(w_->Run({CharKey('N')}), CmdQuit);
+  EXPECT_EQ(B().TopLine(), 4);
+  EXPECT_EQ(B().SearchOptions(), "B");
+  EXPECT_EQ(w_->Run({CharKey('N')}), CmdQuit);
+  EXPECT_EQ(B().TopLine(), 6);
+  EXPECT_TRUE(Codes().empty());
+  EXPECT_EQ(w_->Run({CharKey('N')}), CmdQuit);  // no more: the view stays
+  EXPECT_EQ(Codes(), std::vector<int>{27100});
+  EXPECT_EQ(B().TopLine(), 6);
+  // Nothing to repeat: nothing happens.
+  B().SearchText().clear();
+  EXPECT_EQ(w_->Run({CharKey('N')}), CmdQuit);
+  EXPECT_EQ(B().TopLine(), 6);
   EXPECT_TRUE(Codes().empty());
 }
 

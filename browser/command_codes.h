@@ -22,6 +22,8 @@ inline constexpr CommandCode CmdJumpBlockBegin = 98;
 inline constexpr CommandCode CmdJumpBlockEnd = 99;
 inline constexpr CommandCode CmdGotoLine = 100;
 inline constexpr CommandCode CmdFind = 103;
+// The last search again, the other way round (a pager's N).
+inline constexpr CommandCode CmdFindReverse = 104;
 inline constexpr CommandCode CmdFindNext = 105;
 inline constexpr CommandCode CmdToggleHex = 106;
 inline constexpr CommandCode CmdToggleTabs = 107;
@@ -30,3 +32,9 @@ inline constexpr CommandCode CmdToggleSevenBit = 111;
 inline constexpr CommandCode CmdNewFile = 112;
 inline constexpr CommandCode CmdToggleUtf8 = 117;
 inline constexpr CommandCode CmdPrintBlock = 118;
+// A pager's number before a command: a digit key adds its digit to the
+// count, which the next command takes and every other command forgets.
+inline constexpr CommandCode CmdCountDigit = 120;
+inline constexpr CommandCode CmdCountTop = 121;      // the counted line, else the top
+inline constexpr CommandCode CmdCountEnd = 122;      // the counted line, else the end
+inline constexpr CommandCode CmdCountPercent = 123;  // the counted percent (none: 0)

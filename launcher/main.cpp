@@ -1,4 +1,6 @@
-// LAUNCHER on the terminal: answers --help and --version, takes the console,
+// LAUNCHER on the terminal: answers --help and --version, refuses an option
+// it does not know (with its error code 0, since a shell script reads 2 as
+// the second entry; no terminal taken, nothing read), takes the console,
 // runs the menu, gives the terminal back and ends with the exit code that
 // the calling shell script branches on. A box that ended the run leaves its
 // reason on standard error once the terminal is back. Without a terminal it
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
   CommandLine args(argc, argv);
   if (args.Option() != StandardOption::None)
     return AnswerStandardOption(LauncherAbout, args.Option());
+  if (!args.UnknownOption().empty())
+    return RefuseUnknownOption(LauncherAbout, args.UnknownOption(), 0);
   std::string failure;
   if (!StartConsole(failure)) {
     WriteErrorLine(LauncherAbout.name, failure);

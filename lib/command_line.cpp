@@ -1,9 +1,12 @@
-// The standard options. Only the first argument is looked at, and only the
-// exact words "--help", "--version" and "--": a program's arguments were
-// never options before, so "-h", "--helpx" or a "--" further on stay the
-// file names they always were.
+// The standard options. Only the first argument is looked at for them, and
+// only the exact words "--help", "--version" and "--". Every argument before
+// a "--" is looked at for an option the programs do not know, as Linux
+// programs refuse one ("-h" and "--helpx" are no names then; "./-h" and
+// "-- -h" are); a "--" further on stays an argument of the program, but
+// nothing after it is an option.
 #include "lib/command_line.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/host/standard_streams.h"
@@ -22,6 +25,40 @@ CommandLine::CommandLine(int argc, char** argv) {
   args_.push_back(argv[0]);
   for (int i = first; i < argc; ++i) args_.push_back(argv[i]);
   args_.push_back(nullptr);
+  if (first == 1) {
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+      const std::string_view a = argv[i];
+      if (a == "--") break;
+      if (IsUnknownOption(a)) {
+        unknown_ = a;
+        break;
+      }
+    }
+  }
+}
+
+bool IsUnknownOption(std::string_view argument) {
+  return argument.size() > 1 && argument.front() == '-' && argument != "--" &&
+         argument != "--help" && argument != "--version";
+}
+
+int RefuseUnknownOption(const ProgramAbout& about, std::string_view option, int code) {
+  WriteErrorLine(about.name, "unrecognized option '" + std::string(option) + "'");
+  // The synopsis: "Usage: " and the lines below it that name the program.
+  const std::string more = "       " + std::string(about.name) + " ";
+  std::string_view usage = about.usage;
+  for (bool first = true; !usage.empty(); first = false) {
+    std::string_view line = usage.substr(0, usage.find('\n'));
+    usage.remove_prefix(std::min(usage.size(), line.size() + 1));
+    if (first && line.rfind("Usage: ", 0) == 0)
+      line.remove_prefix(7);
+    else if (!first && line.rfind(more, 0) == 0)
+      line.remove_prefix(7);
+    else
+      break;
+    WriteErrorLine(about.name, "usage: " + std::string(line));
+  }
+  return code;
 }
 
 std::string VersionLine(const ProgramAbout& about) {

@@ -1,12 +1,16 @@
 // The command line as Linux programs take it: --help and --version as the
 // first argument are answered on standard output; "--" as the first
 // argument ends the options and is taken away, so `view -- --help` opens the
-// file named "--help". Every other argument keeps the meaning the program
-// gives it.
+// file named "--help". Any other argument that starts with "-" before a
+// "--" (but "-" itself and --help or --version further on) is an option the
+// programs do not know: it is refused with its name and the usage on
+// standard error, before anything is created or opened. Every other
+// argument keeps the meaning the program gives it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The version of all three programs.
@@ -25,6 +29,9 @@ class CommandLine {
   CommandLine(int argc, char** argv);
 
   StandardOption Option() const { return option_; }
+  // The first argument that is an unknown option (IsUnknownOption) before
+  // any "--"; empty when there is none.
+  const std::string& UnknownOption() const { return unknown_; }
   // The arguments for the program, in argc and argv form (argv[0] first,
   // a null pointer after the last).
   int Count() const { return static_cast<int>(args_.size()) - 1; }
@@ -33,7 +40,21 @@ class CommandLine {
  private:
   StandardOption option_ = StandardOption::None;
   std::vector<char*> args_;
+  std::string unknown_;
 };
+
+// An argument that looks like an option but is none of the programs': it
+// starts with "-" and is not "-", "--", "--help" or "--version".
+bool IsUnknownOption(std::string_view argument);
+
+// The exit code of a usage error, as Linux commands give it.
+inline constexpr int UnknownOptionExit = 2;
+
+// Refuses an unknown option: "program: unrecognized option 'x'", then
+// "program: usage: " and each line of the usage's synopsis, on standard
+// error.
+// Returns code, the program's exit code for it.
+int RefuseUnknownOption(const ProgramAbout& about, std::string_view option, int code);
 
 // "view 1.00" and a line end.
 std::string VersionLine(const ProgramAbout& about);

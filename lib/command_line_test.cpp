@@ -56,6 +56,60 @@ TEST(CommandLine, OnlyTheFirstArgumentCanBeAnOption) {
   }
 }
 
+// An unknown option: an argument starting with "-" before any "--", but
+// "-", "--", --help and --version; a first "--" makes every argument a name.
+TEST(CommandLine, UnknownOptions) {
+  const struct {
+    std::vector<std::string> args;
+    std::string unknown;
+  } cases[] = {
+      {{}, ""},
+      {{"file.txt"}, ""},
+      {{"--bogus"}, "--bogus"},
+      {{"-h"}, "-h"},
+      {{"--helpx"}, "--helpx"},
+      {{"--HELP"}, "--HELP"},
+      {{"a", "-x", "-y"}, "-x"},
+      {{"-"}, ""},
+      {{"a", "-", "b"}, ""},
+      {{"--help", "-x"}, "-x"},
+      {{"a", "--help"}, ""},
+      {{"a", "--version"}, ""},
+      {{"--", "-x"}, ""},
+      {{"a", "--", "-x"}, ""},
+      {{"./-x"}, ""},
+      {{"+5"}, ""},
+      {{""}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = c.args;
+    words.insert(words.begin(), "prog");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const CommandLine line(static_cast<int>(words.size()), argv.data());
+    SCOPED_TRACE(words.size() > 1 ? words[1] : "(none)");
+    EXPECT_EQ(line.UnknownOption(), c.unknown);
+  }
+}
+
+TEST(CommandLine, AnUnknownOptionIsRefusedWithItsNameAndTheUsage) {
+  const ProgramAbout about{"makepath",
+                           "Usage: makepath [--] PATH\n       makepath --help\nCreates it.\n"};
+  CapturedStream out(stdout);
+  CapturedStream err(stderr);
+  EXPECT_EQ(RefuseUnknownOption(about,
+                                "--bo\x1b"
+                                "gus",
+                                2),
+            2);
+  EXPECT_EQ(out.Text(), "");
+  EXPECT_EQ(err.Text(),
+            "makepath: unrecognized option '--bo\\033gus'\n"
+            "makepath: usage: makepath [--] PATH\n"
+            "makepath: usage: makepath --help\n");
+}
+
 TEST(CommandLine, NoArgumentsAtAll) {
   CommandLine line(0, nullptr);
   EXPECT_EQ(line.Option(), StandardOption::None);

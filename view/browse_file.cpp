@@ -34,7 +34,25 @@
 //   file list cuts its names: every key hint stays visible.
 // - The key bindings go into the engine's key table, which lives for the
 //   whole run; binding a key again replaces its command, so the table does
-//   not grow after the first file.
+//   not grow after the first file. Beside the DOS keys stand a pager's keys
+//   (q, Space, f, b, j, k, g, G, <, >, /, ?, n, N, a number before g, G or
+//   %), each only where the DOS table leaves the key unbound, so every DOS
+//   binding keeps its meaning; they take more room than the DOS table left,
+//   so VIEW's command set enlarges it (ViewKeyTableRoom).
+// - ":" waits for one more key, as a pager's ":" prompt does, with its hints
+//   on the key bar: n and p move through the files of the command line, Enter
+//   or the start of an answer (a digit, "$", "@") opens the go-to dialog with
+//   that start typed. The dialog is the browser's own go-to question, stuffed
+//   into the window's command source, so its walk runs in the command loop
+//   like Ctrl-J Ctrl-L's. "/" and "?" open the search dialog with
+//   "backwards" cleared or ticked.
+// - Several files: the title shows the place of the file in the list,
+//   " File: name (2/3) ", while the window shows it. The next and previous
+//   file keys end the window only where the list goes on; the file loop
+//   (view_main.cpp) opens the other file.
+// - The command line's start (+N, +/text, +) is a stuffed command with its
+//   stuffed answer, so it runs as the key would, Esc and the percent
+//   included.
 // - BrowseLoop ends when the engine's command loop returns without having
 //   read a command (a window that cannot be shown): nothing else could end
 //   it then.
@@ -49,6 +67,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "browser/browse_key_table.h"
 #include "browser/browser.h"
@@ -68,6 +87,7 @@
 #include "toolkit/windows/command_set.h"
 #include "toolkit/windows/screen_layout.h"
 #include "view/file_dialog.h"
+#include "view/goto_dialog.h"
 #include "view/help_screen.h"
 #include "view/search_dialog.h"
 #include "view/write_confirm.h"
@@ -93,8 +113,22 @@ constexpr int RowsBelowText = 2;
 // The top frame line and one text row above those.
 constexpr int BrowserRowsNeeded = 1 + 1 + RowsBelowText;
 
+// The file shown and its place in the command line's list; the title shows
+// the place while the window shows that file (F3 may open another).
+ListPlace shownPlace;
+PString shownListed;
+// The start of an answer typed after ":", for the go-to dialog.
+PString gotoTyped;
+
+PString PlaceText(const PString& name) {
+  if (shownPlace.count < 2 || name != shownListed) return {};
+  return " (" + LongToText(shownPlace.index) + "/" + LongToText(shownPlace.count) + ")";
+}
+
 PString TitleText(const PString& name) {
-  return " File: " + ShortenPath(name, TitlePathMax) + " ";
+  const PString place = PlaceText(name);
+  return " File: " + ShortenPath(name, static_cast<std::uint8_t>(TitlePathMax - place.size())) +
+         place + " ";
 }
 
 PString Highlighted(std::string_view part) {
@@ -141,6 +175,81 @@ void BindViewKeys() {
   BindKey(keys, CmdFindNext, 1, CharKey('r'));
   BindKey(keys, CmdFindNext, 1, CharKey('R'));
   BindKey(keys, CmdViewHelp, 1, KeyF1);
+  // A pager's keys, where the DOS table leaves the key unbound.
+  const struct {
+    char key;
+    CommandCode command;
+  } pager[] = {
+      {'q', CmdQuit},      {'Q', CmdQuit},     {' ', CmdPageDown},    {'f', CmdPageDown},
+      {'b', CmdPageUp},    {'j', CmdLineDown}, {'k', CmdLineUp},      {'g', CmdCountTop},
+      {'<', CmdCountTop},  {'G', CmdCountEnd}, {'>', CmdCountEnd},    {'/', CmdFind},
+      {'?', CmdFind},      {'n', CmdFindNext}, {'N', CmdFindReverse}, {'%', CmdCountPercent},
+      {':', CmdViewColon},
+  };
+  for (const auto& p : pager)
+    BindKey(keys, p.command, 1, CharKey(static_cast<std::uint8_t>(p.key)));
+  for (char d = '0'; d <= '9'; ++d)
+    BindKey(keys, CmdCountDigit, 1, CharKey(static_cast<std::uint8_t>(d)));
+  BindKey(keys, CmdViewNextFile, 1, AltKey('N'));
+  BindKey(keys, CmdViewPrevFile, 1, AltKey('P'));
+}
+
+// What the window does first: the stuffed command (with its stuffed answer)
+// runs before any key, inside the command loop, so its walk shows its
+// percent and Esc stops it.
+void StuffStartCommand(Browser& b, const StartCommand& start) {
+  switch (start.kind) {
+    case StartCommand::Kind::None:
+      break;
+    case StartCommand::Kind::Line:
+      b.StuffReply(LongToText(start.line));
+      b.StuffCommand(CmdGotoLine);
+      break;
+    case StartCommand::Kind::Text:
+      b.SearchOptions() = SearchOptionLetters();
+      b.StuffReply(start.text);
+      b.StuffCommand(CmdFind);
+      break;
+    case StartCommand::Kind::End:
+      b.StuffCommand(CmdEndOfFile);
+      break;
+  }
+}
+
+// The key bar while ":" waits: a blank, then the hints, then blanks.
+void WriteColonBar() {
+  const std::uint8_t attrs[4] = {BrowserColors.Attr(0), BrowserColors.Attr(25),
+                                 BrowserColors.Attr(26), BrowserColors.Attr(27)};
+  const PString hints = ColonHints();
+  PutChars(' ', KeyBarLead, ScreenRows, 1, attrs[0]);
+  PutSwitchedText(hints, ScreenRows, 1 + KeyBarLead, attrs);
+  const int column = 1 + KeyBarLead + TextColumns(hints);
+  if (column <= ScreenColumns)
+    PutChars(' ', ScreenColumns - column + 1, ScreenRows, column, attrs[0]);
+}
+
+// The key after ":": n or p the next or previous file of the list, Enter or
+// the start of an answer the go-to dialog (the browser's go-to question,
+// stuffed, so that its walk runs in the command loop), anything else
+// nothing. True when the window ends for another file (end says which).
+bool AfterColon(Browser& b, BrowseEnd& end) {
+  WriteColonBar();
+  const KeyCode key = NextKey();
+  WriteKeyBar(b.FileName());
+  const auto ch = static_cast<std::uint8_t>(key & 0xFF);
+  if (ch == 'n' || ch == 'N') {
+    end = BrowseEnd::NextFile;
+    return shownPlace.index < shownPlace.count;
+  }
+  if (ch == 'p' || ch == 'P') {
+    end = BrowseEnd::PreviousFile;
+    return shownPlace.index > 1 && shownPlace.count >= 2;
+  }
+  if (key == KeyEnter || (ch > ' ' && ch != 0x7F)) {
+    gotoTyped = key == KeyEnter ? PString() : PString(1, static_cast<char>(ch));
+    b.StuffCommand(CmdGotoLine);
+  }
+  return false;
 }
 
 }  // namespace
@@ -149,6 +258,12 @@ PString KeyBarHints() {
   return Cp437(" │ ") + Highlighted("F1") + " Help   " + Highlighted("F3") + " new File   " +
          Highlighted("S") + " Search   " + Highlighted("R") + " repeat Search   " +
          Highlighted("ESC") + " Quit";
+}
+
+PString ColonHints() {
+  return Highlighted(":") + Cp437(" │ ") + Highlighted("n") + " next File   " + Highlighted("p") +
+         " previous File   " + Highlighted("Enter") + "/" + Highlighted("0..9") + " go to Line   " +
+         Highlighted("ESC") + " Cancel";
 }
 
 PString KeyBarName(const PString& fileName) {
@@ -201,7 +316,13 @@ void ShowViewStatus(Browser& b) {
 }
 
 bool AnswerTextPrompt(Browser& b, const PromptRequest& request, PString& answer) {
+  if (request.helpCode == HelpGotoLine)
+    return GotoDialog(answer, std::exchange(gotoTyped, PString()));
   if (request.helpCode != HelpSearchText || b.LastCommand() != CmdFind) return true;
+  // A pager's "/" searches forward, "?" backward; the dialog shows it ticked.
+  const auto key = static_cast<std::uint8_t>(b.Commands().LastKey() & 0xFF);
+  if (key == '/') SearchBackwards = false;
+  if (key == '?') SearchBackwards = true;
   return SearchDialog(answer, b.SearchOptions());
 }
 
@@ -254,8 +375,9 @@ void ShowProcessError() {
   MouseOn();
 }
 
-void BrowseLoop(Browser& b, const PString& fileName) {
+BrowseEnd BrowseLoop(Browser& b, const PString& fileName) {
   if (MousePresent) MouseOn();
+  BrowseEnd end = BrowseEnd::Closed;
   for (bool done = false; !done;) {
     b.SetLastCommand(CmdNone);
     b.Process();
@@ -276,6 +398,22 @@ void BrowseLoop(Browser& b, const PString& fileName) {
       case CmdPrintFile:
         PrintWholeFile(fileName);
         break;
+      case CmdViewColon:
+        done = AfterColon(b, end);
+        if (!done) end = BrowseEnd::Closed;
+        break;
+      case CmdViewNextFile:
+        if (shownPlace.index < shownPlace.count) {
+          end = BrowseEnd::NextFile;
+          done = true;
+        }
+        break;
+      case CmdViewPrevFile:
+        if (shownPlace.index > 1 && shownPlace.count >= 2) {
+          end = BrowseEnd::PreviousFile;
+          done = true;
+        }
+        break;
       case CmdAccept:
       case CmdQuit:
       case CmdError:
@@ -289,25 +427,29 @@ void BrowseLoop(Browser& b, const PString& fileName) {
   if (MousePresent) MouseOff();
   EraseWindow(b);
   DisposeWindow(b);
+  return end;
 }
 
-void BrowseFile(const PString& fileName) {
+BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartCommand& start) {
   const PString& name = fileName;
   GetColorSet(BrowserColors);
   BrowserColors[ColorIndex::Block].mono = 0xF0;
-  if (name.empty()) return;
+  if (name.empty()) return BrowseEnd::NotOpened;
+  shownPlace = place;
+  shownListed = name;
+  gotoTyped.clear();
 
-  if (TerminalTooSmall(BrowserRowsNeeded)) return;
+  if (TerminalTooSmall(BrowserRowsNeeded)) return BrowseEnd::NotOpened;
   const std::int32_t largest = LargestFreeBlock();
   const std::int32_t budget = largest - largest / 4;
   Browser b;
   if (!b.Create(2, 2, 79, ScreenRows - RowsBelowText, BrowserColors, BrowserWindowOptions,
                 budget)) {
     MessageBox(" ERROR ", " ", "Low Memory for executing Browser!", "", ColorKindRed);
-    return;
+    return BrowseEnd::NotOpened;
   }
   CommandSet cmds;
-  CreateCommandSet(BrowseKeyTable(), BrowseKeyTableRoom, cmds);
+  CreateCommandSet(BrowseKeyTable(), ViewKeyTableRoom, cmds);
   b.ClearBrowseOptions(ArrowsPage);
   DressFrame(b, name);
 
@@ -326,8 +468,9 @@ void BrowseFile(const PString& fileName) {
   b.OpenFile(name);
   if (b.LastError() != 0) {
     MessageBox("Error on opening ", ShortenPath(name, 30), "", "", ColorKindRed);
-    return;
+    return BrowseEnd::OpenFailed;
   }
+  StuffStartCommand(b, start);
   const BackdropLayer keyBar([&b] { WriteKeyBar(b.FileName()); });
-  BrowseLoop(b, name);
+  return BrowseLoop(b, name);
 }

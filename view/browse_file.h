@@ -4,11 +4,13 @@
 // loop that handles the commands the engine hands back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "toolkit/host/pstring.h"
 #include "toolkit/windows/color_set.h"
+#include "view/start_command.h"
 
 class Browser;
 struct PromptRequest;
@@ -18,18 +20,45 @@ struct PromptRequest;
 inline constexpr std::uint16_t CmdViewHelp = 202;
 inline constexpr std::uint16_t CmdViewHex = 219;
 inline constexpr std::uint16_t CmdPrintFile = 220;
+// ":" and the key after it; the next and the previous file of the list.
+inline constexpr std::uint16_t CmdViewColon = 221;
+inline constexpr std::uint16_t CmdViewNextFile = 222;
+inline constexpr std::uint16_t CmdViewPrevFile = 223;
+
+// The key table's room in VIEW: the browser's table with VIEW's keys, the
+// pager keys among them, and room to spare for the mouse bindings.
+inline constexpr std::size_t ViewKeyTableRoom = 420;
+
+// Where the file stands among the files named on the command line: its
+// number, from 1, and how many there are. With fewer than two there is no
+// list.
+struct ListPlace {
+  int index = 0;
+  int count = 0;
+};
+
+// How a file's window ended.
+enum class BrowseEnd : std::uint8_t {
+  Closed,        // Esc, q, Enter, the close box, or an error while browsing
+  NextFile,      // :n or Alt-N, and the list has a next file
+  PreviousFile,  // :p or Alt-P, and the list has a file before it
+  NotOpened,     // no window: no name, a terminal too small, too little memory
+  OpenFailed     // the file could not be opened (the boxes said so)
+};
 
 // The window's colours: the default dialog colours with the monochrome block
 // colour (pair 15) 0xF0; filled anew for each file.
 extern ColorSet BrowserColors;
 
-// Shows one file and returns when the user closes the window.
-void BrowseFile(const PString& fileName);
+// Shows one file and returns when the user closes the window or moves to
+// another file of the list. place: where the file stands in the list (the
+// title shows "(2/3)" while it is shown). start: what the window does first.
+BrowseEnd BrowseFile(const PString& fileName, ListPlace place = {}, const StartCommand& start = {});
 
 // Runs the engine's command loop until the window is closed and handles the
 // commands it hands back; then erases and disposes of the window. fileName is
 // the name BrowseFile was given (printed by Ctrl-P, also after F3).
-void BrowseLoop(Browser& browser, const PString& fileName);
+BrowseEnd BrowseLoop(Browser& browser, const PString& fileName);
 
 // The hooks.
 // The frame's title (busy notice or file name), the line number and the key
@@ -38,8 +67,9 @@ void ShowViewStatus(Browser& browser);
 // The busy notice, with how far the work has come (percent 0..100; below 0:
 // the notice alone).
 PString BusyText(int percent);
-// The search text prompt of CmdFind is answered by the search dialog; every
-// other prompt takes its preset unchanged.
+// The search text prompt of CmdFind is answered by the search dialog ("/"
+// opens it searching forward, "?" backward), the go-to question by the
+// go-to dialog; every other prompt takes its preset unchanged.
 bool AnswerTextPrompt(Browser& browser, const PromptRequest& request, PString& answer);
 // F3 and the block's output file: the file dialog, and for an output file
 // that exists the " Caution! " question.
@@ -52,6 +82,8 @@ void ShowProcessError();
 // The key hints of the key bar, with the switch characters 1 round the key
 // names.
 PString KeyBarHints();
+// The hints of the key bar while ":" waits for its second key.
+PString ColonHints();
 // The browsed file's name and extension as the key bar shows them: cut with a
 // final "~" where they would push a key hint off the screen.
 PString KeyBarName(const PString& fileName);

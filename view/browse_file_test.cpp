@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -279,9 +280,9 @@ TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
     closers[i]();
     BrowseFile(file_);
     EXPECT_FALSE(Shows("File: ")) << i;
-    // VIEW's seven new entries (22 bytes) and the mouse's two (8), the same
-    // for every file: binding again replaces.
-    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 22u + 8u) << i;
+    // VIEW's seven new entries (22 bytes), the pager's 29 (89) and the
+    // mouse's two (8), the same for every file: binding again replaces.
+    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 22u + 89u + 8u) << i;
   }
 }
 
@@ -586,6 +587,13 @@ TEST_F(SearchTest, TheCaseAndDirectionBoxesStayForTheNextFile) {
 TEST_F(BrowseFileTest, GotoLineLeavesTheViewWhereItIs) {
   vs_.Key(KeyPgDn);
   vs_.Keys({CtrlKey('J'), CtrlKey('L')});
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows(" Go to Line ")) << Screen(); });
+  vs_.Key(KeyEnter);  // the preset, the top line
+  ExpectTopLine(22);
+  vs_.Keys({CtrlKey('J'), CtrlKey('L')});
+  Type("7");
+  vs_.Key(KeyEsc);  // cancelled
   ExpectTopLine(22);
   vs_.Key(KeyEsc);
   BrowseFile(file_);
@@ -857,6 +865,244 @@ TEST_F(ShortScreenTest, DialogsThatDoNotFitSayTheTerminalIsTooSmall) {
   vs_.Key(KeyEsc);
   BrowseFile(file_);
   EXPECT_EQ(TakeTooSmallNotice(), "");
+}
+
+// ---------------------------------------------------------------------------
+// A pager's keys, the go-to dialog, the list of files and the start
+
+// Every key of the DOS table keeps its command once VIEW has added its own
+// keys, the pager's included: only the right button and F1, which VIEW's
+// table gives new commands, differ.
+TEST_F(BrowseFileTest, EveryDosBindingKeepsItsMeaning) {
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  const auto keys = DefaultBrowseKeys();
+  int checked = 0;
+  for (std::size_t at = 0; at < keys.size() && keys[at] != 0; at += 1 + keys[at]) {
+    const std::size_t n = keys[at] - 1u;
+    const std::uint8_t expected = keys[at + 1 + n];
+    std::uint8_t command = 0;
+    ASSERT_EQ(BrowseKeyTable().Lookup(keys.subspan(at + 1, n), command), KeyTable::Match::Full);
+    const bool f1 = n == 2 && keys[at + 1] == 0 && keys[at + 2] == 0x3B;
+    EXPECT_EQ(command, f1 ? CmdViewHelp : expected) << "entry at " << at;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 60);
+  // And VIEW's own letters: S, s, R, r.
+  for (char c : {'S', 's', 'R', 'r'}) {
+    std::uint8_t command = 0;
+    EXPECT_TRUE(BrowseKeyTable().CommandOf(1, CharKey(static_cast<std::uint8_t>(c)), 0, command));
+    EXPECT_EQ(command, c == 'S' || c == 's' ? CmdFind : CmdFindNext) << c;
+  }
+}
+
+TEST_F(BrowseFileTest, PagerKeysMove) {
+  // 200 lines and the empty line after the last: the last page starts at
+  // line 180; 50 % of the 1892 bytes lies in line 106.
+  const struct {
+    std::vector<KeyCode> keys;
+    int top;
+  } steps[] = {
+      {{KeySpace}, 22},
+      {{CharKey('f')}, 43},
+      {{CharKey('b')}, 22},
+      {{CharKey('j')}, 23},
+      {{CharKey('k')}, 22},
+      {{CharKey('G')}, 180},
+      {{CharKey('g')}, 1},
+      {{CharKey('>')}, 180},
+      {{CharKey('<')}, 1},
+      {{CharKey('5'), CharKey('0'), CharKey('0'), CharKey('G')}, 201},  // past the end
+      {{CharKey('5'), CharKey('0'), CharKey('G')}, 50},
+      {{CharKey('5'), CharKey('g')}, 5},
+      {{CharKey('5'), CharKey('0'), CharKey('%')}, 106},
+      {{CharKey('%')}, 1},
+      {{CtrlKey('C')}, 22},  // a DOS key keeps its command
+      {{CharKey('7'), KeyDown, CharKey('G')}, 180},
+  };
+  for (const auto& step : steps) {
+    for (KeyCode k : step.keys) vs_.Key(k);
+    ExpectTopLine(step.top);
+  }
+  Check([this] { EXPECT_EQ(Text(1).substr(0, 9), "line 180 "); });
+  vs_.Key(CharKey('q'));
+  EXPECT_EQ(BrowseFile(file_), BrowseEnd::Closed);
+  EXPECT_FALSE(Shows("File: "));
+  vs_.Key(CharKey('Q'));
+  EXPECT_EQ(BrowseFile(file_), BrowseEnd::Closed);
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+// "/" searches forward, "?" backward (the dialog shows it ticked), n
+// repeats the way the last search went and N the other way.
+TEST_F(SearchTest, SlashQuestionMarkAndN) {
+  file_ = dir_.Write("s.txt", Lines(50) + "needle one\r\n" + Lines(50) + "needle two\r\n" +
+                                  Lines(50) + "needle three\r\n");
+  SearchBackwards = true;
+  vs_.Key(CharKey('/'));
+  Pause();
+  Check([this] {
+    EXPECT_TRUE(Shows(" Text Search ")) << Screen();
+    EXPECT_TRUE(Shows("[ ] backwards")) << Screen();
+  });
+  Type("needle");
+  vs_.Key(KeyEnter);
+  ExpectTopLine(51);
+  vs_.Key(CharKey('n'));
+  ExpectTopLine(102);
+  vs_.Key(CharKey('n'));
+  ExpectTopLine(153);
+  vs_.Key(CharKey('N'));
+  ExpectTopLine(102);
+  vs_.Key(CharKey('N'));
+  ExpectTopLine(51);
+  vs_.Key(CharKey('G'));
+  vs_.Key(CharKey('?'));
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows("[X] backwards")) << Screen(); });
+  vs_.Key(KeyEnter);  // the text is still there: backward from the end
+  ExpectTopLine(153);
+  vs_.Key(CharKey('n'));  // the way the last search went: backward
+  ExpectTopLine(102);
+  vs_.Key(CharKey('N'));
+  ExpectTopLine(153);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_TRUE(SearchBackwards);
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+// ":" shows its hints on the key bar and waits for one more key.
+TEST_F(BrowseFileTest, ColonWaitsForTheNextKey) {
+  vs_.Key(KeySpace);
+  vs_.Key(CharKey(':'));
+  Check([this] {
+    std::string bar = " " + ColonHints();
+    bar.erase(std::remove(bar.begin(), bar.end(), '\x01'), bar.end());
+    bar.resize(80, ' ');
+    EXPECT_EQ(vs_.Row(25), bar) << Screen();
+    EXPECT_EQ(vs_.Attr(25, 2), BrowserColors.Attr(25));
+  });
+  vs_.Key(KeyEsc);  // nothing
+  Check([this] { EXPECT_NE(vs_.Row(25).find("F1 Help"), std::string::npos); });
+  ExpectTopLine(22);
+  vs_.Keys({CharKey(':'), CharKey('n')});  // no list: nothing
+  vs_.Keys({CharKey(':'), CharKey('p')});
+  vs_.Key(AltKey('N'));
+  vs_.Key(AltKey('P'));
+  ExpectTopLine(22);
+  // ":" and a number: the go-to dialog with the number typed; the keys
+  // typed ahead are kept.
+  vs_.Keys({CharKey(':'), CharKey('1'), CharKey('5'), CharKey('0'), KeyEnter});
+  ExpectTopLine(150);
+  // ":" and Enter: the dialog with the top line.
+  vs_.Keys({CharKey(':'), KeyEnter});
+  Pause();
+  Check([this] {
+    EXPECT_TRUE(Shows(" Go to Line ")) << Screen();
+    EXPECT_NE(vs_.Row(10).find("150"), std::string::npos) << Screen();
+  });
+  vs_.Key(KeyEnter);
+  ExpectTopLine(150);
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(BrowseFile(file_), BrowseEnd::Closed);
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+// The go-to dialog: the line preset and replaced by typing, the forms of
+// the answer, a bad answer asked again as typed, Esc that changes nothing.
+TEST_F(BrowseFileTest, TheGotoDialog) {
+  vs_.Keys({CtrlKey('J'), CtrlKey('L')});
+  Pause();
+  Check([this] {
+    EXPECT_TRUE(Shows(" Go to Line ")) << Screen();
+    EXPECT_EQ(vs_.Row(10).substr(20, 4), "Line") << Screen();
+    EXPECT_EQ(vs_.Row(10).substr(31, 2), "1 ");
+    EXPECT_TRUE(Shows("a Line, N% of the File or @Offset ($ = hex)"));
+    EXPECT_TRUE(Shows("Ok"));
+    EXPECT_TRUE(Shows("Cancel"));
+  });
+  vs_.Type("12a");
+  vs_.Key(KeyEnter);
+  ExpectBox({"An Error occured by excuting Process!", "Please check entry and retry!"});
+  Check([this] {
+    EXPECT_TRUE(Shows(" Go to Line ")) << "asked again";
+    EXPECT_EQ(vs_.Row(10).substr(31, 4), "12a ") << Screen();
+  });
+  vs_.Type("$10");  // replaces what stood there
+  vs_.Key(KeyEnter);
+  ExpectTopLine(16);
+  const struct {
+    const char* answer;
+    int top;
+  } answers[] = {{"50%", 106}, {"@0", 1}, {"@1000", 111}, {"100%", 180}, {"  42  ", 42}};
+  for (const auto& a : answers) {
+    vs_.Keys({CtrlKey('J'), CtrlKey('L')});
+    Type(a.answer);
+    vs_.Key(KeyEnter);
+    ExpectTopLine(a.top);
+  }
+  vs_.Keys({CtrlKey('J'), CtrlKey('L')});
+  Type("7");
+  vs_.Key(KeyEsc);
+  ExpectTopLine(42);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+// In a list of files the title shows the place; the next and previous file
+// keys end the window only where the list goes on.
+TEST_F(BrowseFileTest, ThePlaceInTheListAndTheKeysToTheNeighbours) {
+  const std::string title = " File: " + file_ + " (2/3) ";
+  Check([&] { EXPECT_NE(Title().find(title), std::string::npos) << Title(); });
+  vs_.Key(AltKey('N'));
+  EXPECT_EQ(BrowseFile(file_, {2, 3}), BrowseEnd::NextFile);
+  vs_.Key(AltKey('P'));
+  EXPECT_EQ(BrowseFile(file_, {2, 3}), BrowseEnd::PreviousFile);
+  vs_.Keys({CharKey(':'), CharKey('n')});
+  EXPECT_EQ(BrowseFile(file_, {2, 3}), BrowseEnd::NextFile);
+  vs_.Keys({CharKey(':'), CharKey('p')});
+  EXPECT_EQ(BrowseFile(file_, {2, 3}), BrowseEnd::PreviousFile);
+  // The last has no next, the first no previous.
+  vs_.Keys({AltKey('N'), CharKey(':'), CharKey('n'), KeyEsc});
+  EXPECT_EQ(BrowseFile(file_, {3, 3}), BrowseEnd::Closed);
+  vs_.Keys({AltKey('P'), CharKey(':'), CharKey('p'), CharKey('q')});
+  EXPECT_EQ(BrowseFile(file_, {1, 3}), BrowseEnd::Closed);
+  // Another file opened with F3 is no place of the list.
+  const std::string other = dir_.Write("other.txt", "other\r\n");
+  vs_.Key(KeyF3);
+  Type("other");
+  vs_.Key(KeyEnter);
+  Check([&] {
+    EXPECT_NE(Title().find(" File: " + other + " "), std::string::npos) << Title();
+    EXPECT_EQ(Title().find("(1/3)"), std::string::npos) << Title();
+  });
+  vs_.Key(AltKey('N'));
+  EXPECT_EQ(BrowseFile(file_, {1, 3}), BrowseEnd::NextFile);
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+// The command line's start: a line, the first hit of a text, the end; the
+// found text is the one n repeats.
+TEST_F(BrowseFileTest, WhatTheWindowDoesFirst) {
+  file_ = dir_.Write("s.txt", Lines(100) + "Needle one\r\n" + Lines(50) + "needle two\r\n");
+  ExpectTopLine(50);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_, {}, {StartCommand::Kind::Line, 50, {}});
+  ExpectTopLine(101);  // ignoring case, as the search dialog starts
+  vs_.Key(CharKey('n'));
+  ExpectTopLine(152);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_, {}, {StartCommand::Kind::Text, 0, "needle"});
+  ExpectTopLine(153 - 21);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_, {}, {StartCommand::Kind::End, 0, {}});
+  ExpectTopLine(1);  // a text that is not there: the box, then the top
+  ExpectBox({"An Error occured by excuting Process!"});
+  vs_.Key(KeyEsc);
+  BrowseFile(file_, {}, {StartCommand::Kind::Text, 0, "no such text"});
+  EXPECT_TRUE(vs_.ScriptEmpty());
 }
 
 // Three rows leave no room for the window nor for a box: the notice is

@@ -2,8 +2,10 @@
 //
 // Design note: the help text keeps the key table of the DOS program line for
 // line (a user of either finds the same keys), with the keys this VIEW adds
-// for host files beside the modes they belong to; the about block at its end
-// says what this VIEW is. The printer is the device name "LPT1", which the
+// for host files beside the modes they belong to, and a pager's keys (the
+// go-to line and the next and previous file among them) after the display
+// modes, each search key beside the DOS one; the about block at its end says
+// what this VIEW is. The printer is the device name "LPT1", which the
 // host layer maps to the path in the environment variable LPT1 (a device or
 // a file, appended to) or else to the print spooler.
 //
@@ -71,9 +73,22 @@ const HelpLine HelpText[] = {
     {Kind::Plain, " Ctrl QL       │ Linux (LF) / DOS (CR) line ends;"},
     {Kind::Plain, "               │ a File's 1st line end chooses"},
     {Kind::Plain, " Ctrl QU       │ UTF-8 text / code page 437"},
+    {Kind::Plain, " q / Q         │ Close Browser-Window"},
+    {Kind::Plain, " Space, f / b  │ page-scrolling down / up"},
+    {Kind::Plain, " j / k         │ scroll down / up"},
+    {Kind::Plain, " g, < / G, >   │ goto Top / Bottom of the Text"},
+    {Kind::Plain, " 123G, 123g    │ goto Line 123"},
+    {Kind::Plain, " 50%           │ goto 50% of the Text"},
+    {Kind::Plain, " Ctrl JL       │ goto Line: a Number, N% or"},
+    {Kind::Plain, "               │ @Offset ($ for hex numbers)"},
+    {Kind::Plain, " : Enter, : 12 │ the same, 12 typed already"},
     {Kind::Plain, " S / Ctrl QF   │ search for Text"},
+    {Kind::Plain, " / / ?         │ search forward / backward"},
     {Kind::Plain, " R / Ctrl L    │ repeat last search"},
+    {Kind::Plain, " n / N         │ repeat: same / other direction"},
     {Kind::Plain, " F3 / ESC      │ load a new File"},
+    {Kind::Plain, " :n / Alt N    │ next File (of several named)"},
+    {Kind::Plain, " :p / Alt P    │ previous File"},
     {Kind::Plain, " Ctrl P        │ print whole File on LPT 1 imme-"},
     {Kind::Plain, "               │ diately. Bevore: check printer!"},
     {Kind::Plain, " F7 / Ctrl KB  │ Block Begin (at 1st Window-Line)"},

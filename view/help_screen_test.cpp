@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
@@ -89,6 +90,50 @@ TEST_F(HelpScreenTest, TheLineEndKeyStandsBesideTheHexKey) {
   });
   vs_.Key(KeyEsc);
   HelpScreen();
+}
+
+// Every key a pager's user reaches for is listed, the search keys beside
+// the DOS ones: read line by line through the whole text.
+TEST_F(HelpScreenTest, ThePagerKeysAreListed) {
+  const std::vector<std::string> wanted = {
+      " q / Q         │ Close Browser-Window",
+      " Space, f / b  │ page-scrolling down / up",
+      " j / k         │ scroll down / up",
+      " g, < / G, >   │ goto Top / Bottom of the Text",
+      " 123G, 123g    │ goto Line 123",
+      " 50%           │ goto 50% of the Text",
+      " Ctrl JL       │ goto Line: a Number, N% or",
+      "               │ @Offset ($ for hex numbers)",
+      " : Enter, : 12 │ the same, 12 typed already",
+      " S / Ctrl QF   │ search for Text",
+      " / / ?         │ search forward / backward",
+      " R / Ctrl L    │ repeat last search",
+      " n / N         │ repeat: same / other direction",
+      " F3 / ESC      │ load a new File",
+      " :n / Alt N    │ next File (of several named)",
+      " :p / Alt P    │ previous File",
+  };
+  // Each wanted line, with the row of the one before it where both showed.
+  std::vector<int> seen(wanted.size(), 0), below(wanted.size(), 0);
+  for (int step = 0; step < 60; ++step) {
+    vs_.Call([&] {
+      for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const int row = Find(wanted[i]).first;
+        if (row == 0) continue;
+        seen[i] = row;
+        if (i > 0 && Find(wanted[i - 1]).first != 0) below[i] = row - Find(wanted[i - 1]).first;
+      }
+    });
+    vs_.Key(KeyDown);
+  }
+  vs_.Key(KeyEsc);
+  HelpScreen();
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    EXPECT_NE(seen[i], 0) << wanted[i];
+    if (i > 0) {
+      EXPECT_EQ(below[i], 1) << wanted[i] << " follows " << wanted[i - 1];
+    }
+  }
 }
 
 TEST_F(HelpScreenTest, PrintingCopiesTheFileToTheLpt1SettingWithItsBox) {

@@ -1,28 +1,35 @@
-// VIEW on the terminal: answers --help and --version, takes the console,
-// runs VIEW and gives the terminal back. Without a terminal on standard
-// input and output it says so on standard error and ends with exit code 1.
-// A window that did not fit the terminal, where not even the box saying so
-// did, leaves its notice on standard error once the terminal is back.
+// VIEW on the terminal: answers --help and --version, refuses an option it
+// does not know (exit code 2, before the terminal is taken), takes the
+// console, runs VIEW and gives the terminal back. Without a terminal on
+// standard input and output it says so on standard error and ends with exit
+// code 1. A window that did not fit the terminal, where not even the box
+// saying so did, and each named file that could not be shown leave their
+// lines on standard error once the terminal is back.
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "lib/command_line.h"
 #include "lib/too_small.h"
 #include "toolkit/host/standard_streams.h"
 #include "toolkit/terminal/console.h"
+#include "view/view_arguments.h"
 #include "view/view_main.h"
 
 int main(int argc, char** argv) {
   CommandLine args(argc, argv);
   if (args.Option() != StandardOption::None) return AnswerStandardOption(ViewAbout, args.Option());
+  const ViewArguments view = ReadViewArguments(argc, argv);
+  if (!view.refused.empty()) return RefuseUnknownOption(ViewAbout, view.refused, UnknownOptionExit);
   std::string message;
   if (!StartConsole(message)) {
     WriteErrorLine(ViewAbout.name, message);
     return 1;
   }
   int code = 1;
+  std::vector<std::string> errorLines;
   try {
-    code = ViewMain(args.Count(), args.Arguments());
+    code = ViewMain(view, errorLines);
   } catch (const std::exception& e) {
     EndConsole();
     WriteErrorLine(ViewAbout.name, e.what());
@@ -31,5 +38,6 @@ int main(int argc, char** argv) {
   EndConsole();
   const std::string notice = TakeTooSmallNotice();
   if (!notice.empty()) WriteErrorLine(ViewAbout.name, notice);
+  for (const std::string& line : errorLines) WriteErrorLine(ViewAbout.name, line);
   return code;
 }

@@ -39,6 +39,15 @@ void SetSearchDefaults() {
   SearchBackwards = false;
 }
 
+PString SearchOptionLetters() {
+  // Built in a local: g++ 12 warns falsely (-Wrestrict) on a literal
+  // assigned to the caller's string.
+  PString letters(1, 'G');
+  if (SearchIgnoreCase) letters += 'U';
+  if (SearchBackwards) letters += 'B';
+  return letters;
+}
+
 bool SearchDialog(PString& text, PString& options) {
   text = Cut(text, SearchTextLength);
   ColorSet c;
@@ -91,12 +100,7 @@ bool SearchDialog(PString& text, PString& options) {
       dlg.SetCurrentField(textField);
       return false;
     }
-    // Built in a local: g++ 12 warns falsely (-Wrestrict) on a literal
-    // assigned to the caller's string.
-    PString letters(1, 'G');
-    if (SearchIgnoreCase) letters += 'U';
-    if (SearchBackwards) letters += 'B';
-    options = letters;
+    options = SearchOptionLetters();
     return true;
   });
   if (end == DialogEnd::Cancelled) text.clear();

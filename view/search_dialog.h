@@ -14,6 +14,9 @@ extern bool SearchBackwards;   // "backwards  ": option letter B
 // Once per run: from the top on, ignoring case, forwards.
 void SetSearchDefaults();
 
+// The option letters of the flags: G, then U and B as set.
+PString SearchOptionLetters();
+
 // Edits text (the browser's search text, at most 30 characters). True when the
 // user confirmed a non-empty text; options then holds the option letters (G,
 // then U and B as ticked). Esc or Cancel empty the text.

@@ -7,10 +7,30 @@
 // line is shown once and VIEW ends; without one, the file dialog is offered
 // again after each file until it is quit. A named file that does not exist
 // opens the file dialog instead, and VIEW still ends after the one file
-// chosen there.
+// chosen there; a named directory that can be listed opens the dialog in it.
+//
+// Several names are a list: the first that can be shown is, in a window
+// whose title gives its place, and the next and previous file keys move
+// through it (a name that cannot be shown, a directory included, is passed
+// over in the direction of the move; past an end VIEW goes back to the file
+// it showed last). Closing the window ends VIEW, as a pager's q does.
+//
+// A named file that cannot be shown (missing, unreadable, a directory that
+// cannot be listed or, in a list, any directory) gives a line with the
+// system's reason, written once the terminal is given back, and the exit
+// code 1 unless a file was shown after it. The boxes are the DOS program's: a
+// missing name leads to the file dialog, an unreadable file to the
+// window's two boxes, an empty one to its box (an empty file is shown as
+// refused, not as a failure: no line, exit code 0). The start command of the
+// command line (+N, +/text, +) goes with the first window.
 // The desktop is a backdrop layer for the whole run, so it is drawn again
 // whenever the terminal changes height.
 #include "view/view_main.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "browser/browse_key_table.h"
 #include "lib/colors.h"
@@ -21,7 +41,10 @@
 #include "lib/paths.h"
 #include "lib/text_utils.h"
 #include "lib/too_small.h"
+#include "toolkit/host/dos_dir.h"
+#include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
+#include "toolkit/host/read_failure.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/windows/key_table.h"
 #include "toolkit/windows/screen_layout.h"
@@ -34,18 +57,26 @@ const char* const VersionText = "Ver 1.00 for Linux terminals";
 const ProgramAbout ViewAbout{
     "view",
     "Usage: view [--] [FILE]\n"
+    "       view [+LINE | +/TEXT | +] [--] FILE...\n"
     "       view --help | --version\n"
     "Shows FILE read-only in a window over the whole terminal, as text or as a\n"
     "hex dump. Without FILE, or when it names no existing file, a file dialog\n"
     "chooses the file, and comes back after each file until it is quit with\n"
-    "Esc. F1 in the window lists the keys.\n"
+    "Esc; a directory opens the dialog there. Several files are shown one at a\n"
+    "time: :n and :p (or Alt-N and Alt-P) go to the next and the previous one.\n"
+    "F1 in the window lists the keys.\n"
     "\n"
+    "  +LINE      start at line LINE of the first file\n"
+    "  +/TEXT     start at the first line that holds TEXT\n"
+    "  +          start at the end of the file\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n"
-    "  --         end the options: the next argument is the file, even one\n"
-    "             named like an option (so is ./--help)\n"
+    "  --         end the options: the arguments after it are files, even\n"
+    "             ones named like an option (so is ./--help)\n"
     "\n"
-    "Exit status: 0; 1 when standard input and output are not a terminal.\n"
+    "Exit status: 0; 1 when a named file could not be shown and no file was\n"
+    "shown after it, or when standard input and output are not a terminal;\n"
+    "2 for an unknown option.\n"
     "ESCDELAY (milliseconds, 100 by default) is how long a lone Esc waits for\n"
     "the rest of a key. More in view(1).\n"};
 
@@ -57,16 +88,152 @@ PString ChooseFile() {
   return FileDialog("*.*", false, " View File ");
 }
 
+// The files named on the command line that could not be shown, and whether
+// one has been shown since the last of them.
+class Failures {
+ public:
+  explicit Failures(std::vector<std::string>& lines) : lines_(lines) {}
+  // The line for standard error, once for each name and reason.
+  void Add(const PString& name, std::string reason) {
+    if (reason.empty()) reason = std::strerror(EIO);
+    const std::string line = "cannot open " + name + ": " + reason;
+    if (std::find(lines_.begin(), lines_.end(), line) == lines_.end()) lines_.push_back(line);
+    pending_ = true;
+  }
+  void Shown() { pending_ = false; }
+  int ExitCode() const { return pending_ ? 1 : 0; }
+
+ private:
+  std::vector<std::string>& lines_;
+  bool pending_ = false;
+};
+
+bool IsDirectory(const PString& name) {
+  SearchRec entry;
+  return FindEntry(name, 0x3F, entry) == DosOk && (entry.attr & AttrDirectory) != 0;
+}
+
+// The start command goes with the first file shown, once.
+class FirstStart {
+ public:
+  explicit FirstStart(const StartCommand& start) : start_(start) {}
+  const StartCommand& Take() { return std::exchange(taken_, true) ? none_ : start_; }
+
+ private:
+  const StartCommand& start_;
+  StartCommand none_;
+  bool taken_ = false;
+};
+
+// One name or none, as the DOS program took its one argument: a name that is
+// no file opens the file dialog (a directory: the dialog in it), and VIEW
+// ends after the one file; without a name the dialog comes back after each
+// file.
+void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, FirstStart& start) {
+  PString current;
+  if (!first.empty()) {
+    if (FileExists(first)) {
+      current = first;
+    } else if (IsDirectory(first) && ListFailureText(first).empty()) {
+      PString directory = first;
+      LastDirectory = AddBackslash(directory);
+    } else {
+      failures.Add(first, IsDirectory(first) ? ListFailureText(first) : ReadFailureText(first));
+    }
+  }
+  if (current.empty()) current = ChooseFile();
+
+  while (!current.empty()) {
+    if (FileSizeOf(current) == 0) {
+      MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
+                 ColorKindRed);
+    } else {
+      const BrowseEnd end = BrowseFile(current, {}, start.Take());
+      if (end == BrowseEnd::OpenFailed && current == first)
+        failures.Add(first, ReadFailureText(first));
+      else if (end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened)
+        failures.Shown();
+    }
+    RedrawDesktop(0, 0, desktop);
+    if (!first.empty())
+      current.clear();
+    else
+      current = ChooseFile();
+  }
+}
+
+// Shows files[i] in its place in the list; false when it could not be shown
+// (the reason is kept; the boxes of the window or of an empty file said so).
+bool ShowListed(const std::vector<PString>& files, std::size_t i, Desktop& desktop,
+                Failures& failures, FirstStart& start, BrowseEnd& end) {
+  const PString& name = files[i];
+  bool shown = false;
+  if (!FileExists(name)) {
+    failures.Add(name, IsDirectory(name) ? std::strerror(EISDIR) : ReadFailureText(name));
+  } else if (FileSizeOf(name) == 0) {
+    MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
+               ColorKindRed);
+  } else {
+    const ListPlace place{static_cast<int>(i) + 1, static_cast<int>(files.size())};
+    end = BrowseFile(name, place, start.Take());
+    if (end == BrowseEnd::OpenFailed) failures.Add(name, ReadFailureText(name));
+    shown = end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened;
+    if (shown) failures.Shown();
+  }
+  RedrawDesktop(0, 0, desktop);
+  return shown;
+}
+
+// Several names: the first that can be shown is, and the next and previous
+// file keys move through the list. A file that cannot be shown is passed
+// over in the direction of the move; past either end of the list VIEW goes
+// back to the file it showed last (or ends, when it has shown none).
+// Closing the window ends VIEW.
+void ShowList(const std::vector<PString>& files, Desktop& desktop, Failures& failures,
+              FirstStart& start) {
+  const auto n = static_cast<std::ptrdiff_t>(files.size());
+  std::ptrdiff_t i = 0, step = 1, lastShown = -1;
+  bool returning = false;
+  for (;;) {
+    if (i < 0 || i >= n) {
+      if (lastShown < 0 || returning) return;
+      i = lastShown;
+      returning = true;
+    }
+    BrowseEnd end = BrowseEnd::NotOpened;
+    if (!ShowListed(files, static_cast<std::size_t>(i), desktop, failures, start, end)) {
+      if (returning) return;
+      i += step;
+      continue;
+    }
+    lastShown = i;
+    returning = false;
+    if (end == BrowseEnd::NextFile)
+      step = 1;
+    else if (end == BrowseEnd::PreviousFile)
+      step = -1;
+    else
+      return;
+    i += step;
+  }
+}
+
 }  // namespace
 
 int ViewMain(int argc, char** argv) {
+  const ViewArguments args = ReadViewArguments(argc, argv);
+  if (!args.refused.empty()) return UnknownOptionExit;
+  std::vector<std::string> errorLines;
+  return ViewMain(args, errorLines);
+}
+
+int ViewMain(const ViewArguments& args, std::vector<std::string>& errorLines) {
   InitSharedSettings();
   InitFontLoader();
   ResetBrowseCommands();
   ResetDialogKeyTable();
   SetSearchDefaults();
   SetProgramTitle("VIEW");
-  PString currentFileName;
 
   PString dir = ProgramDir();
   AddBackslash(dir);
@@ -77,23 +244,13 @@ int ViewMain(int argc, char** argv) {
   DrawDesktop(desktop);
   const BackdropLayer background([&desktop] { RedrawDesktop(0, 0, desktop); });
 
-  const PString first = argc > 1 && argv[1] != nullptr ? PString(argv[1]) : PString();
-  if (!first.empty() && FileExists(first)) currentFileName = first;
-  if (currentFileName.empty()) currentFileName = ChooseFile();
-
-  while (!currentFileName.empty()) {
-    if (FileSizeOf(currentFileName) == 0)
-      MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
-                 ColorKindRed);
-    else
-      BrowseFile(currentFileName);
-    RedrawDesktop(0, 0, desktop);
-    if (!first.empty())
-      currentFileName.clear();
-    else
-      currentFileName = ChooseFile();
-  }
+  Failures failures(errorLines);
+  FirstStart start(args.start);
+  if (args.files.size() >= 2)
+    ShowList(args.files, desktop, failures, start);
+  else
+    ShowOneName(args.files.empty() ? PString() : args.files.front(), desktop, failures, start);
 
   CloseDesktop(PString("VIEW  ") + VersionText + "  " + Credit, desktop);
-  return 0;
+  return failures.ExitCode();
 }

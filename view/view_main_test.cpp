@@ -1,6 +1,8 @@
 #include "view/view_main.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
 #include "view/file_dialog.h"
+#include "view/view_arguments.h"
 
 namespace {
 
@@ -32,6 +35,25 @@ class ViewMainTest : public ::testing::Test {
     argv.push_back(nullptr);
     return ViewMain(static_cast<int>(args.size()), argv.data());
   }
+  // Runs with the lines for standard error kept in errors_.
+  int RunKeepingErrors(std::vector<std::string> args) {
+    args.insert(args.begin(), "view");
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    errors_.clear();
+    return ViewMain(ReadViewArguments(static_cast<int>(args.size()), argv.data()), errors_);
+  }
+  // The number at the bottom left of the window.
+  void ExpectTopLine(int line) {
+    Check([this, line] {
+      std::string digits = std::to_string(line);
+      if (digits.size() < 4) digits.insert(0, 4 - digits.size(), ' ');
+      EXPECT_NE(vs_.Row(ScreenRows - 1).find(" Line: " + digits + " "), std::string::npos)
+          << Screen();
+    });
+  }
+  std::vector<std::string> errors_;
   std::string Screen() const {
     std::string s;
     for (int r = 1; r <= ScreenRows; ++r) s += vs_.RowUtf8(r) + "\n";
@@ -69,7 +91,7 @@ TEST_F(ViewMainTest, AFileOnTheCommandLineIsShownOnceThenViewEnds) {
   ExpectBrowsing(file_);
   Check([this] { EXPECT_FALSE(Shows(" View File ")); });
   vs_.Key(KeyEsc);
-  EXPECT_EQ(Run({file_, other_}), 0);  // only the first argument counts
+  EXPECT_EQ(Run({file_, other_}), 0);  // a list: closing the window ends VIEW
   EXPECT_TRUE(Closed());
   EXPECT_EQ(vs_.Output().find(" View File "), std::string::npos) << "no file dialog";
   EXPECT_TRUE(vs_.ScriptEmpty());
@@ -130,7 +152,8 @@ TEST_F(ViewMainTest, AMissingNameOpensTheFileDialogAndViewEndsAfterTheOneFile) {
   }
   ExpectFileDialog();
   vs_.Key(KeyEsc);  // quitting the dialog ends VIEW at once
-  EXPECT_EQ(Run({dir_ / "missing.txt"}), 0);
+  // The named file was not shown, nor any after it.
+  EXPECT_EQ(Run({dir_ / "missing.txt"}), 1);
   EXPECT_TRUE(Closed());
 }
 
@@ -158,6 +181,147 @@ TEST_F(ViewMainTest, TheArgumentIsUsedExactlyAsTyped) {
   vs_.Key(KeyEsc);
   EXPECT_EQ(Run({odd}), 0);
   EXPECT_EQ(vs_.Output().find(" View File "), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The command line as on Linux
+
+std::string Numbered(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += "row " + std::to_string(i) + "\r\n";
+  return s;
+}
+
+TEST_F(ViewMainTest, StartAtALineATextOrTheEnd) {
+  const std::string long_ = dir_.Write("long.txt", Numbered(300) + "the needle\r\n" + Numbered(9));
+  ExpectBrowsing(long_);
+  ExpectTopLine(250);
+  vs_.Key(CharKey('q'));
+  EXPECT_EQ(RunKeepingErrors({"+250", long_}), 0);
+  ExpectTopLine(301);
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(RunKeepingErrors({"+/NEEDLE", long_}), 0);  // case ignored, as searches start
+  ExpectTopLine(311 - 21);
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(RunKeepingErrors({"+", long_}), 0);
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+// Several files: the first is shown with its place; the next and previous
+// file keys move through the list; closing the window ends VIEW.
+TEST_F(ViewMainTest, SeveralFilesWithTheKeysToTheNextAndThePrevious) {
+  const std::string c = dir_.Write("c.txt", "third file\r\n");
+  ExpectBrowsing(file_ + " (1/3)");
+  vs_.Key(AltKey('N'));
+  ExpectBrowsing(other_ + " (2/3)");
+  vs_.Keys({CharKey(':'), CharKey('n')});
+  ExpectBrowsing(c + " (3/3)");
+  vs_.Key(AltKey('N'));  // no next: the window stays
+  ExpectBrowsing(c + " (3/3)");
+  vs_.Keys({CharKey(':'), CharKey('p')});
+  ExpectBrowsing(other_ + " (2/3)");
+  vs_.Key(AltKey('P'));
+  ExpectBrowsing(file_ + " (1/3)");
+  Check([this] { EXPECT_EQ(vs_.Row(2).substr(1, 10), "first line"); });
+  vs_.Key(CharKey('q'));
+  EXPECT_EQ(RunKeepingErrors({file_, other_, c}), 0);
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(vs_.Output().find(" View File "), std::string::npos) << "no file dialog";
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+// The start goes with the first file shown, and only with it.
+TEST_F(ViewMainTest, TheStartGoesWithTheFirstFileOfTheList) {
+  const std::string long_ = dir_.Write("long.txt", Numbered(100));
+  ExpectBrowsing(long_ + " (1/2)");
+  ExpectTopLine(40);
+  vs_.Key(AltKey('N'));
+  ExpectBrowsing(long_ + " (2/2)");
+  ExpectTopLine(1);
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(RunKeepingErrors({"+40", long_, long_}), 0);
+}
+
+// Names that cannot be shown: passed over in a list, each with its reason
+// for standard error; the exit code is 1 only when no file was shown after
+// the last of them.
+TEST_F(ViewMainTest, FilesThatCannotBeShownLeaveTheirReasons) {
+  const std::string missing = dir_ / "missing.txt";
+  const std::string loop = dir_ / "loop";
+  ASSERT_EQ(::symlink("loop", loop.c_str()), 0);
+  ASSERT_EQ(::mkdir((dir_ / "sub").c_str(), 0755), 0);
+  ExpectBrowsing(other_ + " (3/4)");
+  vs_.Key(AltKey('N'));  // the empty file: its box, then back to the last shown
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows("Selected Filesize is 0 Bytes!")) << Screen(); });
+  vs_.Key(KeyEnter);
+  ExpectBrowsing(other_ + " (3/4)");
+  vs_.Key(AltKey('P'));  // the directory and the missing file are passed over: none before
+  ExpectBrowsing(other_ + " (3/4)");
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(RunKeepingErrors({missing, dir_ / "sub", other_, empty_}), 0);
+  EXPECT_EQ(errors_, (std::vector<std::string>{
+                         "cannot open " + missing + ": No such file or directory",
+                         "cannot open " + (dir_ / "sub") + ": Is a directory",
+                     }));
+
+  // One name that is no file opens the file dialog; quit, the reason stays
+  // and the code is 1. Chosen and shown there, the code is 0.
+  for (const std::string& name : {missing, loop}) {
+    ExpectFileDialog();
+    vs_.Key(KeyEsc);
+    EXPECT_EQ(RunKeepingErrors({name}), 1) << name;
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "cannot open " + name + ": " +
+                              (name == loop ? "Too many levels of symbolic links"
+                                            : "No such file or directory"));
+  }
+  Choose("b");
+  ExpectBrowsing(other_);
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(RunKeepingErrors({missing}), 0);
+  EXPECT_EQ(errors_.size(), 1u);
+  // Nothing of a list could be shown.
+  EXPECT_EQ(RunKeepingErrors({missing, loop}), 1);
+  EXPECT_EQ(errors_.size(), 2u);
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+TEST_F(ViewMainTest, AnUnreadableFileGivesItsBoxesAndItsReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string secret = dir_.Write("secret.txt", "secret\r\n");
+  ::chmod(secret.c_str(), 0);
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows("An Error occured by excuting Process!")) << Screen(); });
+  vs_.Key(KeyEnter);
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows("Error on opening ")) << Screen(); });
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(RunKeepingErrors({secret}), 1);
+  EXPECT_EQ(errors_, std::vector<std::string>{"cannot open " + secret + ": Permission denied"});
+}
+
+// A directory named opens the file dialog there.
+TEST_F(ViewMainTest, ADirectoryOpensTheFileDialogInIt) {
+  LastDirectory.clear();
+  ASSERT_EQ(::mkdir((dir_ / "sub").c_str(), 0755), 0);
+  const std::string inside = dir_.Write("sub/inside.txt", "inside the directory\r\n");
+  ExpectFileDialog();
+  Check([this] { EXPECT_TRUE(Shows("inside")) << Screen(); });
+  vs_.Key(KeyEnter);
+  ExpectBrowsing(inside);
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(RunKeepingErrors({dir_ / "sub"}), 0);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ViewMainTest, AnArgumentRefusedEndsWithTwoBeforeAnythingIsDrawn) {
+  vs_.ClearOutput();
+  EXPECT_EQ(Run({"--bogus", file_}), 2);
+  EXPECT_EQ(Run({file_, "+0"}), 2);
+  EXPECT_EQ(vs_.Output(), "");
 }
 
 }  // namespace

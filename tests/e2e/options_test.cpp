@@ -97,16 +97,16 @@ TEST_F(ProgramOptions, OtherArgumentsKeepTheirMeaning) {
     const char* created;  // in cwd afterwards, or ""
   } cases[] = {
       // Not options: file names, so the programs want their terminal.
-      {"view/view", "-h", 1, "view: This program needs a terminal", ""},
-      {"view/view", "--helpx", 1, "view: This program needs a terminal", ""},
       {"view/view", "-- --help", 1, "view: This program needs a terminal", ""},
       {"view/view", "file --help", 1, "view: This program needs a terminal", ""},
+      {"view/view", "-- -h +5", 1, "view: This program needs a terminal", ""},
+      {"view/view", "+5 - file", 1, "view: This program needs a terminal", ""},
       {"launcher/launcher", "-- --help", 0, "launcher: This program needs a terminal", ""},
-      {"launcher/launcher", "-V", 0, "launcher: This program needs a terminal", ""},
+      {"launcher/launcher", "./-V", 0, "launcher: This program needs a terminal", ""},
       // MAKEPATH: "--" lets a path look like an option.
       {"makepath/makepath", "-- --help", 0, "", "--help"},
       {"makepath/makepath", "./--version", 0, "", "--version"},
-      {"makepath/makepath", "-h", 0, "", "-h"},
+      {"makepath/makepath", "-- -h", 0, "", "-h"},
       {"makepath/makepath", "--", 0, "", ""},
       {"makepath/makepath", "-- a b", 0, "", ""},
       {"makepath/makepath", "a --help", 0, "", ""},
@@ -128,6 +128,46 @@ TEST_F(ProgramOptions, OtherArgumentsKeepTheirMeaning) {
     }
     fs::remove_all(Cwd());
     fs::create_directory(Cwd());
+  }
+}
+
+// An option the programs do not know: its name and the usage on standard
+// error, no terminal wanted, nothing created; VIEW and MAKEPATH end with 2,
+// LAUNCHER with its error code 0 (a shell script reads 2 as the second
+// entry).
+TEST_F(ProgramOptions, AnUnknownOptionIsRefusedAndNothingIsDone) {
+  const struct {
+    const char* program;
+    const char* args;
+    int code;
+    const char* err;
+  } cases[] = {
+      {"view/view", "--bogus", 2,
+       "view: unrecognized option '--bogus'\nview: usage: view [--] [FILE]\n"},
+      {"view/view", "-h", 2, "view: unrecognized option '-h'\n"},
+      {"view/view", "--helpx", 2, "view: unrecognized option '--helpx'\n"},
+      {"view/view", "a.txt -x b.txt", 2, "view: unrecognized option '-x'\n"},
+      {"view/view", "+0 a.txt", 2, "view: unrecognized option '+0'\n"},
+      {"view/view", "+x a.txt", 2, "view: unrecognized option '+x'\n"},
+      {"view/view", "+/ a.txt", 2, "view: unrecognized option '+/'\n"},
+      {"launcher/launcher", "--bogus", 0,
+       "launcher: unrecognized option '--bogus'\nlauncher: usage: launcher [--] [FILE.CFG "
+       "[back]]\n"},
+      {"launcher/launcher", "-V", 0, "launcher: unrecognized option '-V'\n"},
+      {"makepath/makepath", "--bogus", 2,
+       "makepath: unrecognized option '--bogus'\nmakepath: usage: makepath [--] PATH\n"
+       "makepath: usage: makepath --help | --version\n"},
+      {"makepath/makepath", "-h", 2, "makepath: unrecognized option '-h'\n"},
+      {"makepath/makepath", "a -p", 2, "makepath: unrecognized option '-p'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    const Result r = Run(c.program, c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("terminal"), std::string::npos) << r.err;
+    EXPECT_TRUE(CwdEmpty());
   }
 }
 

@@ -96,8 +96,10 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
   std::string args = "new-session -d -x " + std::to_string(columns) + " -y " +
                      std::to_string(rows) + " -s main " +
                      ShellQuote("sh -c " + ShellQuote(wrapper));
-  Run("tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1");
-  Tmux("set-option -g remain-on-exit on");
+  // The server reads remain-on-exit before it starts the command: a program
+  // that ends at once leaves its pane (and what it wrote) all the same.
+  const std::string config = dir_.Write("tmux.conf", "set-option -g remain-on-exit on\n");
+  Run("tmux -L " + socket_ + " -f " + ShellQuote(config) + " " + args + " 2>&1");
   started_ = true;
 }
 

@@ -49,12 +49,12 @@ class ViewE2e : public testing::Test {
     return ShellQuote(ProgramPath("view/view")) + " " + args;
   }
 
-  // VIEW has ended with exit code 0, its closing line stands on the normal
-  // screen and the terminal is back in its cooked mode.
-  static void ExpectEndedWell(TmuxSession& s) {
+  // VIEW has ended with exit code 0 (or the one given), its closing line
+  // stands on the normal screen and the terminal is back in its cooked mode.
+  static void ExpectEndedWell(TmuxSession& s, int expected = 0) {
     int code = -1;
     ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, expected);
     EXPECT_NE(s.AllText().find("VIEW  Ver 1.00"), std::string::npos) << s.AllText();
     ExpectTerminalGivenBack(s);
   }
@@ -238,12 +238,14 @@ TEST_F(ViewE2e, NamesOfAnyLengthOrContentOnTheCommandLine) {
     s.Keys({"Enter"});
     ExpectEndedWell(s);
   }
+  // A name that is no file is not shown (exit code 1, its reason on standard
+  // error); a directory is where the dialog opens (exit code 0).
   for (const std::string& name : {std::string(5000, 'x'), std::string("\x1b[2J\x1b]0;title\x07"),
-                                  std::string("-h"), std::string("*.*"), dir_.Path()}) {
+                                  std::string("./-h"), std::string("*.*"), dir_.Path()}) {
     TmuxSession s(InDir(View(ShellQuote(name))));
     ASSERT_TRUE(s.WaitScreen(" View File ")) << name.substr(0, 40) << "\n" << s.Screen();
     s.Keys({"Escape"});
-    ExpectEndedWell(s);
+    ExpectEndedWell(s, name == dir_.Path() ? 0 : 1);
   }
 }
 
@@ -280,7 +282,7 @@ TEST_F(ViewE2e, EmptyAndUnreadableFiles) {
   s.Keys({"Enter"});
   ASSERT_TRUE(s.WaitScreen("Error on opening")) << s.Screen();
   s.Keys({"Enter"});
-  ExpectEndedWell(s);
+  ExpectEndedWell(s, 1);
 }
 
 TEST_F(ViewE2e, AHugeSparseFileShowsItsEnd) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/host/dos_file.h"
+#include "toolkit/host/read_failure.h"
 #include "toolkit/host/testing/temp_dir.h"
 
 namespace {
@@ -79,6 +80,36 @@ TEST(OpenFailure, KeepsTheDosCodeTheErrnoAndTheName) {
   }
   EXPECT_EQ(DosResult(DosSharingViolation).Text(), "Sharing violation");
   EXPECT_EQ(DosResult(DosOk).Text(), "");
+}
+
+TEST(ListFailureText, GivesTheSystemsReason) {
+  TempDir dir;
+  ::mkdir((dir / "sub").c_str(), 0700);
+  const std::string file = dir.Write("file", "x");
+  ASSERT_EQ(::symlink("loop", (dir / "loop").c_str()), 0);
+  const struct {
+    std::string name;
+    const char* text;
+  } cases[] = {
+      {dir.Path(), ""},
+      {dir / "sub", ""},
+      {dir / "none", "No such file or directory"},
+      {file, "Not a directory"},
+      {dir / "loop", "Too many levels of symbolic links"},
+      {"", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ListFailureText(c.name), c.text);
+  }
+}
+
+TEST(ListFailureText, ADirectoryWithoutReadPermission) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root lists every directory";
+  TempDir dir;
+  ::mkdir((dir / "locked").c_str(), 0);
+  EXPECT_EQ(ListFailureText(dir / "locked"), "Permission denied");
+  ::chmod((dir / "locked").c_str(), 0700);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 //
 // Numbers: TextToLong reads decimal within the signed 32-bit range, or "$"
 // and up to eight hexadecimal digits, which are the 32 bits themselves
-// ("$FFFFFFFF" is -1, so LongToHex and TextToLong go both ways).
+// ("$FFFFFFFF" is -1, so LongToHex and TextToLong go both ways);
+// TextToLong64 reads the same way in 64 bits (sixteen hexadecimal digits).
 #include "toolkit/terminal/text.h"
 
 #include <array>
@@ -64,7 +65,12 @@ PString LongToText(std::int64_t n) {
   return PString(buf + i, sizeof buf - static_cast<std::size_t>(i));
 }
 
-bool TextToLong(std::string_view text, std::int32_t& n) {
+namespace {
+
+// The number rules of TextToLong for a width of `bits` (32 or 64): decimal
+// within the signed range, or "$" and up to bits / 4 hexadecimal digits,
+// which are the bits themselves.
+bool ReadNumber(std::string_view text, int bits, std::int64_t& n) {
   n = 0;
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   std::size_t i = 0;
@@ -73,8 +79,8 @@ bool TextToLong(std::string_view text, std::int32_t& n) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i < text.size() && text[i] == '$') {
     ++i;
-    if (i == text.size() || text.size() - i > 8) return false;
-    std::uint32_t v = 0;
+    if (i == text.size() || text.size() - i > static_cast<std::size_t>(bits / 4)) return false;
+    std::uint64_t v = 0;
     for (; i < text.size(); ++i) {
       const char c = text[i];
       int d;
@@ -86,23 +92,41 @@ bool TextToLong(std::string_view text, std::int32_t& n) {
         d = c - 'a' + 10;
       else
         return false;
-      v = v << 4 | static_cast<std::uint32_t>(d);
+      v = v << 4 | static_cast<std::uint64_t>(d);
     }
     if (negative) v = 0 - v;
-    n = static_cast<std::int32_t>(v);
+    if (bits == 32)
+      n = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    else
+      n = static_cast<std::int64_t>(v);
     return true;
   }
   if (i == text.size()) return false;
-  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-  std::int64_t v = 0;
+  const std::uint64_t max = bits == 32 ? 2147483647u : 9223372036854775807u;
+  const std::uint64_t limit = negative ? max + 1 : max;
+  std::uint64_t v = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-    if (v > limit) return false;
+    const auto d = static_cast<std::uint64_t>(c - '0');
+    if (v > (limit - d) / 10) return false;
+    v = v * 10 + d;
   }
-  n = static_cast<std::int32_t>(negative ? -v : v);
+  n = negative ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
   return true;
+}
+
+}  // namespace
+
+bool TextToLong(std::string_view text, std::int32_t& n) {
+  std::int64_t v = 0;
+  const bool ok = ReadNumber(text, 32, v);
+  n = ok ? static_cast<std::int32_t>(v) : 0;
+  return ok;
+}
+
+bool TextToLong64(std::string_view text, std::int64_t& n) {
+  return ReadNumber(text, 64, n);
 }
 
 PString LongToHex(std::uint32_t n) {

@@ -21,5 +21,8 @@ PString LongToText(std::int64_t n);
 // or "$" with hexadecimal digits; any other character or an overflow of the
 // 32-bit range gives false.
 bool TextToLong(std::string_view text, std::int32_t& n);
+// The same rules in the signed 64-bit range ("$" with up to 16 digits), for
+// line numbers and file positions, which pass 32 bits on the host.
+bool TextToLong64(std::string_view text, std::int64_t& n);
 // 8 upper-case hexadecimal digits.
 PString LongToHex(std::uint32_t n);

@@ -83,3 +83,29 @@ TEST(Text, TextToLong) {
   EXPECT_TRUE(TextToLong("$" + LongToHex(0x80000000u), n));
   EXPECT_EQ(n, INT32_MIN);
 }
+
+// The same rules, 64 bits wide: line numbers and positions past 2^31.
+TEST(Text, TextToLong64) {
+  const struct {
+    const char* text;
+    bool ok;
+    std::int64_t n;
+  } cases[] = {
+      {" 1000000 ", true, 1000000},
+      {"2147483648", true, 2147483648LL},
+      {"9223372036854775807", true, INT64_MAX},
+      {"-9223372036854775808", true, INT64_MIN},
+      {"9223372036854775808", false, 0},
+      {"$FFFFFFFF", true, 0xFFFFFFFFLL},
+      {"$FFFFFFFFFFFFFFFF", true, -1},
+      {"$10000000000000000", false, 0},
+      {"-$10", true, -16},
+      {"12a", false, 0},
+      {"", false, 0},
+  };
+  for (const auto& c : cases) {
+    std::int64_t n = 99;
+    EXPECT_EQ(TextToLong64(c.text, n), c.ok) << '"' << c.text << '"';
+    EXPECT_EQ(n, c.n) << '"' << c.text << '"';
+  }
+}

@@ -49,6 +49,11 @@ CommandCode CommandSet::Translate(KeyCode key, bool& done) {
 
 CommandCode CommandSet::NextCommand() {
   if (!Valid()) return CmdNone;
+  if (state_->hasCommand) {
+    state_->hasCommand = false;
+    state_->lastKey = 0;
+    return state_->command;
+  }
   for (;;) {
     bool done = false;
     const CommandCode c = Translate(NextKey(), done);
@@ -58,6 +63,12 @@ CommandCode CommandSet::NextCommand() {
 
 void CommandSet::ResetSequence() {
   if (state_) state_->hasPending = false;
+}
+
+void CommandSet::StuffCommand(CommandCode command) {
+  if (!state_) state_ = std::make_shared<State>();
+  state_->command = command;
+  state_->hasCommand = true;
 }
 
 void CommandSet::StuffReply(std::string_view reply) {

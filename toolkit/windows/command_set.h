@@ -9,6 +9,7 @@
 // - Any other unbound key (control characters, extended keys such as Alt-H
 //   or F5) gives CmdNone; LastKey() holds the key, so that a dialog can still
 //   find an Alt hot key in it.
+// - A stuffed command comes before any key.
 //
 // A CommandSet is a handle: copies share one set (as windows and the program
 // share the set attached to a window). The table is not owned: it is module
@@ -59,6 +60,12 @@ class CommandSet {
   // Forgets a waiting first key.
   void ResetSequence();
 
+  // The stuffed command: the next NextCommand gives it without reading a
+  // key, so that a program can start a window's work as if a key had asked
+  // for it (LastKey is 0 then). A later one replaces one not yet given.
+  void StuffCommand(CommandCode command);
+  bool HasStuffedCommand() const { return state_ && state_->hasCommand; }
+
   // The stuffed reply: a string held for the next prompt, which takes it
   // instead of asking.
   void StuffReply(std::string_view reply);
@@ -85,6 +92,8 @@ class CommandSet {
     KeyCode lastKey = 0;
     PString reply;
     bool hasReply = false;
+    CommandCode command = CmdNone;
+    bool hasCommand = false;
     std::uint16_t pointers[3] = {DefaultNormalPointer, DefaultMovePointer, DefaultResizePointer};
     std::uint16_t options = 0;
   };

@@ -112,4 +112,25 @@ TEST(CommandSet, NextCommandReadsKeysUntilACommandResults) {
   EXPECT_THROW(s.NextCommand(), VirtualInputExhausted);
 }
 
+// A stuffed command comes first, once, before the keys waiting; the last
+// stuffed one counts, and a copy of the set sees it.
+TEST(CommandSet, AStuffedCommandComesBeforeTheKeys) {
+  VirtualScreen vs;
+  KeyTable t(40);
+  t.Bind(81, 2, CtrlKey('K'), CtrlKey('B'));
+  CommandSet s;
+  CreateCommandSet(t, 40, s);
+  vs.Keys({CharKey('z')});
+  EXPECT_FALSE(s.HasStuffedCommand());
+  CommandSet copy = s;
+  copy.StuffCommand(23);
+  copy.StuffCommand(100);
+  EXPECT_TRUE(s.HasStuffedCommand());
+  EXPECT_EQ(s.NextCommand(), 100);
+  EXPECT_EQ(s.LastKey(), 0);
+  EXPECT_FALSE(s.HasStuffedCommand());
+  EXPECT_EQ(s.NextCommand(), CmdChar);
+  EXPECT_EQ(s.LastChar(), 'z');
+}
+
 }  // namespace

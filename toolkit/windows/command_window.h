@@ -109,6 +109,8 @@ class CommandWindow : public Window {
   bool HasStuffedReply() const { return commands_.HasStuffedReply(); }
   PString TakeStuffedReply() { return commands_.TakeStuffedReply(); }
   void StuffReply(std::string_view reply) { commands_.StuffReply(reply); }
+  // The command source's stuffed command: the next NextCommand gives it.
+  void StuffCommand(CommandCode command) { commands_.StuffCommand(command); }
 
   void SetErrorProcedure(ErrorProcedure procedure) { errorProc_ = std::move(procedure); }
   void ReportError(int code, std::string_view message);
