@@ -108,6 +108,13 @@ class Failures {
   bool pending_ = false;
 };
 
+// Why a name that is no file could not be found, from the lookup's own
+// failure.
+std::string LookUpFailure(const PString& name) {
+  std::uint8_t attr = 0;
+  return GetFileAttributes(name, attr).Text();
+}
+
 bool IsDirectory(const PString& name) {
   SearchRec entry;
   return FindEntry(name, 0x3F, entry) == DosOk && (entry.attr & AttrDirectory) != 0;
@@ -134,11 +141,16 @@ void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, Fir
   if (!first.empty()) {
     if (FileExists(first)) {
       current = first;
-    } else if (IsDirectory(first) && ListFailureText(first).empty()) {
-      PString directory = first;
-      LastDirectory = AddBackslash(directory);
+    } else if (IsDirectory(first)) {
+      const DosResult listed = CanListDirectory(first);
+      if (listed == DosOk) {
+        PString directory = first;
+        LastDirectory = AddBackslash(directory);
+      } else {
+        failures.Add(first, listed.Text());
+      }
     } else {
-      failures.Add(first, IsDirectory(first) ? ListFailureText(first) : ReadFailureText(first));
+      failures.Add(first, LookUpFailure(first));
     }
   }
   if (current.empty()) current = ChooseFile();
@@ -169,7 +181,7 @@ bool ShowListed(const std::vector<PString>& files, std::size_t i, Desktop& deskt
   const PString& name = files[i];
   bool shown = false;
   if (!FileExists(name)) {
-    failures.Add(name, IsDirectory(name) ? std::strerror(EISDIR) : ReadFailureText(name));
+    failures.Add(name, IsDirectory(name) ? std::strerror(EISDIR) : LookUpFailure(name));
   } else if (FileSizeOf(name) == 0) {
     MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
                ColorKindRed);

@@ -25,6 +25,7 @@
 #include "toolkit/host/dos_dir.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +179,17 @@ DosResult FindFiles(const std::string& pattern, std::uint8_t attrMask,
     return a.name < b.name;
   });
   return found.empty() ? DosFileNotFound : DosOk;
+}
+
+DosResult CanListDirectory(const std::string& name) {
+  if (!IsHostName(name)) return NoHostName(name, DosPathNotFound);
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosResultFromErrno(errno).About(name);
+  ::close(fd);
+  return DosOk;
 }
 
 DosResult MakeDirectory(const std::string& path) {

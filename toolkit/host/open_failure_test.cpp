@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include "toolkit/host/dos_dir.h"
 #include "toolkit/host/dos_file.h"
-#include "toolkit/host/read_failure.h"
 #include "toolkit/host/testing/temp_dir.h"
 
 namespace {
@@ -80,6 +80,12 @@ TEST(OpenFailure, KeepsTheDosCodeTheErrnoAndTheName) {
   }
   EXPECT_EQ(DosResult(DosSharingViolation).Text(), "Sharing violation");
   EXPECT_EQ(DosResult(DosOk).Text(), "");
+}
+
+// The reason a directory cannot be listed, from the failure of opening it
+// for listing.
+std::string ListFailureText(const std::string& name) {
+  return CanListDirectory(name).Text();
 }
 
 TEST(ListFailureText, GivesTheSystemsReason) {

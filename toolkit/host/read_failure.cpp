@@ -31,14 +31,3 @@ std::string ReadFailureText(const std::string& name) {
   ::close(fd);
   return text;
 }
-
-std::string ListFailureText(const std::string& name) {
-  if (!IsHostName(name)) return std::strerror(ENOENT);
-  int fd;
-  do {
-    fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::strerror(errno);
-  ::close(fd);
-  return {};
-}

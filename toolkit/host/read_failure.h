@@ -9,7 +9,3 @@
 // "Not a regular file" for a device, a FIFO or a socket; empty when name
 // opens as a regular file.
 std::string ReadFailureText(const std::string& name);
-
-// The text of the errno that opening the directory name for listing gives
-// ("Permission denied"); empty when it can be listed.
-std::string ListFailureText(const std::string& name);
