@@ -524,9 +524,9 @@ std::vector<Walk> LongWalks() {
       {"GotoLine forward", top(0, 1), [](LineModel& w) { return w.GotoLine(5); },
        [](const LineModel& w) { return w.LastPos(); }},
       {"GotoLine backward", top(size - 1, 5), [](LineModel& w) { return w.GotoLine(3); },
-       [size](const LineModel&) { return size - 1; }},
+       [](const LineModel&) { return size - 1; }},
       {"GotoPosition", top(0, 1), [](LineModel& w) { return w.GotoPosition(size / 3 * 2); },
-       [size](const LineModel&) { return size / 3 * 2; }},
+       [](const LineModel&) { return size / 3 * 2; }},
       {"EndOfFile", top(0, 1),
        [](LineModel& w) {
          w.EndOfFile(true);
@@ -549,18 +549,18 @@ std::vector<Walk> LongWalks() {
          w.NextLine();
          return LinePosition{w.ScanPos(), 0};
        },
-       [zeros](const LineModel& w) { return w.LastPos() + 1 - zeros; }},
+       [](const LineModel& w) { return w.LastPos() + 1 - zeros; }},
       {"PrevLine over the long line", top(size - 4, 4),
        [](LineModel& w) {
          w.RewindToTop();
          w.PrevLine();
          return LinePosition{w.ScanPos(), 0};
        },
-       [size](const LineModel&) { return size - 7; }},
+       [](const LineModel&) { return size - 7; }},
       {"a search forward", top(0, 1), search("z", ""),
-       [zeros](const LineModel& w) { return w.LastPos() + 1 - zeros / 2; }},
+       [](const LineModel& w) { return w.LastPos() + 1 - zeros / 2; }},
       {"a search backward", top(size - 1, 5), search("a", "b"),
-       [size](const LineModel&) { return size - 1; }},
+       [](const LineModel&) { return size - 1; }},
   };
 }
 

@@ -171,8 +171,12 @@ int MenuRowsNeeded(int lines) {
 // the second lines (display only), Start and Quit/back.
 void AddMenuFields(Dialog& dialog, int buttonRow, std::uint8_t& chosen,
                    std::array<PString, MaxMenuEntries>& secondTexts) {
-  dialog.AddChoiceGroup("&Please choose:", PromptRow, PromptColumn, FirstChoiceRow, ChoiceColumn,
-                        27, 2, 0, 0, chosen);
+  dialog.AddChoiceGroup("&Please choose:",
+                        {.prompt = {PromptRow, PromptColumn},
+                         .at = {FirstChoiceRow, ChoiceColumn},
+                         .width = 27,
+                         .height = 2},
+                        0, chosen);
   int groupRow = 1;
   for (int n = 1; n <= Menu.EntryCount; ++n) {
     const MenuEntry& entry = Menu.Entry(n);
@@ -187,8 +191,8 @@ void AddMenuFields(Dialog& dialog, int buttonRow, std::uint8_t& chosen,
       PString& text = secondTexts[static_cast<std::size_t>(n - 1)];
       text = PString(SecondLineIndent) + entry.SecondLine;
       const int width = static_cast<int>(text.size());
-      dialog.AddEntryField("", 0, 0, "X", FirstChoiceRow + groupRow, ChoiceColumn, width, width, 0,
-                           text);
+      dialog.AddEntryField("", {.at = {FirstChoiceRow + groupRow, ChoiceColumn}, .width = width},
+                           "X", width, 0, text);
     }
     groupRow += entry.SecondLine.empty() ? 1 : 2;
   }

@@ -1,7 +1,8 @@
 // tools/need-packages against stand-ins: PATH holds only a directory of small
-// shell scripts for g++, cmake, make, tmux, man, id, sudo and apt-get, so each
-// case decides what the machine has. The apt-get stand-in logs its calls and
-// "installs" a package by putting its stand-in in place.
+// shell scripts for g++, cmake, make, pkg-config, tmux, man, clang++,
+// clang-format, id, sudo and apt-get, so each case decides what the machine
+// has. The apt-get stand-in logs its calls and "installs" a package by
+// putting its stand-in in place.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -56,12 +57,16 @@ for p in "$@"; do
   case $p in
     g++|g++-12) /bin/cp "$STUBS/pool/g++" "$STUBS/bin/$p"; echo "${APT_GXX:-12.2.0}" > "$STUBS/version-$p" ;;
     cmake) /bin/cp "$STUBS/pool/cmake" "$STUBS/bin/cmake"; echo "${APT_CMAKE:-3.25.1}" > "$STUBS/version-cmake" ;;
-    make|tmux) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/$p" ;;
+    make|tmux|pkg-config) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/$p" ;;
     man-db) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/man" ;;
     libpcre2-dev) echo pcre2.h >> "$STUBS/headers" ;;
     libgtest-dev) echo gtest/gtest.h >> "$STUBS/headers" ;;
     libgmock-dev) echo gmock/gmock.h >> "$STUBS/headers" ;;
     libbenchmark-dev) echo benchmark/benchmark.h >> "$STUBS/headers" ;;
+    clang) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/clang++" ;;
+    clang-format) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/clang-format" ;;
+    libutf8proc-dev) echo utf8proc.h >> "$STUBS/headers" ;;
+    libicu-dev) echo unicode/uchar.h >> "$STUBS/headers" ;;
   esac
 done
 )";
@@ -123,12 +128,21 @@ class Machine {
     WriteFile(dir_ + "/bin/sudo", FakeSudo, true);
     return *this;
   }
-  // Everything the build needs: g++ 12, CMake 3.25, make, PCRE2.
+  // Everything the build needs: g++ 12, CMake 3.25, make, PCRE2, utf8proc and pkg-config.
   Machine& BuildTools() {
-    return Compiler("g++", "12.2.0").Cmake("3.25.1").Tool("make").Header("pcre2.h");
+    return Compiler("g++", "12.2.0")
+        .Cmake("3.25.1")
+        .Tool("make")
+        .Header("pcre2.h")
+        .Header("utf8proc.h")
+        .Tool("pkg-config");
   }
   Machine& TestTools() {
-    return Header("gtest/gtest.h").Header("gmock/gmock.h").Tool("tmux").Tool("man");
+    return Header("gtest/gtest.h")
+        .Header("gmock/gmock.h")
+        .Header("unicode/uchar.h")
+        .Tool("tmux")
+        .Tool("man");
   }
 
   struct Result {
@@ -163,6 +177,7 @@ TEST(NeedPackages, NothingMissingIsQuietAndAsksNoPackageList) {
       {"no set given means build", [](Machine& m) { m.BuildTools(); }, ""},
       {"test", [](Machine& m) { m.BuildTools().TestTools(); }, "test"},
       {"bench", [](Machine& m) { m.BuildTools().Header("benchmark/benchmark.h"); }, "bench"},
+      {"ci", [](Machine& m) { m.BuildTools().Tool("clang++").Tool("clang-format"); }, "ci"},
       {"a newer g++ beside an old one",
        [](Machine& m) { m.BuildTools().Compiler("g++", "11.4.0").Compiler("g++-13", "13.1.0"); },
        "build"},
@@ -189,26 +204,38 @@ TEST(NeedPackages, InstallsWhatIsMissingAsRootOrThroughSudo) {
     const char* log;
   } cases[] = {
       {"as root, the test packages", [](Machine& m) { m.BuildTools().Tool("man"); }, "test",
-       "FAKE_UID=0", "apt-get update -q\napt-get install -y -q libgtest-dev libgmock-dev tmux\n"},
+       "FAKE_UID=0",
+       "apt-get update -q\napt-get install -y -q libgtest-dev libgmock-dev libicu-dev tmux\n"},
       {"a fresh machine", [](Machine&) {}, "test", "FAKE_UID=0",
        "apt-get update -q\n"
-       "apt-get install -y -q g++ cmake make libpcre2-dev libgtest-dev libgmock-dev tmux man-db\n"},
+       "apt-get install -y -q g++ cmake make libpcre2-dev libutf8proc-dev libgtest-dev "
+       "libgmock-dev "
+       "libicu-dev pkg-config tmux man-db\n"},
       {"a fresh machine, build only", [](Machine&) {}, "build", "FAKE_UID=0",
-       "apt-get update -q\napt-get install -y -q g++ cmake make libpcre2-dev\n"},
+       "apt-get update -q\napt-get install -y -q g++ cmake make libpcre2-dev libutf8proc-dev "
+       "pkg-config\n"},
       {"the pattern engine",
-       [](Machine& m) { m.Compiler("g++", "12.2.0").Cmake("3.25.1").Tool("make"); }, "build",
-       "FAKE_UID=0", "apt-get update -q\napt-get install -y -q libpcre2-dev\n"},
+       [](Machine& m) {
+         m.Compiler("g++", "12.2.0")
+             .Cmake("3.25.1")
+             .Tool("make")
+             .Header("utf8proc.h")
+             .Tool("pkg-config");
+       },
+       "build", "FAKE_UID=0", "apt-get update -q\napt-get install -y -q libpcre2-dev\n"},
       {"benchmarks", [](Machine& m) { m.BuildTools(); }, "bench", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q libbenchmark-dev\n"},
+      {"the checks of CI", [](Machine& m) { m.BuildTools().Tool("clang++"); }, "ci", "FAKE_UID=0",
+       "apt-get update -q\napt-get install -y -q clang-format\n"},
       {"through sudo -n", [](Machine& m) { m.BuildTools().TestTools().Tool("man"); }, "test bench",
        "FAKE_UID=1000 FAKE_SUDO=ok",
        "sudo -n true\nsudo -n apt-get update -q\napt-get update -q\n"
        "sudo -n apt-get install -y -q libbenchmark-dev\n"
        "apt-get install -y -q libbenchmark-dev\n"},
+      // No compiler to look at the headers with: the libraries are asked for.
       {"g++ too old: g++-12 beside it",
        [](Machine& m) { m.BuildTools().Compiler("g++", "11.4.0"); }, "build", "FAKE_UID=0",
-       "apt-get update -q\napt-get install -y -q g++-12 libpcre2-dev\n"},  // no compiler to look
-                                                                           // with
+       "apt-get update -q\napt-get install -y -q g++-12 libpcre2-dev libutf8proc-dev\n"},
       {"cmake too old", [](Machine& m) { m.BuildTools().Cmake("3.18.4"); }, "build", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q cmake\n"},
   };
@@ -243,7 +270,7 @@ TEST(NeedPackages, WithoutRootOrPasswordlessSudoPrintsTheCommandAndFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Machine m;
-    m.AptGet().BuildTools().Header("gmock/gmock.h").Tool("man");
+    m.AptGet().BuildTools().Header("gmock/gmock.h").Header("unicode/uchar.h").Tool("man");
     if (c.sudo) m.Sudo();
     const Machine::Result r = m.Run("test", c.env);
     EXPECT_EQ(r.code, 1);
@@ -253,6 +280,15 @@ TEST(NeedPackages, WithoutRootOrPasswordlessSudoPrintsTheCommandAndFails) {
   }
 }
 
+// All that the build needs but CMake.
+void NoCmake(Machine& m) {
+  m.Compiler("g++", "12.2.0")
+      .Tool("make")
+      .Header("pcre2.h")
+      .Header("utf8proc.h")
+      .Tool("pkg-config");
+}
+
 TEST(NeedPackages, FailsWhenTheInstallCannotHelp) {
   const struct {
     const char* what;
@@ -260,13 +296,10 @@ TEST(NeedPackages, FailsWhenTheInstallCannotHelp) {
     const char* env;
     const char* said;
   } cases[] = {
-      {"no apt-get", [](Machine& m) { m.Compiler("g++", "12.2.0").Tool("make").Header("pcre2.h"); },
-       "FAKE_UID=0", "no apt-get here"},
-      {"apt-get fails",
-       [](Machine& m) { m.AptGet().Compiler("g++", "12.2.0").Tool("make").Header("pcre2.h"); },
-       "FAKE_UID=0 APT_FAIL=1", "apt-get install -y cmake failed"},
-      {"the packaged cmake is too old",
-       [](Machine& m) { m.AptGet().Compiler("g++", "12.2.0").Tool("make").Header("pcre2.h"); },
+      {"no apt-get", [](Machine& m) { NoCmake(m); }, "FAKE_UID=0", "no apt-get here"},
+      {"apt-get fails", [](Machine& m) { NoCmake(m.AptGet()); }, "FAKE_UID=0 APT_FAIL=1",
+       "apt-get install -y cmake failed"},
+      {"the packaged cmake is too old", [](Machine& m) { NoCmake(m.AptGet()); },
        "FAKE_UID=0 APT_CMAKE=3.16.3", "still missing after the install: cmake"},
   };
   for (const auto& c : cases) {

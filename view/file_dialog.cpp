@@ -329,8 +329,8 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   st.files->SetAfterCommandHook([](Dialog&, CommandCode) { UpdateFileInfo(); });
 
   dlg.FieldDefaultsOn(saveMode ? 0x71E0 : 0x31E1);
-  dlg.AddEntryField("File&name", 1, 3, "X", 2, 3, 47, static_cast<int>(HostPathMax) + 1, 0,
-                    st.fileName);
+  dlg.AddEntryField("File&name", {.prompt = {1, 3}, .at = {2, 3}, .width = 47}, "X",
+                    static_cast<int>(HostPathMax) + 1, 0, st.fileName);
   dlg.FieldDefaultsOff(FieldOption::DisplayOnly);
   dlg.SetOptions(0x04000000);
   dlg.AddField(std::move(drives));
@@ -338,9 +338,9 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   dlg.AddField(std::move(files));
   dlg.ClearOptions(0x04000000);
   dlg.FieldDefaultsOn(FieldOption::DisplayOnly);
-  dlg.AddEntryField("", 18, 25, "X", 18, 25, 30, 30, 0, st.summary);
-  dlg.AddEntryField("Date", 1, 51, "X", 2, 51, 10, 15, 0, st.date);
-  dlg.AddEntryField("Time", 1, 62, "X", 2, 62, 6, 15, 0, st.time);
+  dlg.AddEntryField("", {.prompt = {18, 25}, .at = {18, 25}, .width = 30}, "X", 30, 0, st.summary);
+  dlg.AddEntryField("Date", {.prompt = {1, 51}, .at = {2, 51}, .width = 10}, "X", 15, 0, st.date);
+  dlg.AddEntryField("Time", {.prompt = {1, 62}, .at = {2, 62}, .width = 6}, "X", 15, 0, st.time);
   dlg.FieldDefaultsOff(FieldOption::DisplayOnly);
   dlg.AddCommandButton("&Ok", 5, 58, 8, 0, CmdOk, true);
   dlg.AddCommandButton("&Cancel", 8, 58, 8, 0, CmdCancel, false);

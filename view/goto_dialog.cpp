@@ -50,12 +50,14 @@ bool GotoDialog(PString& answer, std::string_view typed) {
   dlg.FieldDefaultsOff(FieldOption::TrimTrailing);
   // Typed text goes on where the typing stopped.
   if (!typed.empty()) dlg.FieldDefaultsOff(FieldOption::ReplaceOnType);
-  dlg.AddEntryField("&Line", 2, 5, "X", 2, 16, GotoAnswerLength, GotoAnswerLength, 0, answer);
+  dlg.AddEntryField("&Line", {.prompt = {2, 5}, .at = {2, 16}, .width = GotoAnswerLength}, "X",
+                    GotoAnswerLength, 0, answer);
   dlg.FieldDefaultsOff(0x71E0);
   PString hint = "a Line, N% of the File or @Offset ($ = hex)";
   dlg.FieldDefaultsOn(FieldOption::DisplayOnly);
-  dlg.AddEntryField("", 4, 5, "X", 4, 5, static_cast<int>(hint.size()),
-                    static_cast<int>(hint.size()), 0, hint);
+  const int hintWidth = static_cast<int>(hint.size());
+  dlg.AddEntryField("", {.prompt = {4, 5}, .at = {4, 5}, .width = hintWidth}, "X", hintWidth, 0,
+                    hint);
   dlg.FieldDefaultsOff(FieldOption::DisplayOnly);
   dlg.AddCommandButton("&Ok", 6, 15, 8, 0, CmdOk, true);
   dlg.AddCommandButton("&Cancel", 6, 26, 8, 0, CmdCancel, false);

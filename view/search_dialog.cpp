@@ -66,10 +66,12 @@ bool SearchDialog(PString& text, PString& options) {
   }
   dlg.FieldDefaultsOn(0x51E0);
   dlg.FieldDefaultsOff(0x2000);
-  const int textField = dlg.AddEntryField("&Find", 2, 5, "X", 2, 16, 30, 30, 0, text);
+  const int textField =
+      dlg.AddEntryField("&Find", {.prompt = {2, 5}, .at = {2, 16}, .width = 30}, "X", 30, 0, text);
   SearchFromTop = true;
   dlg.FieldDefaultsOff(0x31E0);
-  dlg.AddFlagGroup("&Options    ", 4, 5, 4, 16, 30, 2, 30, 0);
+  dlg.AddFlagGroup("&Options    ",
+                   {.prompt = {4, 5}, .at = {4, 16}, .width = 30, .height = 2, .itemWidth = 30}, 0);
   dlg.AddFlag("ignore Case", 1, 1, SearchIgnoreCase);
   dlg.AddFlag("backwards  ", 2, 1, SearchBackwards);
   dlg.AddCommandButton("&Ok", 7, 15, 8, 0, CmdOk, true);

@@ -35,7 +35,9 @@ bool SortOrderDialog(DirOrder& order) {
                ColorKindRed);
     return false;
   }
-  dlg.AddChoiceGroup("&Sort:", 2, 12, 3, 12, 17, 3, 17, 0, selection);
+  dlg.AddChoiceGroup(
+      "&Sort:", {.prompt = {2, 12}, .at = {3, 12}, .width = 17, .height = 3, .itemWidth = 17}, 0,
+      selection);
   dlg.AddChoice(" by &Name", 1, 1, 1);
   dlg.AddChoice(" by S&ize", 2, 1, 2);
   dlg.AddChoice(" by &Time", 3, 1, 3);

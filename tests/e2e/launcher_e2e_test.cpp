@@ -12,11 +12,11 @@
 #include <functional>
 #include <iterator>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e_suite.h"
 #include "sgr_cells.h"
 #include "tmux_session.h"
 #include "toolkit/host/testing/temp_dir.h"
@@ -31,26 +31,15 @@ const std::string Example =
     "\"2\",\"&Read the manual\"\r\n"
     "\"3\",\"&Demo\"\r\n";
 
-class LauncherE2e : public testing::Test {
+class LauncherE2e : public E2eSuite {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_FALSE(dir_.Path().empty());
-  }
   static std::string Launcher(const std::string& args) {
-    return ShellQuote(ProgramPath("launcher/launcher")) + " " + args;
+    return Program("launcher/launcher") + " " + args;
   }
-
-  TempDir dir_;
 };
 
 void ExpectTerminalGivenBack(TmuxSession& s) {
-  std::istringstream stty(s.SttyAfterExit());
-  std::set<std::string> flags;
-  for (std::string w; stty >> w;) flags.insert(w);
-  for (const char* f : {"icanon", "echo", "isig", "iexten", "opost", "icrnl", "ixon"})
-    EXPECT_TRUE(flags.count(f)) << f;
-  EXPECT_EQ(s.AlternateScreen(), 0);
+  ExpectModesGivenBack(s, {"icanon", "echo", "isig", "iexten", "opost", "icrnl", "ixon"});
   // No mouse report or key reached the shell after the program.
   EXPECT_EQ(s.AllText().find("[<"), std::string::npos) << s.AllText();
 }

@@ -7,16 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include "e2e_suite.h"
 #include "tmux_session.h"
 
 namespace {
 
-class LibraryDemo : public testing::Test {
+class LibraryDemo : public E2eSuite {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  }
-  static std::string Demo() { return ShellQuote(ProgramPath("tests/e2e/library_demo")); }
+  static std::string Demo() { return Program("tests/e2e/library_demo"); }
 };
 
 // The row of the screen text that holds `text`.

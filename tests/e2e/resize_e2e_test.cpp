@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_suite.h"
 #include "tmux_session.h"
 
 namespace {
@@ -46,31 +47,22 @@ bool RowHas(const std::vector<std::string>& rows, int row, const std::string& te
          rows[static_cast<std::size_t>(row - 1)].find(text) != std::string::npos;
 }
 
-class ResizeE2e : public testing::Test {
+class ResizeE2e : public E2eSuite {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/resize-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    E2eSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::ofstream text(Path("lines.txt"), std::ios::binary);
     for (int i = 1; i <= 100; ++i) text << "line " << i << "\r\n";
     std::ofstream menu(Path("MENU.CFG"), std::ios::binary);
     menu << "Resized menu\r\n\"1\",\"&First\",\"the first entry\"\r\n\"2\",\"&Second\"\r\n";
   }
-  void TearDown() override {
-    if (!dir_.empty()) std::system(("rm -rf " + ShellQuote(dir_)).c_str());
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // A program of the build, run in the test's directory, its standard
   // error into err.txt.
   std::string Run(const std::string& program, const std::string& args) const {
-    return "sh -c " + ShellQuote("cd " + ShellQuote(dir_) + " && exec " +
-                                 ShellQuote(ProgramPath(program)) + " " + args + " 2>err.txt");
+    return InDir(Program(program) + " " + args + " 2>err.txt");
   }
   std::string StandardError() const { return ReadFile(Path("err.txt")); }
-
-  std::string dir_;
 };
 
 // Taller and shorter while a file is shown: the key bar is on the new last

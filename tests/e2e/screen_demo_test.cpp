@@ -1,32 +1,22 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <set>
-#include <sstream>
 #include <string>
 
+#include "e2e_suite.h"
 #include "tmux_session.h"
 
 namespace {
 
-class ScreenDemo : public testing::Test {
+class ScreenDemo : public E2eSuite {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  }
   static std::string Demo(const std::string& args = "") {
-    return ShellQuote(ProgramPath("tests/e2e/screen_demo")) + " " + args;
+    return Program("tests/e2e/screen_demo") + " " + args;
   }
 };
 
 void ExpectTerminalGivenBack(TmuxSession& s) {
-  std::istringstream stty(s.SttyAfterExit());
-  std::set<std::string> flags;
-  for (std::string w; stty >> w;) flags.insert(w);
-  for (const char* f : {"icanon", "echo", "isig", "iexten", "opost", "icrnl", "ixon"}) {
-    EXPECT_TRUE(flags.count(f)) << f;
-  }
-  EXPECT_EQ(s.AlternateScreen(), 0);
+  ExpectModesGivenBack(s, {"icanon", "echo", "isig", "iexten", "opost", "icrnl", "ixon"});
 }
 
 TEST_F(ScreenDemo, ShowsGlyphsAndColours) {

@@ -16,12 +16,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "e2e_suite.h"
 #include "sgr_cells.h"
 #include "tmux_session.h"
 #include "toolkit/host/testing/temp_dir.h"
@@ -34,19 +34,10 @@ std::string Lines(int n) {
   return s;
 }
 
-class ViewE2e : public testing::Test {
+class ViewE2e : public E2eSuite {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_FALSE(dir_.Path().empty());
-  }
-  std::string Path(const std::string& name) const { return dir_ / name; }
-  // A command run in the test's directory.
-  std::string InDir(const std::string& command) const {
-    return "sh -c " + ShellQuote("cd " + ShellQuote(dir_.Path()) + " && exec " + command);
-  }
   static std::string View(const std::string& args = "") {
-    return ShellQuote(ProgramPath("view/view")) + " " + args;
+    return Program("view/view") + " " + args;
   }
 
   // VIEW has ended with exit code 0 (or the one given), its closing line
@@ -59,15 +50,8 @@ class ViewE2e : public testing::Test {
     ExpectTerminalGivenBack(s);
   }
   static void ExpectTerminalGivenBack(TmuxSession& s) {
-    std::istringstream stty(s.SttyAfterExit());
-    std::set<std::string> flags;
-    for (std::string w; stty >> w;) flags.insert(w);
-    for (const char* f : {"icanon", "echo", "isig", "icrnl", "opost"})
-      EXPECT_TRUE(flags.count(f)) << f;
-    EXPECT_EQ(s.AlternateScreen(), 0);
+    ExpectModesGivenBack(s, {"icanon", "echo", "isig", "icrnl", "opost"});
   }
-
-  TempDir dir_;
 };
 
 TEST_F(ViewE2e, AUsersSession) {

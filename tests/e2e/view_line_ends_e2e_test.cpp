@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "e2e_suite.h"
 #include "tmux_session.h"
 #include "toolkit/host/testing/temp_dir.h"
 
@@ -18,17 +19,11 @@ std::string LfLines(int n) {
   return s;
 }
 
-class ViewLineEndsE2e : public testing::Test {
+class ViewLineEndsE2e : public E2eSuite {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_FALSE(dir_.Path().empty());
-  }
   static std::string View(const std::string& file) {
-    return ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file);
+    return Program("view/view") + " " + ShellQuote(file);
   }
-
-  TempDir dir_;
 };
 
 TEST_F(ViewLineEndsE2e, AnLfFileReadsByItsLines) {

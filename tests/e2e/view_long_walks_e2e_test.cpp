@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "e2e_suite.h"
 #include "tmux_session.h"
 #include "toolkit/host/testing/temp_dir.h"
 
@@ -28,14 +29,10 @@ std::string NumberedLines(int from, int to) {
   return s;
 }
 
-class ViewLongWalksE2e : public testing::Test {
+class ViewLongWalksE2e : public E2eSuite {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_FALSE(dir_.Path().empty());
-  }
   static std::string View(const std::string& file) {
-    return ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file);
+    return Program("view/view") + " " + ShellQuote(file);
   }
   static void Quit(TmuxSession& s) {
     s.Keys({"Escape"});
@@ -43,8 +40,6 @@ class ViewLongWalksE2e : public testing::Test {
     ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
     EXPECT_EQ(code, 0);
   }
-
-  TempDir dir_;
 };
 
 TEST_F(ViewLongWalksE2e, TheEndAndASearchOfALargeFileAreNumberedByItsLines) {

@@ -8,13 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <memory>
-#include <optional>
 #include <regex>
 #include <string>
 
+#include "e2e_suite.h"
 #include "tmux_session.h"
-#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 
 namespace {
@@ -28,22 +26,17 @@ std::string Lines(int n, const std::string& prefix) {
   return s;
 }
 
-class ViewLongWorkE2e : public testing::Test {
+// In memory where there is room: the holes of a disk file read slower.
+class ViewLongWorkE2e : public E2eSuite {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    // In memory where there is room: the holes of a disk file read slower.
-    std::optional<ScopedEnv> inMemory;
-    if (::access("/dev/shm", W_OK) == 0) inMemory.emplace("TMPDIR", "/dev/shm");
-    dir_ = std::make_unique<TempDir>();
-    ASSERT_FALSE(dir_->Path().empty());
-  }
+  ViewLongWorkE2e() : E2eSuite(InMemory{}) {}
+
   // "head 1".."head 30", a hole of 1 TiB (one line of NULs, seconds of
   // work even on every core), "tail 1".."tail 30": neither the first
   // screen nor the last page holds the long line, so only the count walks
   // it.
   std::string HugeFile() const {
-    const std::string path = *dir_ / "huge.txt";
+    const std::string path = dir_ / "huge.txt";
     const std::string head = Lines(30, "head"), tail = "\r\n" + Lines(30, "tail");
     const off_t size = off_t{1} << 40;
     const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
@@ -55,7 +48,7 @@ class ViewLongWorkE2e : public testing::Test {
     return ok ? path : "";
   }
   static std::string View(const std::string& file) {
-    return ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file);
+    return Program("view/view") + " " + ShellQuote(file);
   }
   // Polls the visible screen until its top line matches.
   static bool WaitTitle(TmuxSession& s, const std::regex& title, int timeoutMs = 10000) {
@@ -66,8 +59,6 @@ class ViewLongWorkE2e : public testing::Test {
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
   }
-
-  std::unique_ptr<TempDir> dir_;
 };
 
 const std::regex Percent(R"(one moment, View is working\.\.\. {1,3}\d{1,3}% )");

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "e2e_suite.h"
 #include "tmux_session.h"
 #include "toolkit/host/testing/temp_dir.h"
 
@@ -19,17 +20,14 @@ namespace {
 
 const std::string Shown = "first line\r\nsecond \x1b[?1049l\x1b[2J line\r\nthird line\r\n";
 
-class ViewOutputsE2e : public testing::Test {
+class ViewOutputsE2e : public E2eSuite {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_FALSE(dir_.Path().empty());
+    E2eSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     file_ = dir_.Write("shown.txt", Shown);
   }
-  std::string Path(const std::string& name) const { return dir_ / name; }
-  std::string View() const {
-    return ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file_);
-  }
+  std::string View() const { return Program("view/view") + " " + ShellQuote(file_); }
 
   // Closes VIEW's box with Enter and waits until the browser reads keys
   // again (the box throws away keys typed while it closes): a Down moves
@@ -65,7 +63,6 @@ class ViewOutputsE2e : public testing::Test {
     EXPECT_EQ(TempDir::Read(file_), Shown);
   }
 
-  TempDir dir_;
   std::string file_;
 };
 

@@ -3,47 +3,39 @@
 // letters beyond ASCII finds them, Ctrl-Q Ctrl-U shows the bytes and back.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
+#include "e2e_suite.h"
 #include "tmux_session.h"
 #include "toolkit/host/testing/temp_dir.h"
 
 namespace {
 
-bool WaitScreen(TmuxSession& s, const std::string& text, int timeoutMs = 5000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  do {
-    if (s.Screen().find(text) != std::string::npos) return true;
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
-}
+class ViewUtf8E2e : public E2eSuite {};
 
-TEST(ViewUtf8E2e, LettersAndBoxesOnScreenSearchedAndSwitched) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  TempDir dir;
+TEST_F(ViewUtf8E2e, LettersAndBoxesOnScreenSearchedAndSwitched) {
   // The source is UTF-8, and so are these texts.
   std::string text = "München und Straße\r\n";
   for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
   text += "┌──┐\r\n│äö│ Größe 12 €\r\n└──┘\r\n";
-  const std::string file = dir.Write("umlaut.txt", text);
+  const std::string file = dir_.Write("umlaut.txt", text);
   TmuxSession s(ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file));
-  ASSERT_TRUE(WaitScreen(s, "│München und Straße ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│München und Straße ")) << s.Screen();
 
   s.Keys({"S"});
-  ASSERT_TRUE(WaitScreen(s, " Text Search ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" Text Search ")) << s.Screen();
   s.Text("GRÖßE");  // the case is ignored; typed as UTF-8, taken as CP437
   s.Keys({"Enter"});
-  ASSERT_TRUE(WaitScreen(s, "Line:   43 ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:   43 ")) << s.Screen();
   const std::string screen = s.Screen();
   EXPECT_NE(screen.find("││äö│ Größe 12 ♦ "), std::string::npos) << screen;
   EXPECT_NE(screen.find("│└──┘ "), std::string::npos) << screen;
 
   s.Keys({"C-q", "C-u"});  // the bytes, in code page 437
-  ASSERT_TRUE(WaitScreen(s, "│Γöé├ñ├╢Γöé Gr├╢├ƒe 12 Γé¼")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│Γöé├ñ├╢Γöé Gr├╢├ƒe 12 Γé¼")) << s.Screen();
   EXPECT_NE(s.Screen().find("Line:   43 "), std::string::npos);
   s.Keys({"C-q", "C-u", "C-PPage"});
-  ASSERT_TRUE(WaitScreen(s, "│München und Straße ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│München und Straße ")) << s.Screen();
 
   s.Keys({"Escape"});
   int code = -1;
@@ -54,17 +46,15 @@ TEST(ViewUtf8E2e, LettersAndBoxesOnScreenSearchedAndSwitched) {
 
 // A UTF-8 file name reads as its letters in the title, the key bar and the
 // file dialog's list, and a file picked there opens.
-TEST(ViewUtf8E2e, AUtf8FileNameShowsItsLetters) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  TempDir dir;
-  dir.Write("Größe.txt", "inside\n");
-  dir.Write("other.txt", "x\n");
-  TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(dir.Path()) + " && exec " +
+TEST_F(ViewUtf8E2e, AUtf8FileNameShowsItsLetters) {
+  dir_.Write("Größe.txt", "inside\n");
+  dir_.Write("other.txt", "x\n");
+  TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(dir_.Path()) + " && exec " +
                                       ShellQuote(ProgramPath("view/view")) + " Größe.txt"));
-  ASSERT_TRUE(WaitScreen(s, " File: Größe.txt ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" File: Größe.txt ")) << s.Screen();
   EXPECT_NE(s.Screen().find(" Größe.txt │ F1 Help"), std::string::npos) << s.Screen();
   s.Keys({"F3"});
-  ASSERT_TRUE(WaitScreen(s, " Größe   .txt ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen(" Größe   .txt ")) << s.Screen();
   s.Keys({"Escape", "Escape"});
   int code = -1;
   ASSERT_TRUE(s.WaitExit(code)) << s.Screen();

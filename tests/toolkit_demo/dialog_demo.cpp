@@ -76,15 +76,18 @@ DemoResult RunDialogDemo() {
     d.PutInner("Every kind of field; F1 or Help explains the keys.", 1, 3, d.Attr(0));
   });
   dlg.FieldDefaultsOn(0x4000);  // typing replaces a freshly entered text
-  dlg.AddEntryField("&Name", 3, 3, "X", 3, 14, 30, 40, 0, name);
+  dlg.AddEntryField("&Name", {.prompt = {3, 3}, .at = {3, 14}, .width = 30}, "X", 40, 0, name);
   dlg.FieldDefaultsOff(0x4000);
   dlg.FieldDefaultsOn(1);
-  dlg.AddEntryField("Info", 4, 3, "X", 4, 14, 30, 30, 0, info);
+  dlg.AddEntryField("Info", {.prompt = {4, 3}, .at = {4, 14}, .width = 30}, "X", 30, 0, info);
   dlg.FieldDefaultsOff(1);
-  dlg.AddFlagGroup("O&ptions", 6, 3, 6, 14, 30, 2, 20, 0);
+  dlg.AddFlagGroup("O&ptions",
+                   {.prompt = {6, 3}, .at = {6, 14}, .width = 30, .height = 2, .itemWidth = 20}, 0);
   dlg.AddFlag("&ignore case", 1, 1, result.ignoreCase);
   dlg.AddFlag("&backwards", 2, 1, result.backwards);
-  dlg.AddChoiceGroup("Co&lour", 9, 3, 9, 14, 20, 3, 12, 0, colour);
+  dlg.AddChoiceGroup("Co&lour",
+                     {.prompt = {9, 3}, .at = {9, 14}, .width = 20, .height = 3, .itemWidth = 12},
+                     0, colour);
   dlg.AddChoice(" &Red", 1, 1, 1);
   dlg.AddChoice(" &Green", 2, 1, 2);
   dlg.AddChoice(" Bl&ue", 3, 1, 3);

@@ -6,17 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "e2e_suite.h"
 #include "sgr_cells.h"
 #include "tmux_session.h"
 
 namespace {
 
-class DialogDemoE2e : public testing::Test {
+class DialogDemoE2e : public E2eSuite {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  }
-  static std::string Demo() { return ShellQuote(ProgramPath("tests/toolkit_demo/dialog_demo")); }
+  static std::string Demo() { return Program("tests/toolkit_demo/dialog_demo"); }
 };
 
 TEST_F(DialogDemoE2e, FieldsTakeKeysAndOkReportsThem) {

@@ -77,11 +77,11 @@ int Dialog::AddCommandButton(std::string_view text, int row, int column, int wid
   return AddField(std::move(b));
 }
 
-int Dialog::AddChoiceGroup(std::string_view prompt, int promptRow, int promptColumn, int row,
-                           int column, int width, int height, int itemWidth, std::uint16_t help,
+int Dialog::AddChoiceGroup(std::string_view prompt, const FieldPlacement& place, std::uint16_t help,
                            std::uint8_t& value) {
-  auto g = std::make_unique<ChoiceGroup>(row, column, width, height, itemWidth, value);
-  g->SetPrompt(prompt, promptRow, promptColumn);
+  auto g = std::make_unique<ChoiceGroup>(place.at.row, place.at.column, place.width, place.height,
+                                         place.itemWidth, value);
+  g->SetPrompt(prompt, place.prompt.row, place.prompt.column);
   g->SetHelp(help);
   const int n = AddField(std::move(g));
   if (n >= 0) lastChoiceGroup_ = n;
@@ -96,10 +96,10 @@ bool Dialog::AddChoice(std::string_view text, int row, int column, std::uint8_t 
   return true;
 }
 
-int Dialog::AddFlagGroup(std::string_view prompt, int promptRow, int promptColumn, int row,
-                         int column, int width, int height, int itemWidth, std::uint16_t help) {
-  auto g = std::make_unique<FlagGroup>(row, column, width, height, itemWidth);
-  g->SetPrompt(prompt, promptRow, promptColumn);
+int Dialog::AddFlagGroup(std::string_view prompt, const FieldPlacement& place, std::uint16_t help) {
+  auto g = std::make_unique<FlagGroup>(place.at.row, place.at.column, place.width, place.height,
+                                       place.itemWidth);
+  g->SetPrompt(prompt, place.prompt.row, place.prompt.column);
   g->SetHelp(help);
   const int n = AddField(std::move(g));
   if (n >= 0) lastFlagGroup_ = n;
@@ -114,11 +114,11 @@ bool Dialog::AddFlag(std::string_view text, int row, int column, bool& value) {
   return true;
 }
 
-int Dialog::AddEntryField(std::string_view prompt, int promptRow, int promptColumn,
-                          std::string_view mask, int row, int column, int width, int length,
-                          std::uint16_t help, PString& value) {
-  auto e = std::make_unique<EntryField>(mask, row, column, width, length, value);
-  e->SetPrompt(prompt, promptRow, promptColumn);
+int Dialog::AddEntryField(std::string_view prompt, const FieldPlacement& place,
+                          std::string_view mask, int length, std::uint16_t help, PString& value) {
+  auto e =
+      std::make_unique<EntryField>(mask, place.at.row, place.at.column, place.width, length, value);
+  e->SetPrompt(prompt, place.prompt.row, place.prompt.column);
   e->SetHelp(help);
   return AddField(std::move(e));
 }

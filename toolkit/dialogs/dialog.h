@@ -101,16 +101,17 @@ class Dialog : public CommandWindow {
   int AddField(std::unique_ptr<DialogField> field);
   int AddCommandButton(std::string_view text, int row, int column, int width, std::uint16_t help,
                        CommandCode command, bool isDefault);
-  int AddChoiceGroup(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
-                     int width, int height, int itemWidth, std::uint16_t help, std::uint8_t& value);
+  // Groups and entry fields, placed as FieldPlacement (field.h) says.
+  int AddChoiceGroup(std::string_view prompt, const FieldPlacement& place, std::uint16_t help,
+                     std::uint8_t& value);
   // To the choice group added last; false when there is none.
   bool AddChoice(std::string_view text, int row, int column, std::uint8_t value);
-  int AddFlagGroup(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
-                   int width, int height, int itemWidth, std::uint16_t help);
+  int AddFlagGroup(std::string_view prompt, const FieldPlacement& place, std::uint16_t help);
   // To the check-box group added last; false when there is none.
   bool AddFlag(std::string_view text, int row, int column, bool& value);
-  int AddEntryField(std::string_view prompt, int promptRow, int promptColumn, std::string_view mask,
-                    int row, int column, int width, int length, std::uint16_t help, PString& value);
+  // An entry field of up to `length` characters.
+  int AddEntryField(std::string_view prompt, const FieldPlacement& place, std::string_view mask,
+                    int length, std::uint16_t help, PString& value);
 
   void FieldDefaultsOn(std::uint32_t mask) { fieldDefaults_ |= mask; }
   void FieldDefaultsOff(std::uint32_t mask) { fieldDefaults_ &= ~mask; }

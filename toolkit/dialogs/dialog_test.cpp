@@ -45,11 +45,15 @@ class DialogTest : public ::testing::Test {
   int R(int row) const { return 8 + row; }
   int C(int col) const { return 16 + col; }
   void AddSearchFields() {
-    dlg_.AddEntryField("&Find", 2, 5, "X", 2, 16, 30, 30, 0, text_);  // 0
+    dlg_.AddEntryField("&Find", {.prompt = {2, 5}, .at = {2, 16}, .width = 30}, "X", 30, 0,
+                       text_);  // 0
     dlg_.FieldDefaultsOn(FieldOption::DisplayOnly);
-    dlg_.AddEntryField("", 3, 16, "X", 3, 16, 10, 10, 0, shown_);  // 1: display only
+    dlg_.AddEntryField("", {.prompt = {3, 16}, .at = {3, 16}, .width = 10}, "X", 10, 0,
+                       shown_);  // 1: display only
     dlg_.FieldDefaultsOff(FieldOption::DisplayOnly);
-    dlg_.AddFlagGroup("&Options    ", 4, 5, 4, 16, 30, 2, 30, 0);  // 2
+    dlg_.AddFlagGroup("&Options    ",
+                      {.prompt = {4, 5}, .at = {4, 16}, .width = 30, .height = 2, .itemWidth = 30},
+                      0);  // 2
     dlg_.AddFlag("ignore &Case", 1, 1, ignoreCase_);
     dlg_.AddFlag("&backwards  ", 2, 1, backwards_);
     dlg_.AddCommandButton("&Ok", 7, 15, 8, 0, 201, true);       // 3
@@ -139,7 +143,7 @@ TEST_F(DialogTest, AQuestionOfButtonsIsDrawnFocusedOnlyOnItsDefaultButton) {
 }
 
 TEST_F(DialogTest, WithoutADefaultButtonEnterEndsWithAccept) {
-  dlg_.AddEntryField("", 1, 1, "X", 1, 1, 10, 10, 0, text_);
+  dlg_.AddEntryField("", {.prompt = {1, 1}, .at = {1, 1}, .width = 10}, "X", 10, 0, text_);
   dlg_.AddCommandButton("&Yes", 3, 1, 8, 0, 201, false);
   vs_.Key(KeyEnter);
   dlg_.RunWindow();
@@ -188,7 +192,9 @@ TEST_F(DialogTest, CommandsFromTwoHundredAndQuitEndTheRun) {
 
 TEST_F(DialogTest, ChoiceGroupsMarkWrapAndFollowTheByte) {
   std::uint8_t sel = 0;
-  dlg_.AddChoiceGroup("&Sort:", 2, 12, 3, 12, 17, 3, 17, 0, sel);
+  dlg_.AddChoiceGroup(
+      "&Sort:", {.prompt = {2, 12}, .at = {3, 12}, .width = 17, .height = 3, .itemWidth = 17}, 0,
+      sel);
   dlg_.AddChoice(" by &Name", 1, 1, 1);
   dlg_.AddChoice(" by S&ize", 2, 1, 2);
   dlg_.AddChoice(" by &Time", 3, 1, 3);
@@ -220,7 +226,8 @@ TEST_F(DialogTest, ChoiceGroupsMarkWrapAndFollowTheByte) {
 
 TEST_F(DialogTest, ChoicesMayStandBelowTheGroup) {
   std::uint8_t sel = 3;
-  dlg_.AddChoiceGroup("&Please choose:", 2, 3, 4, 7, 27, 2, 0, 0, sel);
+  dlg_.AddChoiceGroup("&Please choose:", {.prompt = {2, 3}, .at = {4, 7}, .width = 27, .height = 2},
+                      0, sel);
   dlg_.AddChoice("&Alpha", 1, 1, 1);
   dlg_.AddChoice("&Beta", 2, 1, 2);
   dlg_.AddChoice("&Gamma", 4, 1, 3);
@@ -256,7 +263,7 @@ TEST_F(DialogTest, CheckBoxesToggle) {
 // wraps from the first flag to the last.
 TEST_F(DialogTest, CheckBoxesWithoutItemWidthSpanBoxAndText) {
   bool one = false, two = false;
-  dlg_.AddFlagGroup("", 0, 0, 2, 10, 30, 2, 0, 0);
+  dlg_.AddFlagGroup("", {.at = {2, 10}, .width = 30, .height = 2}, 0);
   dlg_.AddFlag("&one", 1, 1, one);
   dlg_.AddFlag("&two", 2, 1, two);
   vs_.Key(KeyUp);          // the last flag
@@ -283,7 +290,7 @@ class EntryEditing : public DialogTest, public ::testing::WithParamInterface<Edi
 TEST_P(EntryEditing, EditsInPlace) {
   const EditCase& c = GetParam();
   text_ = c.start;
-  dlg_.AddEntryField("", 1, 1, "X", 1, 1, 20, 12, 0, text_);
+  dlg_.AddEntryField("", {.prompt = {1, 1}, .at = {1, 1}, .width = 20}, "X", 12, 0, text_);
   EntryField::SetInsertMode(true);
   for (KeyCode k : c.keys) vs_.Key(k);
   vs_.Type(c.typed);
@@ -328,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogTest, ALongTextScrollsInItsField) {
   text_ = "abcdefgh";
-  dlg_.AddEntryField("", 1, 1, "X", 1, 1, 5, 20, 0, text_);
+  dlg_.AddEntryField("", {.prompt = {1, 1}, .at = {1, 1}, .width = 5}, "X", 20, 0, text_);
   dlg_.AddCommandButton("&Ok", 3, 1, 8, 0, 201, true);
   vs_.Call([&] {
     EXPECT_EQ(vs_.Row(R(1)).substr(C(1) - 1, 5), "efgh ");  // the cursor after the text
@@ -346,7 +353,7 @@ TEST_F(DialogTest, ALongTextScrollsInItsField) {
 }
 
 TEST_F(DialogTest, AFieldTakesTheLengthItIsGivenPastTwoHundredFiftyFive) {
-  dlg_.AddEntryField("", 1, 1, "X", 1, 1, 20, 300, 0, text_);
+  dlg_.AddEntryField("", {.prompt = {1, 1}, .at = {1, 1}, .width = 20}, "X", 300, 0, text_);
   dlg_.AddCommandButton("&Ok", 3, 1, 8, 0, 201, true);
   vs_.Type(std::string(310, 'n'));
   vs_.Key(KeyEnter);
@@ -357,9 +364,9 @@ TEST_F(DialogTest, AFieldTakesTheLengthItIsGivenPastTwoHundredFiftyFive) {
 TEST_F(DialogTest, ReplaceOnTypeAndTrimTrailing) {
   PString a = "old", b = "keep ";
   dlg_.FieldDefaultsOn(FieldOption::ReplaceOnType | FieldOption::TrimTrailing);
-  dlg_.AddEntryField("", 1, 1, "X", 1, 1, 10, 10, 0, a);
+  dlg_.AddEntryField("", {.prompt = {1, 1}, .at = {1, 1}, .width = 10}, "X", 10, 0, a);
   dlg_.FieldDefaultsOff(FieldOption::ReplaceOnType | FieldOption::TrimTrailing);
-  dlg_.AddEntryField("", 2, 1, "X", 2, 1, 10, 10, 0, b);
+  dlg_.AddEntryField("", {.prompt = {2, 1}, .at = {2, 1}, .width = 10}, "X", 10, 0, b);
   vs_.Type("new ");  // the first character replaces the fresh text
   vs_.Key(KeyTab);
   vs_.Type("x");  // inserted at the end
@@ -407,11 +414,14 @@ TEST(MonoDialog, HotLettersAreVisibleInEveryState) {
   PString name;
   bool ignoreCase = true, backwards = false;
   std::uint8_t colour = 0;
-  dlg.AddEntryField("&Name", 1, 2, "X", 1, 12, 20, 20, 0, name);
-  dlg.AddFlagGroup("O&ptions", 2, 2, 2, 12, 20, 2, 16, 0);
+  dlg.AddEntryField("&Name", {.prompt = {1, 2}, .at = {1, 12}, .width = 20}, "X", 20, 0, name);
+  dlg.AddFlagGroup("O&ptions",
+                   {.prompt = {2, 2}, .at = {2, 12}, .width = 20, .height = 2, .itemWidth = 16}, 0);
   dlg.AddFlag("&ignore case", 1, 1, ignoreCase);
   dlg.AddFlag("&backwards", 2, 1, backwards);
-  dlg.AddChoiceGroup("Co&lour", 4, 2, 4, 12, 20, 2, 10, 0, colour);
+  dlg.AddChoiceGroup("Co&lour",
+                     {.prompt = {4, 2}, .at = {4, 12}, .width = 20, .height = 2, .itemWidth = 10},
+                     0, colour);
   dlg.AddChoice("&Red", 1, 1, 1);
   dlg.AddChoice("&Green", 2, 1, 2);
   auto at = [&](int row, int col) { return vs.Attr(8 + row, 16 + col); };
@@ -501,7 +511,7 @@ TEST_F(DialogTest, DraggingEndsTheRunAndTheDrawHookRedrawsTheText) {
 
 TEST_F(DialogTest, TheCursorStandsInTheFocusedEntryField) {
   text_ = "abc";
-  dlg_.AddEntryField("", 2, 3, "X", 2, 5, 10, 10, 0, text_);
+  dlg_.AddEntryField("", {.prompt = {2, 3}, .at = {2, 5}, .width = 10}, "X", 10, 0, text_);
   dlg_.AddCommandButton("&Ok", 4, 3, 8, 0, 201, true);
   // The terminal's cursor goes to the editing position and is shown.
   auto endsWith = [&](std::string_view tail) {

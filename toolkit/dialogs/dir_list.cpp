@@ -24,9 +24,10 @@
 
 namespace {
 
-constexpr std::size_t kText = DirListColor::Text, kCurrentFocused = DirListColor::CurrentFocused,
-                      kCurrent = DirListColor::Current;
-constexpr std::uint8_t kMarkChar = 0xFB;
+constexpr std::size_t TextPair = DirListColor::Text,
+                      CurrentFocusedPair = DirListColor::CurrentFocused,
+                      CurrentPair = DirListColor::Current;
+constexpr std::uint8_t MarkChar = 0xFB;
 
 bool IsDrive(const DirEntry& e) {
   return e.attr == AttrDrive;
@@ -335,10 +336,10 @@ void DirList::Draw(Dialog& dlg, bool focused) {
     for (int r = 0; r < Rows(); ++r) {
       const int i = top_ + r;
       PString line(static_cast<std::size_t>(rowWidth), ' ');
-      std::uint8_t attr = colours_.Attr(kText);
+      std::uint8_t attr = colours_.Attr(TextPair);
       if (i < Count()) {
-        if (i == current_) attr = colours_.Attr(focused ? kCurrentFocused : kCurrent);
-        if (marking_ && IsMarked(i) && rowWidth > 1) line[1] = static_cast<char>(kMarkChar);
+        if (i == current_) attr = colours_.Attr(focused ? CurrentFocusedPair : CurrentPair);
+        if (marking_ && IsMarked(i) && rowWidth > 1) line[1] = static_cast<char>(MarkChar);
         const PString text = FitText(FormatEntry(Entry(i)), TextWidth());
         line.replace(static_cast<std::size_t>(TextStart()), text.size(), text);
         line.resize(static_cast<std::size_t>(rowWidth), ' ');

@@ -52,6 +52,26 @@ struct Prompt {
   int row = 0, column = 0;
 };
 
+// A cell of the dialog's inner area: row and column, from 1.
+struct CellPos {
+  int row = 0, column = 0;
+};
+
+// Where a field stands in the dialog, as the builders take it (Dialog::
+// AddChoiceGroup, AddFlagGroup, AddEntryField): where its prompt starts, and
+// its own box from its top-left cell, width columns and height rows. The
+// items of a group are itemWidth columns wide (0: as wide as their text and
+// what stands before it); an entry field is one row, its height and
+// itemWidth unused.
+//
+//   dlg.AddEntryField("&Find", {.prompt = {2, 5}, .at = {2, 16}, .width = 30}, "X", 30, 0, text);
+struct FieldPlacement {
+  CellPos prompt;
+  CellPos at;
+  int width = 0, height = 1;
+  int itemWidth = 0;
+};
+
 // The upper-cased letter after the first "&" of a text; 0 when none.
 std::uint8_t HotLetterOf(std::string_view text);
 // The text without its "&" (the column count on the screen).

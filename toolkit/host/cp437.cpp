@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::array<char16_t, 256> kGlyph = {
+constexpr std::array<char16_t, 256> Glyphs = {
     // 0x00
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  //
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  //
@@ -78,7 +78,7 @@ constexpr std::ptrdiff_t ReverseIndex(char32_t cp) {
 constexpr std::size_t ReverseSize = 0x800 + 0x700;
 
 constexpr bool EveryGlyphHasAReverseIndex() {
-  for (char16_t cp : kGlyph)
+  for (char16_t cp : Glyphs)
     if (ReverseIndex(cp) < 0) return false;
   return true;
 }
@@ -91,7 +91,7 @@ const std::array<std::uint8_t, ReverseSize>& ReverseTable() {
       t[static_cast<std::size_t>(ReverseIndex(cp))] = static_cast<std::uint8_t>(b);
     };
     for (int b = 1; b < 256; ++b)
-      if (kGlyph[b] >= 0x80) set(kGlyph[b], b);
+      if (Glyphs[b] >= 0x80) set(Glyphs[b], b);
     set(0x03B2, 0xE1);  // Greek beta for sharp s
     set(0x03BC, 0xE6);  // Greek mu for the micro sign
     return t;
@@ -145,7 +145,7 @@ Sequence ReadSequence(const std::uint8_t* bytes, std::size_t count) {
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) {
-  return kGlyph[byte];
+  return Glyphs[byte];
 }
 
 bool UnicodeToCp437(char32_t cp, std::uint8_t& byte) {
@@ -214,7 +214,7 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() * 2);
   for (char c : cp437) {
-    const char32_t cp = kGlyph[static_cast<unsigned char>(c)];
+    const char32_t cp = Glyphs[static_cast<unsigned char>(c)];
     if (cp < 0x80) {
       out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {

@@ -30,15 +30,15 @@ bool IsLeap(int y) {
 }
 
 int DaysInMonth(int m, int y) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+  static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : Days[m - 1];
 }
 
 // Weekday of a valid Gregorian date, 0 = Sunday.
 int Weekday(int d, int m, int y) {
-  static constexpr int kOffset[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  static constexpr int Offset[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
   if (m < 3) y -= 1;
-  return (y + y / 4 - y / 100 + y / 400 + kOffset[m - 1] + d) % 7;
+  return (y + y / 4 - y / 100 + y / 400 + Offset[m - 1] + d) % 7;
 }
 
 std::tm LocalTm(std::time_t t) {

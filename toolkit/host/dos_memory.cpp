@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::int64_t kCap = 0x7FFFFFFF;
+constexpr std::int64_t Cap = 0x7FFFFFFF;
 
 std::atomic<std::int32_t> fixedLargest{-1};
 std::atomic<std::int32_t> fixedTotal{-1};
@@ -29,7 +29,7 @@ std::int32_t HostAvailable() {
     while (std::fgets(line, sizeof line, f) != nullptr) {
       long long kb = 0;
       if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1) {
-        bytes = kb > kCap / 1024 ? kCap : kb * 1024;
+        bytes = kb > Cap / 1024 ? Cap : kb * 1024;
         break;
       }
     }
@@ -39,10 +39,10 @@ std::int32_t HostAvailable() {
     const long pages = ::sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     bytes = (pages > 0 && pageSize > 0)
-                ? (pages > kCap / pageSize ? kCap : static_cast<std::int64_t>(pages) * pageSize)
+                ? (pages > Cap / pageSize ? Cap : static_cast<std::int64_t>(pages) * pageSize)
                 : 0;
   }
-  return static_cast<std::int32_t>(bytes < kCap ? bytes : kCap);
+  return static_cast<std::int32_t>(bytes < Cap ? bytes : Cap);
 }
 
 }  // namespace

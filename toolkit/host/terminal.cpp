@@ -32,7 +32,7 @@
 // loop takes the terminal back in Read: when tcgetpgrp says the program is
 // in the foreground, with tcsetattr retried when interrupted. A shell's `fg`
 // of a job already running sends no SIGCONT, so while it waits Read looks
-// again every kForegroundCheckMs. Until the terminal is taken back, output is
+// again every ForegroundCheckMs. Until the terminal is taken back, output is
 // dropped and no resize is reported; taking it back reports one, so the
 // screen is repainted whole.
 //
@@ -59,11 +59,11 @@
 
 namespace {
 
-constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr char kLeave[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char EnterSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char LeaveSequence[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 
 // How often a program waiting in the background looks for the foreground.
-constexpr int kForegroundCheckMs = 100;
+constexpr int ForegroundCheckMs = 100;
 
 class NullTerminal : public Terminal {
  public:
@@ -71,7 +71,7 @@ class NullTerminal : public Terminal {
   void Stop() override {}
   bool Started() const override { return false; }
   void Write(std::string_view) override {}
-  int Read(char*, int, int) override { return kReadClosed; }
+  int Read(char*, int, int) override { return ReadClosed; }
   TermSize Size() override { return {}; }
   bool TakeResize() override { return false; }
   ColorDepth Colors() const override { return ColorDepth::True24; }
@@ -123,7 +123,7 @@ void RestoreTerminal() {
   if (!rawActive) return;
   rawActive = 0;
   if (InBackground()) return;
-  WriteAll(outFd, kLeave, sizeof kLeave - 1);
+  WriteAll(outFd, LeaveSequence, sizeof LeaveSequence - 1);
   SetModes(savedTermios);
 }
 
@@ -145,7 +145,7 @@ bool EnterRaw() {
   const bool entered = SetModes(raw);
   if (entered) {
     rawActive = 1;
-    WriteAll(outFd, kEnter, sizeof kEnter - 1);
+    WriteAll(outFd, EnterSequence, sizeof EnterSequence - 1);
   }
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return entered;
@@ -283,10 +283,10 @@ bool TerminalInstalled() {
 }
 
 std::string_view TerminalEnterBytes() {
-  return {kEnter, sizeof kEnter - 1};
+  return {EnterSequence, sizeof EnterSequence - 1};
 }
 std::string_view TerminalLeaveBytes() {
-  return {kLeave, sizeof kLeave - 1};
+  return {LeaveSequence, sizeof LeaveSequence - 1};
 }
 
 ColorDepth ColorDepthFrom(const char* colorTerm, const char* term, const char* noColor) {
@@ -350,13 +350,13 @@ void RealTerminal::Write(std::string_view bytes) {
 int RealTerminal::Read(char* buffer, int capacity, int timeoutMs) {
   switch (TakeTerminalBack()) {
     case TakeBack::Taken:
-      return kReadTimeout;  // TakeResize next, so the screen is repainted before any wait
+      return ReadTimeout;  // TakeResize next, so the screen is repainted before any wait
     case TakeBack::Waiting:
       ::poll(nullptr, 0,
-             timeoutMs < 0 || timeoutMs > kForegroundCheckMs ? kForegroundCheckMs : timeoutMs);
-      return kReadTimeout;
+             timeoutMs < 0 || timeoutMs > ForegroundCheckMs ? ForegroundCheckMs : timeoutMs);
+      return ReadTimeout;
     case TakeBack::Lost:
-      return kReadClosed;
+      return ReadClosed;
     case TakeBack::Held:
       break;
   }
@@ -371,7 +371,7 @@ int RealTerminal::Read(char* buffer, int capacity, int timeoutMs) {
   ::sigprocmask(SIG_BLOCK, &winch, &old);
   if (resizePending && timeoutMs != 0) {
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
-    return kReadTimeout;
+    return ReadTimeout;
   }
   struct pollfd p {
     inFd, POLLIN, 0
@@ -382,11 +382,11 @@ int RealTerminal::Read(char* buffer, int capacity, int timeoutMs) {
   int r = ::ppoll(&p, 1, timeoutMs < 0 ? nullptr : &wait, &old);
   const int pollErrno = errno;
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
-  if (r < 0) return pollErrno == EINTR ? kReadTimeout : kReadClosed;
-  if (r == 0) return kReadTimeout;
+  if (r < 0) return pollErrno == EINTR ? ReadTimeout : ReadClosed;
+  if (r == 0) return ReadTimeout;
   ssize_t n = ::read(inFd, buffer, static_cast<std::size_t>(capacity));
-  if (n < 0) return (errno == EINTR || errno == EAGAIN) ? kReadTimeout : kReadClosed;
-  if (n == 0) return kReadClosed;
+  if (n < 0) return (errno == EINTR || errno == EAGAIN) ? ReadTimeout : ReadClosed;
+  if (n == 0) return ReadClosed;
   return static_cast<int>(n);
 }
 

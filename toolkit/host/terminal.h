@@ -23,8 +23,8 @@ struct TermSize {
 };
 
 // Results of Terminal::Read besides a positive byte count.
-inline constexpr int kReadTimeout = 0;
-inline constexpr int kReadClosed = -1;
+inline constexpr int ReadTimeout = 0;
+inline constexpr int ReadClosed = -1;
 
 class Terminal {
  public:
@@ -37,7 +37,7 @@ class Terminal {
   virtual bool Started() const = 0;
   virtual void Write(std::string_view bytes) = 0;
   // Waits at most timeoutMs (< 0: forever) for input; returns the byte count,
-  // kReadTimeout, or kReadClosed when there is no more input.
+  // ReadTimeout, or ReadClosed when there is no more input.
   virtual int Read(char* buffer, int capacity, int timeoutMs) = 0;
   // Throws away input typed ahead.
   virtual void DropInput() {}
@@ -65,7 +65,7 @@ ColorDepth ColorDepthFromEnvironment();
 
 // The process's own terminal on standard input and output. After a stop,
 // Read takes the terminal back once the program is in the foreground (until
-// then it returns kReadTimeout, output is dropped and no resize is reported);
+// then it returns ReadTimeout, output is dropped and no resize is reported);
 // TakeResize then asks for the whole screen to be repainted.
 class RealTerminal : public Terminal {
  public:

@@ -281,7 +281,7 @@ int PlayShell(const std::vector<Job>& steps) {
       const int n = t.Read(buffer, sizeof buffer, -1);
       const char r = t.TakeResize() ? 'P' : '.';
       if (write(report[1], &r, 1) != 1) std::_Exit(13);
-      if (n == kReadClosed) std::_Exit(14);
+      if (n == ReadClosed) std::_Exit(14);
     }
   }
   setpgid(program, program);
@@ -426,7 +426,7 @@ TEST(RealTerminal, AResizeBeforeTheWaitEndsIt) {
     const bool resized = t.TakeResize();
     const int again = t.Read(b, sizeof b, 0);
     t.Stop();
-    std::_Exit(n == kReadTimeout && resized && again == kReadTimeout ? 0 : 5);
+    std::_Exit(n == ReadTimeout && resized && again == ReadTimeout ? 0 : 5);
   });
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
@@ -442,11 +442,11 @@ TEST(RealTerminal, ALookWithoutWaitingReadsWhileAResizeWaits) {
     ::raise(SIGWINCH);
     if (!console.Type("x")) std::_Exit(3);
     char b[8];
-    int n = kReadTimeout;
+    int n = ReadTimeout;
     // The terminal passes the byte on in its own time: look until it has.
-    for (int look = 0; look < 1000 && n == kReadTimeout; ++look) {
+    for (int look = 0; look < 1000 && n == ReadTimeout; ++look) {
       n = t.Read(b, sizeof b, 0);
-      if (n == kReadTimeout) ::usleep(2000);
+      if (n == ReadTimeout) ::usleep(2000);
     }
     const bool resized = t.TakeResize();
     t.Stop();
@@ -462,7 +462,7 @@ TEST(RealTerminal, ReadsWithATimeout) {
     char b[8];
     int n = t.Read(b, sizeof b, 0);
     t.Stop();
-    std::_Exit(n == kReadTimeout ? 0 : 5);
+    std::_Exit(n == ReadTimeout ? 0 : 5);
   });
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 0);

@@ -30,7 +30,7 @@ bool StartConsole(std::string& message) {
     return false;
   }
   InstallTerminal(terminal.get());
-  input::SetScript(nullptr);
+  input::SetSource(nullptr);
   input::Reset();
   if (const auto delay = EscDelayFromEnvironment()) input::SetEscDelay(*delay);
   StartScreen();

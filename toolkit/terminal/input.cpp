@@ -16,20 +16,14 @@
 // the terminal column minus the centring offset; a press or wheel outside
 // the grid is ignored, a release or motion outside it is held to its edge.
 //
-// Waiting: NextKey waits on the terminal with a timeout until the next
+// Waiting: NextKey waits on the source with a timeout until the next
 // deadline (a lone ESC settles after the Esc delay, a repeat falls due), using
-// ClockMs. With the virtual screen's script, the script delivers its next
-// item whenever the program waits (a resize of the virtual terminal is
-// taken first, as a read of the real one takes it); KeyReady and
-// MouseButtonDown poll, and
-// deliver the next item only on the second poll in a row that finds nothing,
-// so that a loop throwing away typed-ahead keys does not eat the script
-// while a polling loop still sees it. An empty script makes a wait end the
-// script (Exhausted: the virtual screen throws; a lone ESC is settled
-// first), and so does a polling loop that spins on an empty script. A wait for a device (the print
-// spooler) looks at the input now and then: with a script it takes the next
-// item each time, but an empty script does not end that wait. Long work
-// looks for Esc the same way, but leaves every other key queued.
+// ClockMs; KeyReady and MouseButtonDown poll it. A wait for a device (the
+// print spooler) looks at the input now and then, and long work looks for
+// Esc the same way, but leaves every other key queued. The source is the
+// terminal; test support installs its script as the source instead
+// (toolkit/terminal/testing/scripted_input.h), so the programs carry none of
+// it.
 #include "toolkit/terminal/input.h"
 
 #include <algorithm>
@@ -38,7 +32,7 @@
 
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/host/terminal.h"
-#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/mouse_state.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/screen_session.h"
 
@@ -48,9 +42,8 @@ inline constexpr int MouseFirstDelayTicks = 8;
 namespace input {
 namespace {
 
-constexpr std::uint8_t kLeftBit = 1, kRightBit = 2, kMiddleBit = 4;
-constexpr int kTickMs = 55;
-constexpr long kSpinLimit = 100000;
+constexpr std::uint8_t LeftBit = 1, RightBit = 2, MiddleBit = 4;
+constexpr int TickMs = 55;
 
 struct Item {
   enum class Kind : std::uint8_t { Key, MouseKey, MouseQuiet } kind = Kind::Key;
@@ -78,9 +71,6 @@ struct InputState {
   std::int64_t repeatDeadline = -1;
   std::deque<MouseEvent> events;
   bool dragging = false, dragEnded = false;
-  Script* script = nullptr;
-  int emptyPolls = 0;
-  long spins = 0;
 };
 
 // The one input stream of the program: queued items, the decoder, the mouse
@@ -134,7 +124,7 @@ bool PendingKey(KeyCode key) {
 }
 
 std::int64_t RepeatInterval() {
-  return std::max(1, MouseRepeatTicks) * kTickMs;
+  return std::max(1, MouseRepeatTicks) * TickMs;
 }
 
 void CheckTimers() {
@@ -154,14 +144,6 @@ void CheckTimers() {
     s.repeatDeadline += RepeatInterval();
     if (s.repeatDeadline <= now) s.repeatDeadline = now + RepeatInterval();
   }
-}
-
-std::int64_t NextDeadline() {
-  InputState& s = TheInput();
-  std::int64_t d = -1;
-  if (s.decoder.Pending() && s.escDeadline >= 0) d = s.escDeadline;
-  if (s.held && s.repeatDeadline >= 0 && (d < 0 || s.repeatDeadline < d)) d = s.repeatDeadline;
-  return d;
 }
 
 void Apply(const Item& it) {
@@ -197,59 +179,41 @@ bool TakeKey(KeyCode& key) {
   return true;
 }
 
-void TakeResize() {
-  if (CurrentTerminal().TakeResize() && resizeHook) resizeHook();
-}
-
-void ReadTerminal(int timeoutMs) {
+// One read of the terminal; a resize that came meanwhile is taken unless the
+// reader leaves it for later.
+void ReadTerminal(int timeoutMs, bool takeResize = true) {
   Terminal& t = CurrentTerminal();
   char buffer[512];
   int n = t.Read(buffer, sizeof buffer, timeoutMs);
-  TakeResize();
+  if (takeResize) TakeResize();
   if (n > 0) {
     FeedBytes(std::string_view(buffer, static_cast<std::size_t>(n)));
-  } else if (n == kReadClosed) {
+  } else if (n == ReadClosed) {
     t.Closed();
   }
 }
 
-// One blocking round: waits until input comes or the next deadline passes.
-void WaitRound() {
-  InputState& s = TheInput();
-  std::int64_t deadline = NextDeadline();
-  if (s.script) {
-    TakeResize();
-    if (s.script->Deliver(deadline)) return;
-    if (s.decoder.Pending()) {
-      if (ClockIsVirtual() && s.escDeadline > ClockMs()) AdvanceClock(s.escDeadline - ClockMs());
-      Settle();
-      return;
-    }
-    s.script->Exhausted();
+// The terminal as the source: each round is one read of what it has.
+class TerminalSource : public Source {
+ public:
+  void Wait() override {
+    const std::int64_t deadline = NextDeadline();
+    int timeout = -1;
+    if (deadline >= 0) timeout = static_cast<int>(std::max<std::int64_t>(0, deadline - ClockMs()));
+    ReadTerminal(timeout);
   }
-  int timeout = -1;
-  if (deadline >= 0) timeout = static_cast<int>(std::max<std::int64_t>(0, deadline - ClockMs()));
-  ReadTerminal(timeout);
-}
+  void Poll() override { ReadTerminal(0); }
+  void LookWhileDeviceWaits() override { ReadTerminal(0); }
+  // A read without taking a resize: the screen is not laid out again in the
+  // middle of the work.
+  void LookDuringWork() override { ReadTerminal(0, false); }
+};
 
-// One round without waiting.
-void PollRound() {
-  InputState& s = TheInput();
-  if (s.script) {
-    TakeResize();
-    if (++s.emptyPolls < 2) return;
-    s.emptyPolls = 0;
-    if (s.script->Deliver(NextDeadline())) {
-      s.spins = 0;
-      return;
-    }
-    if (++s.spins > kSpinLimit) {
-      s.spins = 0;
-      s.script->Exhausted();
-    }
-    return;
-  }
-  ReadTerminal(0);
+Source* installedSource = nullptr;
+
+Source& TheSource() {
+  static TerminalSource terminal;
+  return installedSource != nullptr ? *installedSource : terminal;
 }
 
 Item MouseItem(Item::Kind kind, KeyCode key) {
@@ -264,8 +228,32 @@ Item MouseItem(Item::Kind kind, KeyCode key) {
 
 }  // namespace
 
-void SetScript(Script* script) {
-  TheInput().script = script;
+void SetSource(Source* source) {
+  installedSource = source;
+}
+
+std::int64_t NextDeadline() {
+  InputState& s = TheInput();
+  std::int64_t d = -1;
+  if (s.decoder.Pending() && s.escDeadline >= 0) d = s.escDeadline;
+  if (s.held && s.repeatDeadline >= 0 && (d < 0 || s.repeatDeadline < d)) d = s.repeatDeadline;
+  return d;
+}
+
+void TakeResize() {
+  if (CurrentTerminal().TakeResize() && resizeHook) resizeHook();
+}
+
+bool SequencePending() {
+  return TheInput().decoder.Pending();
+}
+
+std::int64_t SequenceDeadline() {
+  return TheInput().escDeadline;
+}
+
+void SettleSequence() {
+  Settle();
 }
 
 void SetEscDelay(int ms) {
@@ -308,9 +296,9 @@ void MouseOnScreen(const MouseReport& r) {
     s.row = std::clamp(r.row, 1, ScreenRows);
     s.column = std::clamp(r.column, 1, ScreenColumns);
   };
-  std::uint8_t bit = r.button == 0   ? kLeftBit
-                     : r.button == 1 ? kMiddleBit
-                     : r.button == 2 ? kRightBit
+  std::uint8_t bit = r.button == 0   ? LeftBit
+                     : r.button == 1 ? MiddleBit
+                     : r.button == 2 ? RightBit
                                      : 0;
   using A = MouseReport::Action;
   switch (r.action) {
@@ -323,17 +311,17 @@ void MouseOnScreen(const MouseReport& r) {
       if (!inside || bit == 0) return;
       s.row = r.row;
       s.column = r.column;
-      std::uint8_t other = bit == kLeftBit ? kRightBit : bit == kRightBit ? kLeftBit : 0;
+      std::uint8_t other = bit == LeftBit ? RightBit : bit == RightBit ? LeftBit : 0;
       s.held |= bit;
       KeyCode key = (other && (s.held & other)) ? MouseBothKey
-                    : bit == kLeftBit           ? MouseLeftKey
-                    : bit == kRightBit          ? MouseRightKey
+                    : bit == LeftBit            ? MouseLeftKey
+                    : bit == RightBit           ? MouseRightKey
                                                 : MouseMiddleKey;
       Item it = MouseItem(Item::Kind::MouseKey, key);
       it.press = true;
       Push(it);
       s.events.push_back({true, bit, s.row, s.column});
-      s.repeatDeadline = ClockMs() + MouseFirstDelayTicks * kTickMs;
+      s.repeatDeadline = ClockMs() + MouseFirstDelayTicks * TickMs;
       return;
     }
     case A::Release: {
@@ -345,7 +333,7 @@ void MouseOnScreen(const MouseReport& r) {
       Item it = MouseItem(Item::Kind::MouseQuiet, 0);
       it.release = true;
       Push(it);
-      for (std::uint8_t b : {kLeftBit, kRightBit, kMiddleBit}) {
+      for (std::uint8_t b : {LeftBit, RightBit, MiddleBit}) {
         if (released & b) s.events.push_back({false, b, s.row, s.column});
       }
       if (!s.held) s.repeatDeadline = -1;
@@ -370,10 +358,8 @@ void MouseOnScreen(const MouseReport& r) {
 }
 
 void Reset() {
-  InputState& s = TheInput();
-  Script* script = s.script;
-  s = InputState{};
-  s.script = script;
+  TheInput() = InputState{};
+  TheSource().ResetIdle();
   MouseRow = 1;
   MouseColumn = 1;
 }
@@ -396,15 +382,14 @@ void DropTypeAhead() {
 bool KeyWaiting() {
   CheckTimers();
   if (KeyAtFront()) return true;
-  PollRound();
+  TheSource().Poll();
   CheckTimers();
   return KeyAtFront();
 }
 
 KeyCode WaitKey() {
   InputState& s = TheInput();
-  s.emptyPolls = 0;
-  s.spins = 0;
+  TheSource().ResetIdle();
   for (;;) {
     CheckTimers();
     KeyCode key = 0;
@@ -413,20 +398,13 @@ KeyCode WaitKey() {
       s.dragEnded = false;
       return MouseEventKey;
     }
-    WaitRound();
+    TheSource().Wait();
   }
 }
 
 bool EscWhileWaiting() {
-  InputState& s = TheInput();
   try {
-    if (s.script) {
-      TakeResize();
-      // An empty script gives up nothing: the device may still end by itself.
-      if (!s.script->Deliver(NextDeadline()) && s.decoder.Pending()) Settle();
-    } else {
-      ReadTerminal(0);
-    }
+    TheSource().LookWhileDeviceWaits();
   } catch (...) {
     return false;
   }
@@ -439,18 +417,7 @@ bool EscWhileWaiting() {
 
 bool EscTypedAhead() {
   InputState& s = TheInput();
-  if (s.script) {
-    if (!s.script->Deliver(NextDeadline()) && s.decoder.Pending()) Settle();
-  } else {
-    Terminal& t = CurrentTerminal();
-    char buffer[512];
-    const int n = t.Read(buffer, sizeof buffer, 0);
-    if (n > 0) {
-      FeedBytes(std::string_view(buffer, static_cast<std::size_t>(n)));
-    } else if (n == kReadClosed) {
-      t.Closed();
-    }
-  }
+  TheSource().LookDuringWork();
   CheckTimers();
   auto& st = s.stream;
   const auto isEsc = [](const Item& it) { return it.kind == Item::Kind::Key && it.key == KeyEsc; };
@@ -466,7 +433,7 @@ bool EscTypedAhead() {
 }
 
 bool ButtonHeld() {
-  PollRound();
+  TheSource().Poll();
   CheckTimers();
   return TheInput().held != 0;
 }
@@ -475,16 +442,16 @@ void WaitLeftRelease() {
   InputState& s = TheInput();
   for (;;) {
     for (auto it = s.events.begin(); it != s.events.end(); ++it) {
-      if (!it->press && it->button == kLeftBit) {
+      if (!it->press && it->button == LeftBit) {
         MouseRow = it->row;
         MouseColumn = it->column;
         s.events.erase(s.events.begin(), std::next(it));
         return;
       }
     }
-    if (!(s.held & kLeftBit)) return;
+    if (!(s.held & LeftBit)) return;
     CheckTimers();
-    WaitRound();
+    TheSource().Wait();
   }
 }
 

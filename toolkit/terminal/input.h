@@ -11,24 +11,33 @@
 #include <cstdint>
 #include <string_view>
 
+#include "toolkit/terminal/key_codes.h"
 #include "toolkit/terminal/key_decoder.h"
-#include "toolkit/terminal/keyboard.h"
 
 namespace input {
 
-// Scripted input (the virtual screen): Deliver puts the next scripted thing
-// into the stream, as if the user acted while the program waited. deadlineMs
-// is the clock value the caller waits until (-1: forever). Returns false when
-// the script is empty (after its idle hook ran).
-class Script {
+// Where the stream's input comes from: the terminal, unless test support
+// installs a source of its own (toolkit/terminal/testing/scripted_input.h).
+// Each call is one round of reading; a source puts what it reads into the
+// stream with the producers below.
+class Source {
  public:
-  virtual ~Script() = default;
-  virtual bool Deliver(std::int64_t deadlineMs) = 0;
-  // The program waits for more than the script holds; must not return.
-  [[noreturn]] virtual void Exhausted() = 0;
+  virtual ~Source() = default;
+  // The stream was reset, or the program begins to wait for a key.
+  virtual void ResetIdle() {}
+  // The program waits: until input comes or the stream's next deadline
+  // (NextDeadline) passes.
+  virtual void Wait() = 0;
+  // A look without waiting, from a polling loop.
+  virtual void Poll() = 0;
+  // A look without waiting while the program waits for a device.
+  virtual void LookWhileDeviceWaits() = 0;
+  // A look without waiting during long work, which takes no resize.
+  virtual void LookDuringWork() = 0;
 };
 
-void SetScript(Script* script);
+// nullptr: the terminal.
+void SetSource(Source* source);
 
 // Producers.
 void PushKey(KeyCode key);
@@ -51,6 +60,17 @@ void DropTypeAhead();
 // Called when the terminal's size changed or what it showed was lost, before
 // the read goes on (the session repaints the screen); nullptr: nothing.
 void SetResizeHook(void (*hook)());
+
+// For sources. NextDeadline: the clock value the stream waits until (a lone
+// ESC settles, a held button repeats; -1: forever). TakeResize: a resize of
+// the current terminal that waits is taken (the resize hook runs). An
+// incomplete sequence waits for more bytes until SequenceDeadline (-1:
+// none); SettleSequence settles it at once.
+std::int64_t NextDeadline();
+void TakeResize();
+bool SequencePending();
+std::int64_t SequenceDeadline();
+void SettleSequence();
 
 }  // namespace input
 

@@ -71,7 +71,7 @@
 
 namespace {
 
-constexpr char kEsc = 0x1B;
+constexpr char EscByte = 0x1B;
 
 // Plain, Shift, Ctrl, Alt codes of one key; shiftFolds: Shift adds nothing.
 struct KeySet {
@@ -82,45 +82,46 @@ struct KeySet {
 constexpr KeySet Cursor(KeyCode plain, KeyCode ctrl, KeyCode alt) {
   return {plain, plain, ctrl, alt, true};
 }
+// F1..F10 are consecutive scan codes in each of the four sets.
 constexpr KeySet Fkey(int n) {
   if (n <= 10) {
-    auto k = static_cast<KeyCode>(n - 1);
-    return {static_cast<KeyCode>((0x3B + k) << 8), static_cast<KeyCode>((0x54 + k) << 8),
-            static_cast<KeyCode>((0x5E + k) << 8), static_cast<KeyCode>((0x68 + k) << 8), false};
+    const auto k = static_cast<KeyCode>((n - 1) << 8);
+    return {static_cast<KeyCode>(KeyF1 + k), static_cast<KeyCode>(KeyShiftF1 + k),
+            static_cast<KeyCode>(KeyCtrlF1 + k), static_cast<KeyCode>(KeyAltF1 + k), false};
   }
-  return n == 11 ? KeySet{0x8500, 0x8700, 0x8900, 0x8B00, false}
-                 : KeySet{0x8600, 0x8800, 0x8A00, 0x8C00, false};
+  return n == 11 ? KeySet{KeyF11, KeyShiftF11, KeyCtrlF11, KeyAltF11, false}
+                 : KeySet{KeyF12, KeyShiftF12, KeyCtrlF12, KeyAltF12, false};
 }
 // A key that already carries its Shift (rxvt's shifted function keys).
 constexpr KeySet Only(KeyCode k) {
   return {k, k, NoKey, NoKey, true};
 }
 
-constexpr KeySet kUp = Cursor(0x4800, 0x8D00, 0x9800);
-constexpr KeySet kDown = Cursor(0x5000, 0x9100, 0xA000);
-constexpr KeySet kRight = Cursor(0x4D00, 0x7400, 0x9D00);
-constexpr KeySet kLeft = Cursor(0x4B00, 0x7300, 0x9B00);
-constexpr KeySet kHome = Cursor(0x4700, 0x7700, 0x9700);
-constexpr KeySet kEnd = Cursor(0x4F00, 0x7500, 0x9F00);
-constexpr KeySet kCenter = Cursor(0x4C00, 0x8F00, NoKey);
-constexpr KeySet kIns = Cursor(0x5200, 0x9200, 0xA200);
-constexpr KeySet kDel = Cursor(0x5300, 0x9300, 0xA300);
-constexpr KeySet kPgUp = Cursor(0x4900, 0x8400, 0x9900);
-constexpr KeySet kPgDn = Cursor(0x5100, 0x7600, 0xA100);
+constexpr KeySet UpKeys = Cursor(KeyUp, KeyCtrlUp, KeyAltUp);
+constexpr KeySet DownKeys = Cursor(KeyDown, KeyCtrlDown, KeyAltDown);
+constexpr KeySet RightKeys = Cursor(KeyRight, KeyCtrlRight, KeyAltRight);
+constexpr KeySet LeftKeys = Cursor(KeyLeft, KeyCtrlLeft, KeyAltLeft);
+constexpr KeySet HomeKeys = Cursor(KeyHome, KeyCtrlHome, KeyAltHome);
+constexpr KeySet EndKeys = Cursor(KeyEnd, KeyCtrlEnd, KeyAltEnd);
+constexpr KeySet CenterKeys = Cursor(KeyCenter, KeyCtrlCenter, NoKey);
+constexpr KeySet InsKeys = Cursor(KeyIns, KeyCtrlIns, KeyAltIns);
+constexpr KeySet DelKeys = Cursor(KeyDel, KeyCtrlDel, KeyAltDel);
+constexpr KeySet PgUpKeys = Cursor(KeyPgUp, KeyCtrlPgUp, KeyAltPgUp);
+constexpr KeySet PgDnKeys = Cursor(KeyPgDn, KeyCtrlPgDn, KeyAltPgDn);
 
 struct LetterKey {
   char final;
   KeySet keys;
 };
 // CSI and SS3 finals.
-constexpr std::array<LetterKey, 11> kLetterKeys = {{
-    {'A', kUp},
-    {'B', kDown},
-    {'C', kRight},
-    {'D', kLeft},
-    {'H', kHome},
-    {'F', kEnd},
-    {'E', kCenter},
+constexpr std::array<LetterKey, 11> LetterKeys = {{
+    {'A', UpKeys},
+    {'B', DownKeys},
+    {'C', RightKeys},
+    {'D', LeftKeys},
+    {'H', HomeKeys},
+    {'F', EndKeys},
+    {'E', CenterKeys},
     {'P', Fkey(1)},
     {'Q', Fkey(2)},
     {'R', Fkey(3)},
@@ -131,42 +132,42 @@ struct TildeKey {
   int number;
   KeySet keys;
 };
-constexpr std::array<TildeKey, 28> kTildeKeys = {{
-    {1, kHome},         {2, kIns},          {3, kDel},          {4, kEnd},
-    {5, kPgUp},         {6, kPgDn},         {7, kHome},         {8, kEnd},
-    {11, Fkey(1)},      {12, Fkey(2)},      {13, Fkey(3)},      {14, Fkey(4)},
-    {15, Fkey(5)},      {17, Fkey(6)},      {18, Fkey(7)},      {19, Fkey(8)},
-    {20, Fkey(9)},      {21, Fkey(10)},     {23, Fkey(11)},     {24, Fkey(12)},
-    {25, Only(0x5600)}, {26, Only(0x5700)}, {28, Only(0x5800)}, {29, Only(0x5900)},
-    {31, Only(0x5A00)}, {32, Only(0x5B00)}, {33, Only(0x5C00)}, {34, Only(0x5D00)},
+constexpr std::array<TildeKey, 28> TildeKeys = {{
+    {1, HomeKeys},          {2, InsKeys},           {3, DelKeys},           {4, EndKeys},
+    {5, PgUpKeys},          {6, PgDnKeys},          {7, HomeKeys},          {8, EndKeys},
+    {11, Fkey(1)},          {12, Fkey(2)},          {13, Fkey(3)},          {14, Fkey(4)},
+    {15, Fkey(5)},          {17, Fkey(6)},          {18, Fkey(7)},          {19, Fkey(8)},
+    {20, Fkey(9)},          {21, Fkey(10)},         {23, Fkey(11)},         {24, Fkey(12)},
+    {25, Only(KeyShiftF3)}, {26, Only(KeyShiftF4)}, {28, Only(KeyShiftF5)}, {29, Only(KeyShiftF6)},
+    {31, Only(KeyShiftF7)}, {32, Only(KeyShiftF8)}, {33, Only(KeyShiftF9)}, {34, Only(KeyShiftF10)},
 }};
 
 // SS3 keypad keys in application mode.
-constexpr std::array<std::pair<char, KeyCode>, 18> kKeypad = {{
-    {'M', 0x1C0D},
-    {'j', 0x372A},
-    {'k', 0x4E2B},
-    {'l', 0x332C},
-    {'m', 0x4A2D},
-    {'n', 0x532E},
-    {'o', 0x352F},
-    {'p', 0x5230},
-    {'q', 0x4F31},
-    {'r', 0x5032},
-    {'s', 0x5133},
-    {'t', 0x4B34},
-    {'u', 0x4C35},
-    {'v', 0x4D36},
-    {'w', 0x4737},
-    {'x', 0x4838},
-    {'y', 0x4939},
-    {'X', 0x0D3D},
+constexpr std::array<std::pair<char, KeyCode>, 18> KeypadKeys = {{
+    {'M', KeyPadEnter},
+    {'j', KeyPadStar},
+    {'k', KeyPadPlus},
+    {'l', KeyComma},
+    {'m', KeyPadMinus},
+    {'n', KeyPadDot},
+    {'o', KeySlash},
+    {'p', KeyPad0},
+    {'q', KeyPad1},
+    {'r', KeyPad2},
+    {'s', KeyPad3},
+    {'t', KeyPad4},
+    {'u', KeyPad5},
+    {'v', KeyPad6},
+    {'w', KeyPad7},
+    {'x', KeyPad8},
+    {'y', KeyPad9},
+    {'X', KeyEquals},
 }};
 
-constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
+constexpr int ShiftBit = 1, AltBit = 2, CtrlBit = 4;
 
 KeyCode Resolve(const KeySet& k, int mods) {
-  bool shift = mods & kShift, alt = mods & kAlt, ctrl = mods & kCtrl;
+  bool shift = mods & ShiftBit, alt = mods & AltBit, ctrl = mods & CtrlBit;
   if (ctrl && alt) return NoKey;
   if (shift && !k.shiftFolds && (ctrl || alt)) return NoKey;
   if (ctrl) return k.ctrl;
@@ -179,8 +180,8 @@ KeyCode Resolve(const KeySet& k, int mods) {
 int ModsOf(int param) {
   if (param <= 1) return 0;
   int bits = param - 1;
-  int mods = bits & (kShift | kAlt | kCtrl);
-  if (bits & 8) mods |= kAlt;
+  int mods = bits & (ShiftBit | AltBit | CtrlBit);
+  if (bits & 8) mods |= AltBit;
   return mods;
 }
 
@@ -231,7 +232,7 @@ Unit MouseUnit(std::size_t length, std::optional<MouseReport> r) {
   return u;
 }
 
-constexpr std::size_t kMaxSequence = 64;
+constexpr std::size_t MaxSequence = 64;
 
 // A CSI sequence read once into its parts: an optional private prefix, up to
 // four numbers separated by ';' and the final byte. The handlers below take
@@ -248,12 +249,12 @@ struct CsiSequence {
   std::size_t length = 0;  // of the whole unit
 };
 
-// Numbers are read up to kNumberCeiling (larger ones stay at it); a sequence
+// Numbers are read up to NumberCeiling (larger ones stay at it); a sequence
 // with a number past its handler's bound is dropped. The bounds lie far above
 // any key number, modifier or screen position.
-constexpr int kNumberCeiling = 10'000'000;
-constexpr int kMaxKeyNumber = 100'009;
-constexpr int kMaxMouseNumber = 1'000'009;
+constexpr int NumberCeiling = 10'000'000;
+constexpr int MaxKeyNumber = 100'009;
+constexpr int MaxMouseNumber = 1'000'009;
 
 bool NumbersWithin(const CsiSequence& csi, int bound) {
   for (int k = 0; k < csi.count; ++k)
@@ -271,7 +272,7 @@ bool ReadCsi(std::string_view s, std::size_t start, CsiSequence& csi, Unit& unfi
     const auto c = static_cast<std::uint8_t>(s[i]);
     if (c == '$' || c < 0x20 || c > 0x3F) break;  // '$': rxvt's Shift suffix, taken as a final
     ++i;
-    if (i - start > kMaxSequence) {
+    if (i - start > MaxSequence) {
       unfinished = {Unit::TooLong, i, std::nullopt};
       return false;
     }
@@ -298,7 +299,7 @@ bool ReadCsi(std::string_view s, std::size_t start, CsiSequence& csi, Unit& unfi
       ++csi.count;
     } else if (c >= '0' && c <= '9') {
       int& n = csi.numbers[static_cast<std::size_t>(csi.count - 1)];
-      n = std::min(std::max(n, 0) * 10 + (c - '0'), kNumberCeiling);
+      n = std::min(std::max(n, 0) * 10 + (c - '0'), NumberCeiling);
     } else {
       csi.wellFormed = false;
       break;
@@ -310,7 +311,7 @@ bool ReadCsi(std::string_view s, std::size_t start, CsiSequence& csi, Unit& unfi
 // SGR mouse report: CSI < b ; x ; y M (press or motion) or m (release).
 Unit CsiSgrMouse(const CsiSequence& csi) {
   if (csi.count != 3 || (csi.final != 'M' && csi.final != 'm') ||
-      !NumbersWithin(csi, kMaxMouseNumber))
+      !NumbersWithin(csi, MaxMouseNumber))
     return Dropped(csi.length);
   const auto number = [&csi](std::size_t k) { return std::max(csi.numbers[k], 0); };
   return MouseUnit(csi.length, MouseFrom(number(0), number(1), number(2), csi.final == 'm', true));
@@ -318,7 +319,7 @@ Unit CsiSgrMouse(const CsiSequence& csi) {
 
 // The key with the sequence's first number in the tilde table.
 Unit NumberedKey(const CsiSequence& csi, int mods) {
-  for (const auto& t : kTildeKeys)
+  for (const auto& t : TildeKeys)
     if (t.number == csi.numbers[0]) return DoneKey(csi.length, Resolve(t.keys, mods));
   return Dropped(csi.length);
 }
@@ -334,20 +335,20 @@ Unit CsiTildeKey(const CsiSequence& csi, int extraMods) {
 // of the CSI n ~ key.
 Unit CsiRxvtSuffixKey(const CsiSequence& csi, int extraMods) {
   if (csi.count != 1) return Dropped(csi.length);
-  const int mods = csi.final == '$' ? kShift : csi.final == '^' ? kCtrl : kCtrl | kShift;
+  const int mods = csi.final == '$' ? ShiftBit : csi.final == '^' ? CtrlBit : CtrlBit | ShiftBit;
   return NumberedKey(csi, mods | extraMods);
 }
 
 // rxvt's Shift+cursor keys: CSI a/b/c/d, without parameters.
 Unit CsiRxvtShiftCursor(const CsiSequence& csi, int extraMods) {
   if (csi.count != 0) return Dropped(csi.length);
-  const KeySet* k[] = {&kUp, &kDown, &kRight, &kLeft};
-  return DoneKey(csi.length, Resolve(*k[csi.final - 'a'], kShift | extraMods));
+  const KeySet* k[] = {&UpKeys, &DownKeys, &RightKeys, &LeftKeys};
+  return DoneKey(csi.length, Resolve(*k[csi.final - 'a'], ShiftBit | extraMods));
 }
 
 // CSI A..S (cursor, Home, End, F1..F4), plain or as CSI 1 ; m A.
 Unit CsiLetterKey(const CsiSequence& csi, int extraMods) {
-  for (const auto& l : kLetterKeys) {
+  for (const auto& l : LetterKeys) {
     if (l.final != csi.final) continue;
     if (csi.count > 2 || (csi.count >= 1 && csi.numbers[0] > 1)) return Dropped(csi.length);
     const int mods = csi.count == 2 ? ModsOf(csi.numbers[1]) : 0;
@@ -373,17 +374,17 @@ Unit ParseCsi(std::string_view s, std::size_t start, bool alt) {
     if (s.size() < i + 2) return {};
     char c = s[i + 1];
     if (c >= 'A' && c <= 'E') {
-      KeyCode k = Resolve(Fkey(c - 'A' + 1), alt ? kAlt : 0);
+      KeyCode k = Resolve(Fkey(c - 'A' + 1), alt ? AltBit : 0);
       return DoneKey(i + 2, k);
     }
-    return Dropped(c == kEsc ? i + 1 : i + 2);
+    return Dropped(c == EscByte ? i + 1 : i + 2);
   }
   CsiSequence csi;
   if (Unit unfinished; !ReadCsi(s, start, csi, unfinished)) return unfinished;
   if (!csi.wellFormed) return Dropped(csi.length);
   if (csi.prefix == '<') return CsiSgrMouse(csi);
-  if (csi.prefix != 0 || !NumbersWithin(csi, kMaxKeyNumber)) return Dropped(csi.length);
-  const int extra = alt ? kAlt : 0;
+  if (csi.prefix != 0 || !NumbersWithin(csi, MaxKeyNumber)) return Dropped(csi.length);
+  const int extra = alt ? AltBit : 0;
   switch (csi.final) {
     case '~':
       return CsiTildeKey(csi, extra);
@@ -418,15 +419,15 @@ Unit ParseSs3(std::string_view s, std::size_t start, bool alt) {
   if (static_cast<std::uint8_t>(final) < 0x40 || static_cast<std::uint8_t>(final) > 0x7E) {
     return Dropped(i);
   }
-  int mods = ModsOf(mod) | (alt ? kAlt : 0);
+  int mods = ModsOf(mod) | (alt ? AltBit : 0);
   if (final >= 'a' && final <= 'd') {
-    const KeySet* k[] = {&kUp, &kDown, &kRight, &kLeft};
-    return DoneKey(length, Resolve(*k[final - 'a'], kCtrl | mods));
+    const KeySet* k[] = {&UpKeys, &DownKeys, &RightKeys, &LeftKeys};
+    return DoneKey(length, Resolve(*k[final - 'a'], CtrlBit | mods));
   }
-  for (const auto& l : kLetterKeys) {
+  for (const auto& l : LetterKeys) {
     if (l.final == final) return DoneKey(length, Resolve(l.keys, mods));
   }
-  for (const auto& [c, key] : kKeypad) {
+  for (const auto& [c, key] : KeypadKeys) {
     if (c == final) return DoneKey(length, mods == 0 ? key : NoKey);
   }
   return Dropped(length);
@@ -462,7 +463,7 @@ Unit ParseUtf8(std::string_view s) {
 
 Unit ParseUnit(std::string_view s) {
   auto b = static_cast<std::uint8_t>(s[0]);
-  if (b != kEsc) {
+  if (b != EscByte) {
     if (b < 0x80) return DoneKey(1, SingleByteKey(b));
     return ParseUtf8(s);
   }
@@ -470,7 +471,7 @@ Unit ParseUnit(std::string_view s) {
   char c = s[1];
   if (c == '[') return ParseCsi(s, 2, false);
   if (c == 'O') return ParseSs3(s, 2, false);
-  if (c == kEsc) {
+  if (c == EscByte) {
     if (s.size() < 3) return {};
     if (s[2] == '[' || s[2] == 'O') {
       if (s.size() < 4) return {};
@@ -489,24 +490,24 @@ Unit ParseUnit(std::string_view s) {
 KeyCode SingleByteKey(std::uint8_t b) {
   switch (b) {
     case 0x00:
-      return 0x0300;
+      return KeyCtrlAt;
     case 0x08:
     case 0x7F:
-      return 0x0E08;
+      return KeyBackspace;
     case 0x09:
-      return 0x0F09;
+      return KeyTab;
     case 0x0A:
-      return 0x240A;
+      return KeyCtrlJ;
     case 0x0D:
-      return 0x1C0D;
+      return KeyEnter;
     case 0x1C:
-      return 0x2B1C;
+      return KeyCtrlBackslash;
     case 0x1D:
-      return 0x1B1D;
+      return KeyCtrlRightBracket;
     case 0x1E:
-      return 0x071E;
+      return KeyCtrlCaret;
     case 0x1F:
-      return 0x0C1F;
+      return KeyCtrlUnderscore;
     default:
       break;
   }
@@ -520,13 +521,13 @@ KeyCode AltByteKey(std::uint8_t b) {
   switch (b) {
     case 0x08:
     case 0x7F:
-      return 0x0E00;
+      return KeyAltBackspace;
     case 0x0D:
-      return 0x1C00;
+      return KeyAltEnter;
     case 0x09:
-      return 0xA500;
+      return KeyAltTab;
     case ' ':
-      return 0x3920;
+      return KeySpace;
     default:
       break;
   }
@@ -561,7 +562,7 @@ void KeyDecoder::Expire(std::vector<DecodedInput>& out) {
   discarding_ = false;
   auto key = [&out](KeyCode k) { out.push_back(DecodedInput{false, k, {}}); };
   while (!pending_.empty()) {
-    if (pending_.size() >= 2 && pending_[0] == kEsc && pending_[1] == kEsc) {
+    if (pending_.size() >= 2 && pending_[0] == EscByte && pending_[1] == EscByte) {
       key(KeyEsc);
       pending_.erase(0, 1);
       continue;
@@ -569,9 +570,9 @@ void KeyDecoder::Expire(std::vector<DecodedInput>& out) {
     if (pending_ == "\x1b") {
       key(KeyEsc);
     } else if (pending_ == "\x1b[") {
-      key(0x1A00);
+      key(KeyAltLeftBracket);
     } else if (pending_ == "\x1bO") {
-      key(0x1800);
+      key(KeyAltO);
     }
     pending_.clear();
   }
@@ -591,12 +592,11 @@ bool IsDecodedKey(KeyCode key) {
       add(AltByteKey(static_cast<std::uint8_t>(b)));
     }
     for (int b = 0x80; b < 0x100; ++b) add(static_cast<KeyCode>(b));
-    for (const auto& l : kLetterKeys) addSet(l.keys);
-    for (const auto& tk : kTildeKeys) addSet(tk.keys);
+    for (const auto& l : LetterKeys) addSet(l.keys);
+    for (const auto& tk : TildeKeys) addSet(tk.keys);
     for (int n = 1; n <= 12; ++n) addSet(Fkey(n));
-    for (const auto& kp : kKeypad) add(kp.second);
-    for (KeyCode k : {KeyEsc, KeyShiftTab, KeyUp, KeyDown, static_cast<KeyCode>(0x1A00),
-                      static_cast<KeyCode>(0x1800)}) {
+    for (const auto& kp : KeypadKeys) add(kp.second);
+    for (KeyCode k : {KeyEsc, KeyShiftTab, KeyUp, KeyDown, KeyAltLeftBracket, KeyAltO}) {
       add(k);
     }
     return t;

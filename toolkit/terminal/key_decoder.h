@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/key_codes.h"
 
 // How long a lone ESC waits for the rest of a sequence unless ESCDELAY says
 // otherwise: the figure terminal editors use, long enough that an arrow key

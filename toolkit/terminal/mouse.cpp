@@ -6,9 +6,6 @@
 #include "toolkit/terminal/input.h"
 
 bool MousePresent = false;
-int MouseRow = 1;
-int MouseColumn = 1;
-int MouseRepeatTicks = 1;
 
 namespace {
 bool visible = false;

@@ -6,19 +6,10 @@
 
 #include <cstdint>
 
-#include "toolkit/terminal/keyboard.h"
-
-inline constexpr KeyCode MouseLeftKey = 0xEF00;
-inline constexpr KeyCode MouseRightKey = 0xEE00;
-inline constexpr KeyCode MouseBothKey = 0xED00;
-inline constexpr KeyCode MouseMiddleKey = 0xEC00;
-inline constexpr KeyCode MouseEventKey = 0xE800;
-inline constexpr KeyCode MouseRepeatKey = 0xE700;
+#include "toolkit/terminal/key_codes.h"
+#include "toolkit/terminal/mouse_state.h"
 
 extern bool MousePresent;
-extern int MouseRow;     // 1-based, on the screen
-extern int MouseColumn;  // 1-based, on the 80-column screen
-extern int MouseRepeatTicks;
 
 void MouseOn();
 void MouseOff();

@@ -39,34 +39,34 @@ namespace {
 struct Rgb {
   int r, g, b;
 };
-constexpr std::array<Rgb, 16> kVga = {{{0x00, 0x00, 0x00},
-                                       {0x00, 0x00, 0xAA},
-                                       {0x00, 0xAA, 0x00},
-                                       {0x00, 0xAA, 0xAA},
-                                       {0xAA, 0x00, 0x00},
-                                       {0xAA, 0x00, 0xAA},
-                                       {0xAA, 0x55, 0x00},
-                                       {0xAA, 0xAA, 0xAA},
-                                       {0x55, 0x55, 0x55},
-                                       {0x55, 0x55, 0xFF},
-                                       {0x55, 0xFF, 0x55},
-                                       {0x55, 0xFF, 0xFF},
-                                       {0xFF, 0x55, 0x55},
-                                       {0xFF, 0x55, 0xFF},
-                                       {0xFF, 0xFF, 0x55},
-                                       {0xFF, 0xFF, 0xFF}}};
+constexpr std::array<Rgb, 16> VgaPalette = {{{0x00, 0x00, 0x00},
+                                             {0x00, 0x00, 0xAA},
+                                             {0x00, 0xAA, 0x00},
+                                             {0x00, 0xAA, 0xAA},
+                                             {0xAA, 0x00, 0x00},
+                                             {0xAA, 0x00, 0xAA},
+                                             {0xAA, 0x55, 0x00},
+                                             {0xAA, 0xAA, 0xAA},
+                                             {0x55, 0x55, 0x55},
+                                             {0x55, 0x55, 0xFF},
+                                             {0x55, 0xFF, 0x55},
+                                             {0x55, 0xFF, 0xFF},
+                                             {0xFF, 0x55, 0x55},
+                                             {0xFF, 0x55, 0xFF},
+                                             {0xFF, 0xFF, 0x55},
+                                             {0xFF, 0xFF, 0xFF}}};
 
 // PC colour order to ANSI order.
-constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> AnsiOrder = {0, 4, 2, 6, 1, 5, 3, 7};
 
 Rgb Xterm256(int i) {
   if (i >= 232) {
     int v = 8 + 10 * (i - 232);
     return {v, v, v};
   }
-  static constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};
+  static constexpr int Levels[] = {0, 95, 135, 175, 215, 255};
   i -= 16;
-  return {kLevels[i / 36], kLevels[(i / 6) % 6], kLevels[i % 6]};
+  return {Levels[i / 36], Levels[(i / 6) % 6], Levels[i % 6]};
 }
 
 int Nearest256(int pc) {
@@ -76,7 +76,7 @@ int Nearest256(int pc) {
       int best = 16, bestD = INT_MAX;
       for (int i = 16; i < 256; ++i) {
         Rgb x = Xterm256(i);
-        int dr = x.r - kVga[c].r, dg = x.g - kVga[c].g, db = x.b - kVga[c].b;
+        int dr = x.r - VgaPalette[c].r, dg = x.g - VgaPalette[c].g, db = x.b - VgaPalette[c].b;
         int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
         if (d < bestD) {
           bestD = d;
@@ -93,7 +93,7 @@ int Nearest256(int pc) {
 void AppendColor(std::string& out, int pc, bool background, ColorDepth depth) {
   switch (depth) {
     case ColorDepth::True24: {
-      const Rgb& c = kVga[pc];
+      const Rgb& c = VgaPalette[pc];
       out += background ? ";48;2;" : ";38;2;";
       out += std::to_string(c.r) + ';' + std::to_string(c.g) + ';' + std::to_string(c.b);
       break;
@@ -105,7 +105,7 @@ void AppendColor(std::string& out, int pc, bool background, ColorDepth depth) {
     default: {
       int base = (pc < 8 ? 30 : 90) + (background ? 10 : 0);
       out += ';';
-      out += std::to_string(base + kAnsi[pc & 7]);
+      out += std::to_string(base + AnsiOrder[pc & 7]);
       break;
     }
   }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "toolkit/host/terminal.h"
-#include "toolkit/terminal/screen.h"
+#include "toolkit/terminal/cell.h"
 
 struct ScreenView {
   const Cell* cells = nullptr;  // rows x columns, row by row

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
 
 namespace {

@@ -6,15 +6,15 @@
 namespace {
 
 // The letters a..z.
-constexpr std::array<std::uint8_t, 26> kLetterScan = {
+constexpr std::array<std::uint8_t, 26> LetterScan = {
     0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 }  // namespace
 
 std::uint8_t ScanCodeOf(std::uint8_t c) {
-  if (c >= 'a' && c <= 'z') return kLetterScan[c - 'a'];
-  if (c >= 'A' && c <= 'Z') return kLetterScan[c - 'A'];
+  if (c >= 'a' && c <= 'z') return LetterScan[c - 'a'];
+  if (c >= 'A' && c <= 'Z') return LetterScan[c - 'A'];
   if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(c - '1' + 2);
   switch (c) {
     case '0':

@@ -28,9 +28,9 @@
 #include "toolkit/host/standard_streams.h"
 #include "toolkit/host/terminal.h"
 #include "toolkit/host/video.h"
+#include "toolkit/terminal/bell.h"
 #include "toolkit/terminal/presenter.h"
 #include "toolkit/terminal/screen_session.h"
-#include "toolkit/terminal/timer.h"
 
 int ScreenColumns = 80;
 int ScreenRows = 25;
@@ -63,14 +63,14 @@ ScreenState& TheScreen() {
 void (*handBackHook)() = nullptr;
 void (*resizedHook)() = nullptr;
 
-constexpr int kColumns = 80;
+constexpr int GridColumns = 80;
 
 bool Inside(int row, int column) {
-  return row >= 1 && row <= TheScreen().rows && column >= 1 && column <= kColumns;
+  return row >= 1 && row <= TheScreen().rows && column >= 1 && column <= GridColumns;
 }
 
 Cell& At(int row, int column) {
-  return TheScreen().cells[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+  return TheScreen().cells[static_cast<std::size_t>((row - 1) * GridColumns + (column - 1))];
 }
 
 void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
@@ -80,16 +80,16 @@ void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
 void ResizeGrid(int rows) {
   ScreenState& s = TheScreen();
   rows = std::clamp(rows, 1, 255);
-  std::vector<Cell> cells(static_cast<std::size_t>(rows * kColumns));
+  std::vector<Cell> cells(static_cast<std::size_t>(rows * GridColumns));
   int keep = std::min(rows, s.rows);
-  std::copy(s.cells.begin(), s.cells.begin() + keep * kColumns, cells.begin());
+  std::copy(s.cells.begin(), s.cells.begin() + keep * GridColumns, cells.begin());
   s.cells = std::move(cells);
   s.rows = rows;
   ScreenRows = rows;
-  ScreenColumns = kColumns;
+  ScreenColumns = GridColumns;
   s.winX1 = 1;
   s.winY1 = 1;
-  s.winX2 = kColumns;
+  s.winX2 = GridColumns;
   s.winY2 = rows;
   s.cursorRow = std::min(s.cursorRow, rows);
   s.presenter.Invalidate();
@@ -126,8 +126,8 @@ void ScrollWindowUp() {
 }
 
 void Brightness(std::uint8_t pc, int& value) {
-  static constexpr int kLum[16] = {0, 1, 4, 5, 2, 3, 4, 8, 6, 9, 12, 13, 10, 11, 14, 15};
-  value = kLum[pc & 0x0F];
+  static constexpr int Luminance[16] = {0, 1, 4, 5, 2, 3, 4, 8, 6, 9, 12, 13, 10, 11, 14, 15};
+  value = Luminance[pc & 0x0F];
 }
 
 }  // namespace
@@ -182,8 +182,8 @@ void SetColorPair(std::uint8_t colour, std::uint8_t mono, ColorPair& pair) {
 
 void SetTextWindow(int x1, int y1, int x2, int y2) {
   ScreenState& s = TheScreen();
-  x1 = std::clamp(x1, 1, kColumns);
-  x2 = std::clamp(x2, x1, kColumns);
+  x1 = std::clamp(x1, 1, GridColumns);
+  x2 = std::clamp(x2, x1, GridColumns);
   y1 = std::clamp(y1, 1, s.rows);
   y2 = std::clamp(y2, y1, s.rows);
   s.winX1 = x1;
@@ -211,7 +211,7 @@ void ScrollArea(int x1, int y1, int x2, int y2, int lines, bool up, int fill) {
   ScreenState& s = TheScreen();
   x1 = std::max(x1, 1);
   y1 = std::max(y1, 1);
-  x2 = std::min(x2, kColumns);
+  x2 = std::min(x2, GridColumns);
   y2 = std::min(y2, s.rows);
   if (x1 > x2 || y1 > y2 || lines < 0) return;
   int height = y2 - y1 + 1;
@@ -327,7 +327,7 @@ void WriteText(std::string_view text) {
         out += '\b';
         continue;
       case 0x07:
-        if (!pass) ErrorBeep();
+        if (!pass) RingBell();
         out += '\a';
         continue;
       default:
@@ -366,8 +366,8 @@ void SetCell(int row, int column, Cell cell) {
 std::string ScreenRowText(int row) {
   std::string text;
   if (row < 1 || row > TheScreen().rows) return text;
-  text.reserve(kColumns);
-  for (int c = 1; c <= kColumns; ++c) text += static_cast<char>(At(row, c).ch);
+  text.reserve(GridColumns);
+  for (int c = 1; c <= GridColumns; ++c) text += static_cast<char>(At(row, c).ch);
   return text;
 }
 
@@ -378,7 +378,7 @@ void PresentScreen() {
   ScreenView view;
   view.cells = s.cells.data();
   view.rows = s.rows;
-  view.columns = kColumns;
+  view.columns = GridColumns;
   view.cursorVisible = s.cursorVisible;
   view.cursorRow = s.cursorRow;
   view.cursorColumn = s.cursorColumn;
@@ -414,7 +414,7 @@ void ResetScreen() {
   s.blinking = false;
   s.cursorVisible = false;
   s.rows = 25;
-  s.cells.assign(25 * kColumns, Cell{});
+  s.cells.assign(25 * GridColumns, Cell{});
   ResizeGrid(25);
   s.cursorRow = 1;
   s.cursorColumn = 1;

@@ -10,11 +10,7 @@
 #include <string>
 #include <string_view>
 
-struct Cell {
-  std::uint8_t ch = ' ';
-  std::uint8_t attr = 0x07;
-  bool operator==(const Cell&) const = default;
-};
+#include "toolkit/terminal/cell.h"
 
 enum class AdapterType : std::uint8_t { Mono, Cga, Ega, Vga };
 

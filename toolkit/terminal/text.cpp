@@ -16,14 +16,14 @@
 
 namespace {
 
-constexpr std::array<std::uint8_t, 38> kDefaultCaseMap = {
+constexpr std::array<std::uint8_t, 38> DefaultCaseMap = {
     0x80, 0x9A, 0x45, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45,  // 0x80..0x89
     0x45, 0x49, 0x49, 0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F,  // 0x8A..0x93
     0x99, 0x4F, 0x55, 0x55, 0x59, 0x99, 0x9A, 0x9B, 0x9C, 0x9D,  // 0x94..0x9D
     0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,              // 0x9E..0xA5
 };
 
-std::array<std::uint8_t, 38> caseMap = kDefaultCaseMap;
+std::array<std::uint8_t, 38> caseMap = DefaultCaseMap;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void SetCaseMapEntry(std::uint8_t from, std::uint8_t to) {
 }
 
 void ResetCaseMap() {
-  caseMap = kDefaultCaseMap;
+  caseMap = DefaultCaseMap;
 }
 
 PString LongToText(std::int64_t n) {
@@ -130,8 +130,8 @@ bool TextToLong64(std::string_view text, std::int64_t& n) {
 }
 
 PString LongToHex(std::uint32_t n) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
+  static constexpr char Digits[] = "0123456789ABCDEF";
   PString out(8, '0');
-  for (int i = 7; i >= 0; --i, n >>= 4) out[static_cast<std::size_t>(i)] = kDigits[n & 0xF];
+  for (int i = 7; i >= 0; --i, n >>= 4) out[static_cast<std::size_t>(i)] = Digits[n & 0xF];
   return out;
 }

@@ -2,7 +2,7 @@
 #include "toolkit/terminal/timer.h"
 
 #include "toolkit/host/dos_clock.h"
-#include "toolkit/host/terminal.h"
+#include "toolkit/terminal/bell.h"
 #include "toolkit/terminal/screen.h"
 
 void PauseMs(int ms) {
@@ -11,6 +11,5 @@ void PauseMs(int ms) {
 }
 
 void ErrorBeep() {
-  Terminal& t = CurrentTerminal();
-  if (t.Started()) t.Write("\a");
+  RingBell();
 }

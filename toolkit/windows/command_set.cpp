@@ -91,10 +91,10 @@ void CommandSet::SetPointerShapes(std::uint16_t normal, std::uint16_t move, std:
 }
 
 std::uint16_t CommandSet::PointerShape(PointerKind kind) const {
-  static constexpr std::uint16_t defaults[3] = {DefaultNormalPointer, DefaultMovePointer,
-                                                DefaultResizePointer};
+  static constexpr std::uint16_t DefaultShapes[3] = {DefaultNormalPointer, DefaultMovePointer,
+                                                     DefaultResizePointer};
   const int i = static_cast<int>(kind);
-  return state_ ? state_->pointers[i] : defaults[i];
+  return state_ ? state_->pointers[i] : DefaultShapes[i];
 }
 
 void CommandSet::ShowPointer(PointerKind kind) const {

@@ -142,47 +142,47 @@ void FillDialogTable(KeyTable& t) {
       {KeyCtrlBreak, CmdQuit},
       {MouseRightKey, CmdQuit},
       {MouseLeftKey, CmdMouseSelect},
-      {Ch(0x12), CmdRestore},
+      {KeyCtrlR, CmdRestore},
       {KeyHome, CmdLeftEdge},
       {KeyEnd, CmdRightEdge},
       {KeyLeft, CmdLeft},
-      {Ch(0x13), CmdLeft},
+      {KeyCtrlS, CmdLeft},
       {KeyRight, CmdRight},
-      {Ch(0x04), CmdRight},
+      {KeyCtrlD, CmdRight},
       {KeyUp, CmdLineUp},
-      {Ch(0x05), CmdLineUp},
+      {KeyCtrlE, CmdLineUp},
       {KeyDown, CmdLineDown},
-      {Ch(0x18), CmdLineDown},
+      {KeyCtrlX, CmdLineDown},
       {KeyCtrlLeft, CmdLeft10},
-      {Ch(0x01), CmdLeft10},
+      {KeyCtrlA, CmdLeft10},
       {KeyCtrlRight, CmdRight10},
-      {Ch(0x06), CmdRight10},
+      {KeyCtrlF, CmdRight10},
       {KeyPgUp, CmdPageUp},
       {KeyPgDn, CmdPageDown},
       {KeyBackspace, CmdDeleteLeft},
-      {0x0E7F, CmdDeleteLeft},
+      {KeyCtrlBackspace, CmdDeleteLeft},
       {KeyDel, CmdDeleteChar},
-      {Ch(0x07), CmdDeleteChar},
+      {KeyCtrlG, CmdDeleteChar},
       {KeyCtrlEnd, CmdDeleteToEnd},
       {KeyCtrlHome, CmdDeleteToStart},
-      {Ch(0x19), CmdDeleteLine},
-      {Ch(0x14), CmdDeleteWord},
+      {KeyCtrlY, CmdDeleteLine},
+      {KeyCtrlT, CmdDeleteWord},
       {KeyIns, CmdInsertToggle},
-      {Ch(0x16), CmdInsertToggle},
+      {KeyCtrlV, CmdInsertToggle},
       {KeyF1, CmdHelp},
       {MouseBothKey, CmdHelp},
       {KeyTab, CmdNextField},
       {KeyShiftTab, CmdPrevField},
       {KeySpace, CmdToggle},
       {Ch('+'), CmdToggle},
-      {Ch(0x10), CmdCtrlChar},
+      {KeyCtrlP, CmdCtrlChar},
   };
   for (const One& o : ones) t.Bind(o.command, 1, o.key);
   // The Ctrl-Q pairs.
-  t.Bind(CmdRestore, 2, Ch(0x11), Ch(0x0C));
-  t.Bind(CmdLeftEdge, 2, Ch(0x11), Ch(0x13));
-  t.Bind(CmdRightEdge, 2, Ch(0x11), Ch(0x04));
-  t.Bind(CmdDeleteToEnd, 2, Ch(0x11), Ch(0x19));
+  t.Bind(CmdRestore, 2, KeyCtrlQ, KeyCtrlL);
+  t.Bind(CmdLeftEdge, 2, KeyCtrlQ, KeyCtrlS);
+  t.Bind(CmdRightEdge, 2, KeyCtrlQ, KeyCtrlD);
+  t.Bind(CmdDeleteToEnd, 2, KeyCtrlQ, KeyCtrlY);
 }
 
 KeyTable MakeDialogTable() {

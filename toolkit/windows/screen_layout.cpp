@@ -1,15 +1,14 @@
 // Laying the screen out again (see screen_layout.h).
 //
-// Design note: the layers and the windows are copied before they are drawn,
-// as drawing may open and close windows (an error met while drawing may
-// report itself in a box).
+// Design note: the layers are copied before they are drawn, as drawing may
+// open and close windows (an error met while drawing may report itself in a
+// box); so are the windows (window.cpp).
 #include "toolkit/windows/screen_layout.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "toolkit/terminal/screen.h"
-#include "toolkit/windows/window.h"
 
 namespace {
 
@@ -17,6 +16,8 @@ std::vector<BackdropLayer*>& Layers() {
   static std::vector<BackdropLayer*> layers;
   return layers;
 }
+
+void (*windowsLayOut)() = nullptr;
 
 }  // namespace
 
@@ -34,13 +35,13 @@ void LayOutScreen() {
   const std::vector<BackdropLayer*> layers = Layers();
   for (BackdropLayer* layer : layers)
     if (layer->draw_) layer->draw_();
-  const std::vector<Window*> windows = ShownWindows();
-  for (Window* w : windows) {
-    const auto& now = ShownWindows();
-    if (std::find(now.begin(), now.end(), w) != now.end()) w->FollowScreen();
-  }
+  if (windowsLayOut) windowsLayOut();
 }
 
 void FollowScreenHeight() {
   SetScreenResizedHook(LayOutScreen);
+}
+
+void SetWindowsLayOut(void (*layOut)()) {
+  windowsLayOut = layOut;
 }

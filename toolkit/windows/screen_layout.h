@@ -1,4 +1,5 @@
-// Laying the screen out again when the terminal changes height.
+// Laying the screen out again when the terminal changes height, below the
+// windows.
 //
 // Once the grid has taken the new height (screen.h), everything on it is
 // drawn again from the bottom up: first the backdrop layers in the order
@@ -31,3 +32,7 @@ void LayOutScreen();
 // Makes every later change of the screen's height call LayOutScreen (done
 // by the first window shown and the first layer made).
 void FollowScreenHeight();
+// How LayOutScreen lays the shown windows out again after the layers: the
+// windows install it (window.h) when the first is shown, so this layer
+// below them never calls up into them. nullptr: no windows.
+void SetWindowsLayOut(void (*layOut)());

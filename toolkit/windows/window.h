@@ -30,16 +30,9 @@
 // The toolkit's default, DefaultWindowOptions (0x0506), is framed and not
 // cleared.
 //
-// Headers are texts on the frame lines, numbered in the order they are added:
-// at a corner plus an offset (the text starts `offset` columns right of a left
-// corner, ends `offset` columns left of a right corner) or centred (moved by
-// the offset), each with its own attribute pair. A header never covers a
-// corner.
-//
-// Hot spots carry codes: 7 move (dragging moves the window), 8 resize
-// (dragging moves the bottom-right corner), 10 close, 11 zoom (a click
-// switches between the window's size and its move limits), and any codes the
-// programs choose. The first spot added that holds a cell wins there.
+// Headers are texts on the frame lines (window_frame.h). Hot spots carry
+// codes: those of SpotCode (window_hot_spots.h) and any codes the programs
+// choose. The first spot added that holds a cell wins there.
 //
 // The current window is the one drawn last that is still shown (the top of
 // the stack of shown windows); erasing a window makes the one below current.
@@ -55,9 +48,16 @@
 // parent, saves no screen of its own and its hot spots count as the
 // parent's (they are looked at first): a frameless scroll bar inside a
 // window, for example.
+//
+// Each concept of a window is a part of its own that the window holds, with
+// its header: window_frame (the frame lines and the headers on them),
+// window_hot_spots, window_save_under (the screen saved under the window and
+// the growing effect), window_shadow, window_scroll_bars (the bars on its
+// lines). window_move.cpp moves, zooms and drags the window and follows the
+// screen's height; window.cpp holds its life, the stack of shown windows,
+// drawing, erasing and sub-windows.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -66,17 +66,12 @@
 #include "toolkit/host/pstring.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/windows/color_set.h"
+#include "toolkit/windows/rect.h"
 #include "toolkit/windows/scroll_bar.h"
-
-struct Rect {
-  int left = 1, top = 1, right = 1, bottom = 1;  // columns left..right, rows top..bottom
-  int Width() const { return right - left + 1; }
-  int Height() const { return bottom - top + 1; }
-  bool Contains(int row, int column) const {
-    return row >= top && row <= bottom && column >= left && column <= right;
-  }
-  bool operator==(const Rect&) const = default;
-};
+#include "toolkit/windows/window_frame.h"
+#include "toolkit/windows/window_hot_spots.h"
+#include "toolkit/windows/window_save_under.h"
+#include "toolkit/windows/window_scroll_bars.h"
 
 namespace WindowOption {
 inline constexpr std::uint32_t ClearInside = 0x0001;
@@ -85,43 +80,6 @@ inline constexpr std::uint32_t Explode = 0x0010;
 inline constexpr std::uint32_t FrameClicksEnd = 0x0200;
 }  // namespace WindowOption
 inline constexpr std::uint32_t DefaultWindowOptions = 0x0506;
-
-// Frame characters: top-left, bottom-left, top-right, bottom-right, top,
-// bottom, left, right.
-using FrameChars = std::array<std::uint8_t, 8>;
-inline constexpr FrameChars BorderedFrame{0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3};
-inline constexpr FrameChars DoubleFrame{0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA};
-inline constexpr FrameChars SingleFrame{0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3};
-
-enum class HeaderPos : std::uint8_t {
-  TopLeft,
-  TopCentre,
-  TopRight,
-  BottomLeft,
-  BottomCentre,
-  BottomRight
-};
-
-struct Header {
-  PString text;
-  HeaderPos pos = HeaderPos::TopCentre;
-  int offset = 0;
-  ColorPair attr;
-};
-
-// Hot-spot codes with a meaning for the toolkit.
-namespace SpotCode {
-inline constexpr std::uint8_t Move = 7;
-inline constexpr std::uint8_t Resize = 8;
-inline constexpr std::uint8_t Close = 10;
-inline constexpr std::uint8_t Zoom = 11;
-}  // namespace SpotCode
-
-struct HotSpot {
-  std::uint8_t code = 0;
-  int row1 = 0, column1 = 0, row2 = 0, column2 = 0;  // window coordinates
-  bool wholeTopLine = false;                         // follows the window's width
-};
 
 // The toolkit's construction status: 0 after a window was created, else why
 // the last creation failed.
@@ -179,7 +137,7 @@ class Window {
   int AddTitle(std::string_view text) {
     return AddHeader(text, HeaderPos::TopCentre, 0, colours_[ColorIndex::Header]);
   }
-  int HeaderCount() const { return static_cast<int>(headers_.size()); }
+  int HeaderCount() const { return headers_.Count(); }
   const Header& GetHeader(int index) const;
   // Changing a header of a shown window redraws its frame line.
   void SetHeaderText(int index, std::string_view text);
@@ -204,7 +162,7 @@ class Window {
   // The code at the pointer (MouseRow, MouseColumn); right after the window
   // was dragged by its move or resize spot, 7 or 8 until the next command.
   int HotSpotAtMouse() const;
-  const std::vector<HotSpot>& HotSpots() const { return spots_; }
+  const std::vector<HotSpot>& HotSpots() const { return spots_.All(); }
 
   // Scroll bars on frame lines (or any window line of a frameless window),
   // one of each orientation: on window line `line` (a column for a vertical
@@ -221,7 +179,7 @@ class Window {
                               std::uint8_t backChar) {
     AddScrollBar(Orientation::Horizontal, row, fromColumn, toColumn, sliderChar, backChar);
   }
-  bool HasScrollBar(Orientation orientation) const { return BarOf(orientation).present; }
+  bool HasScrollBar(Orientation orientation) const { return bars_.Has(orientation); }
   bool HasVerticalBar() const { return HasScrollBar(Orientation::Vertical); }
   bool HasHorizontalBar() const { return HasScrollBar(Orientation::Horizontal); }
   // Ranges and values; a shown window redraws its bars.
@@ -305,33 +263,15 @@ class Window {
   void SetLastDrag(int code) const { lastDrag_ = code; }
 
  private:
-  struct Bar {
-    bool present = false;
-    int line = 0, from = 0, to = 0;  // window coordinates
-    std::uint8_t sliderChar = 0, backChar = 0;
-    std::int64_t min = 0, max = 0, value = 0;
-  };
-  const Bar& BarOf(Orientation o) const { return bars_[static_cast<std::size_t>(o)]; }
-  Bar& BarOf(Orientation o) { return bars_[static_cast<std::size_t>(o)]; }
   Rect SavedArea() const;                  // frame plus shadow, cut to the screen
   bool Covers(int row, int column) const;  // frame, inside or shadow
   void Reshape(const Rect& inner);         // erase, move, redraw
   void SaveUnder();
-  void RestoreUnder(bool all);
   void DrawBox(const Rect& outer);  // one stage of the growing effect
-  // The frame lines of the box outer; with clearInside its inside blanked too.
-  void DrawFrameLines(const Rect& outer, bool clearInside);
-  void DrawHeaders(int row);
-  // Where a header's text stands on its frame line (window column, the text
-  // cut to fit); false when nothing of it shows.
-  bool PlaceHeader(const Header& header, PString& text, int& start) const;
-  static bool OnTop(const Header& header);
-  void DrawShadow();
   void Explode(bool grow);
   void Unstack();
   void Stack();
   void Relocate(const Rect& inner);
-  void KeepBarsAtEdges(const Rect& before);
   void FollowHeight();  // the move limits and an anchored bottom
 
   bool init_ = false;
@@ -340,17 +280,15 @@ class Window {
   ColorSet colours_;
   std::uint32_t options_ = 0;
   FrameChars frame_ = BorderedFrame;
-  std::vector<Header> headers_;
-  std::vector<HotSpot> spots_;
+  FrameHeaders headers_;
+  HotSpotList spots_;
   bool shadow_ = false;
-  std::array<Bar, 2> bars_;  // by orientation
+  FrameBars bars_;
   int explodeDelay_ = 0;
   Rect moveLimits_;
   int limitsBottomGap_ = 0;  // last screen row minus the limits' bottom
   int bottomAnchor_ = -1;    // rows between the inner bottom and the last row; -1 none
-  Rect savedArea_;
-  std::vector<Cell> saved_;
-  std::vector<std::uint8_t> savedCovered_;
+  SavedScreen saved_;
   bool quiet_ = false;  // moving: no growing or shrinking effect
   bool zoomed_ = false;
   Rect unzoomed_;

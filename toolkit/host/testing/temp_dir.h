@@ -12,8 +12,10 @@
 
 class TempDir {
  public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
+  TempDir() : TempDir(nullptr) {}
+  // A directory below base; nullptr: below $TMPDIR, else /tmp.
+  explicit TempDir(const char* base) {
+    if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
     std::string tmpl =
         std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/suite-XXXXXX";
     if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;

@@ -25,7 +25,7 @@ void VirtualTerminal::Stop() {
 }
 
 int VirtualTerminal::Read(char* buffer, int capacity, int) {
-  if (input_.empty()) return kReadClosed;
+  if (input_.empty()) return ReadClosed;
   int n =
       static_cast<int>(std::min<std::size_t>(input_.size(), static_cast<std::size_t>(capacity)));
   std::memcpy(buffer, input_.data(), static_cast<std::size_t>(n));

@@ -21,7 +21,7 @@ VirtualScreen::VirtualScreen(int rows, int columns, ColorDepth depth)
   InstallTerminal(terminal_.get());
   terminal_->Start();
   input::Reset();
-  input::SetScript(&script_);
+  input::SetSource(&input_);
   StartScreen();
   LinkScreenAndInput();
   InvalidateScreen();
@@ -34,7 +34,7 @@ VirtualScreen::VirtualScreen(int rows, int columns, ColorDepth depth)
 VirtualScreen::~VirtualScreen() {
   RemoveDeviceWaitKeys();
   UnlinkScreenAndInput();
-  input::SetScript(nullptr);
+  input::SetSource(nullptr);
   input::Reset();
   MouseOff();
   MousePresent = false;

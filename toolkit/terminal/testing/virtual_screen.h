@@ -24,6 +24,7 @@
 #include "toolkit/host/testing/virtual_terminal.h"
 #include "toolkit/terminal/input.h"
 #include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/testing/scripted_input.h"
 
 class VirtualScreen {
  public:
@@ -71,7 +72,7 @@ class VirtualScreen {
   void ResizeTerminal(int rows, int columns) { terminal_->Resize(rows, columns); }
 
  private:
-  class Script : public input::Script {
+  class Script : public InputScript {
    public:
     struct Step {
       enum class Kind : std::uint8_t { Key, Bytes, Mouse, Wait, Call } kind;
@@ -95,4 +96,5 @@ class VirtualScreen {
 
   std::unique_ptr<VirtualTerminal> terminal_;
   Script script_;
+  ScriptedInput input_{script_};
 };

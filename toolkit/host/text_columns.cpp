@@ -1,0 +1,151 @@
+// The columns of a row and the cells of a range of them.
+//
+// The counter and the placer give each character the same columns (a wide
+// one 2, a mark that joins a cell 0, a spacing mark 1, anything else 1), so a row's columns
+// count the same wherever they are counted (tab stops, the horizontal offset,
+// End, a hit's place) as where they are drawn; the tests hold them to it.
+//
+// The placer keeps the cells of the cluster being put apart until the next
+// cluster starts, since only then is it known whether an edge cuts it: a
+// cluster wholly inside the range keeps its cells, one that an edge cuts
+// gives way to placeholders in its columns inside the range, and one wholly
+// outside leaves nothing. A combining mark that starts a cluster (at the
+// start of a row, after a tab or after a byte that is not UTF-8) has no
+// character to join: it is drawn on a placeholder of its own, so it never
+// lands on what the terminal shows before it.
+#include "toolkit/host/text_columns.h"
+
+#include <algorithm>
+
+namespace {
+
+// The columns a character adds to the row. A mark that starts a cluster is
+// drawn on a placeholder of its own, a column more.
+int ColumnsOf(CharKind kind, bool startsCluster) {
+  switch (kind) {
+    case CharKind::Wide:
+      return 2;
+    case CharKind::Mark:
+      return startsCluster ? 1 : 0;
+    case CharKind::SpacingMark:
+      return startsCluster ? 2 : 1;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+void ColumnCounter::Put(char32_t cp) {
+  const CharShape shape = ShapeOf(cp);
+  const bool starts = breaks_.BreakBefore(cp, shape);
+  if (starts) clusterColumn_ = column_;
+  column_ += ColumnsOf(shape.kind, starts);
+}
+
+void ColumnCounter::PutByte(std::uint8_t) {
+  breaks_.Reset();
+  clusterColumn_ = column_;
+  ++column_;
+}
+
+void ColumnCounter::Put(Utf8Char c) {
+  if (c.Valid())
+    Put(c.cp);
+  else
+    PutByte(static_cast<std::uint8_t>(c.cp));
+}
+
+void ColumnCounter::PutText(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Char c = DecodeUtf8Char(utf8.substr(i));
+    Put(c);
+    i += c.length;
+  }
+}
+
+void ColumnCounter::SkipTo(std::int64_t column) {
+  breaks_.Reset();
+  column_ = std::max(column_, column);
+  clusterColumn_ = column_;
+}
+
+std::int64_t TextColumns(std::string_view utf8) {
+  ColumnCounter counter;
+  counter.PutText(utf8);
+  return counter.Column();
+}
+
+void RowPlacer::Start(std::int64_t first, int count) {
+  first_ = first;
+  end_ = first + std::max(count, 0);
+  breaks_.Reset();
+  column_ = 0;
+  clusterStart_ = 0;
+  clusterCell_ = 0;
+  clusterMarks_ = 0;
+  cells_.clear();
+  marks_.clear();
+}
+
+void RowPlacer::CutCluster() {
+  const std::int64_t start = clusterStart_, end = column_;
+  cells_.resize(clusterCell_);
+  marks_.resize(clusterMarks_);
+  const auto at = static_cast<std::uint32_t>(marks_.size());
+  for (std::int64_t c = std::max(start, first_); c < std::min(end, end_); ++c)
+    cells_.push_back({static_cast<int>(c - first_), 1, PlaceholderGlyph, at, at});
+}
+
+void RowPlacer::PutOther(char32_t cp, CharKind kind, bool startsCluster) {
+  switch (kind) {
+    case CharKind::Narrow:
+      NewCell(1, cp);
+      break;
+    case CharKind::Wide:
+      NewCell(2, cp);
+      break;
+    case CharKind::Placeholder:
+      NewCell(1, PlaceholderOf(cp));
+      break;
+    case CharKind::Mark:
+      if (startsCluster) NewCell(1, PlaceholderGlyph);
+      AddMark(cp);
+      break;
+    case CharKind::SpacingMark:
+      if (startsCluster) NewCell(1, PlaceholderGlyph);
+      AddMark(cp);
+      ++cells_.back().width;
+      ++column_;
+      break;
+  }
+}
+
+void RowPlacer::PutByte(std::uint8_t byte) {
+  if (Full()) return;
+  breaks_.Reset();
+  EndCluster();
+  if (Full()) return;
+  NewCell(1, GlyphOfByte(byte));
+  EndCluster();
+}
+
+void RowPlacer::PutText(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size() && !Full();) {
+    const Utf8Char c = DecodeUtf8Char(utf8.substr(i));
+    Put(c);
+    i += c.length;
+  }
+}
+
+void RowPlacer::SkipTo(std::int64_t column) {
+  EndCluster();
+  breaks_.Reset();
+  column_ = std::max(column_, column);
+  clusterStart_ = column_;
+}
+
+std::span<const PlacedCell> RowPlacer::Finish() {
+  EndCluster();
+  return cells_;
+}
