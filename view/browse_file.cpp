@@ -89,6 +89,7 @@
 #include "view/file_dialog.h"
 #include "view/goto_dialog.h"
 #include "view/help_screen.h"
+#include "view/process_error.h"
 #include "view/search_dialog.h"
 #include "view/write_confirm.h"
 
@@ -367,12 +368,6 @@ bool AnswerFileNamePrompt(Browser& b, const PromptRequest& request, PString& ans
 
 void ReportBrowseError(int /*sourceCode*/, int& /*code*/, const PString& /*message*/) {
   ShowProcessError();
-}
-
-void ShowProcessError() {
-  MessageBox("An Error occured by excuting Process!", "  ", "Please check entry and retry!", "",
-             ColorKindRed);
-  MouseOn();
 }
 
 BrowseEnd BrowseLoop(Browser& b, const PString& fileName) {

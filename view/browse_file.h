@@ -74,10 +74,9 @@ bool AnswerTextPrompt(Browser& browser, const PromptRequest& request, PString& a
 // F3 and the block's output file: the file dialog, and for an output file
 // that exists the " Caution! " question.
 bool AnswerFileNamePrompt(Browser& browser, const PromptRequest& request, PString& answer);
-// The window's error procedure: one box for every error the engine reports.
+// The window's error procedure: one box (ShowProcessError, process_error.h)
+// for every error the engine reports.
 void ReportBrowseError(int sourceCode, int& code, const PString& message);
-// That box: VIEW's one report of an operation that failed.
-void ShowProcessError();
 
 // The key hints of the key bar, with the switch characters 1 round the key
 // names.
