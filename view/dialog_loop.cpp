@@ -35,7 +35,7 @@ DialogEnd RunDialogLoop(Dialog& dlg, const std::function<CommandCode()>& runOnce
       return DialogEnd::Cancelled;
     if (c == CmdError) {
       const auto& e = arms.errorBox;
-      MessageBox(e[0], e[1], e[2], e[3], ColorKindRed);
+      if (!e[0].empty()) MessageBox(e[0], e[1], e[2], e[3], ColorKindRed);
       return DialogEnd::Failed;
     }
     if (handle(c)) return DialogEnd::Handled;

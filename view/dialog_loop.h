@@ -1,5 +1,5 @@
 // The loop that VIEW's dialogs (the file dialog, the sort-order dialog, the
-// search dialog) run: the dialog runs again and again until a command ends
+// search and the go-to dialog) run: the dialog runs again and again until a command ends
 // it. The commands every dialog treats alike are the loop's own arms: a
 // click on the close box, Esc (CmdQuit) or Cancel, and the toolkit's error,
 // which shows the dialog's error box. Every other command goes to the
@@ -19,14 +19,14 @@ enum class DialogEnd {
   Handled,    // the dialog's handler said it is done
   CloseBox,   // a click on the close box
   Cancelled,  // Esc, the Cancel button (or a cancelling command of the dialog's own)
-  Failed,     // the toolkit's error; the error box was shown
+  Failed,     // the toolkit's error; the error box, where there is one, was shown
 };
 
 struct DialogArms {
   CommandCode cancel = 0;           // the dialog's Cancel button
   CommandCode alsoCancels = 0;      // another command that cancels (0: none)
   bool waitForRelease = false;      // a click on the close box waits for the button's release
-  std::array<PString, 4> errorBox;  // the lines of the box for CmdError (red)
+  std::array<PString, 4> errorBox;  // the lines of the box for CmdError (red); none: no box
 };
 
 // Runs the dialog (runOnce runs it once and gives its ending command) until
