@@ -4,7 +4,12 @@
 // couple of MiB: one read of the clock, the percent once the work has run
 // for half a second (the status hook hears of each change, and only of
 // changes, so the terminal is not flooded), and at most every EscCheckMs a
-// look at the keyboard that leaves every key but Esc queued. Esc abandons
+// look at the keyboard that leaves every key but Esc queued. A walk's
+// percent is its own: when the walk ends it goes (a box that follows, "not
+// found", stands under the notice alone), and a command that walks again
+// (the count, then the steps back over a long last line) shows the next
+// walk's figure only once it passes the highest one shown before, so the
+// figure of one command never falls. Esc abandons
 // the walk with a second private exception, WalkAbandoned, thrown only while
 // an operation that can be abandoned runs (RunAbandonable) and caught by the
 // outermost one. That operation puts the view back as it found it: the line
@@ -14,7 +19,10 @@
 // loop then goes on with the next command, with no message: the view coming
 // back is the answer. The keys typed before the Esc go with it (they were
 // typed at a screen that was busy); the keys of a walk that ends by itself
-// stay for the commands after it, as a keyboard buffer kept them.
+// stay for the commands after it, as a keyboard buffer kept them. The rows
+// come back as the view kept them (its cells, KeepShownRows): drawing them
+// again would walk again (across a long line in the window, say), with a
+// percent of its own and no Esc to stop it.
 //
 // The busy state: BusyState is 0 at the start of every command cycle, 1
 // after the first page read of the cycle and 0xFF once long work has been
@@ -47,6 +55,7 @@ int PercentOf(std::int64_t done, std::int64_t total) {
 void BrowseState::ClearBusy() {
   busyState_ = 0;
   workPercent_ = -1;
+  endedWalksPercent_ = -1;
 }
 
 void BrowseState::SignalWork(bool force) {
@@ -54,6 +63,7 @@ void BrowseState::SignalWork(bool force) {
   if (busyState_ == 1 || force) {
     busyState_ = 0xFF;
     workPercent_ = -1;
+    endedWalksPercent_ = -1;
     workStartMs_ = escCheckMs_ = ClockMs();
     ShowStatus();
   } else {
@@ -65,7 +75,8 @@ void BrowseState::WalkProgress(std::int64_t done, std::int64_t total) {
   if (busyState_ != 0xFF) SignalWork(true);
   const std::int64_t now = ClockMs();
   if (now - workStartMs_ >= WorkPercentDelayMs) {
-    const int percent = PercentOf(done, total);
+    int percent = PercentOf(done, total);
+    if (percent <= endedWalksPercent_) percent = -1;
     if (percent != workPercent_) {
       workPercent_ = percent;
       ShowStatus();
@@ -75,6 +86,13 @@ void BrowseState::WalkProgress(std::int64_t done, std::int64_t total) {
     escCheckMs_ = now;
     if (EscTyped()) throw WalkAbandoned{};
   }
+}
+
+void BrowseState::WalkEnded() {
+  endedWalksPercent_ = std::max(endedWalksPercent_, workPercent_);
+  if (workPercent_ < 0) return;
+  workPercent_ = -1;
+  ShowStatus();
 }
 
 bool BrowseState::RunAbandonable(const std::function<void()>& work) {
@@ -100,8 +118,10 @@ bool BrowseState::RunAbandonable(const std::function<void()>& work) {
 }
 
 BrowseState::ViewState BrowseState::SaveView() const {
-  return {lines_.State(), horizOffset_,  foundPos_,  markers_, blockBegin_,
-          blockEnd_,      blockVisible_, bottomPos_, redraws_};
+  ViewState view{lines_.State(), horizOffset_,  foundPos_,  markers_, blockBegin_,
+                 blockEnd_,      blockVisible_, bottomPos_, redraws_, nullptr};
+  if (redraws_ != 0) view.rows = KeepShownRows();  // once something is shown
+  return view;
 }
 
 void BrowseState::RestoreView(const ViewState& view) {
@@ -113,7 +133,7 @@ void BrowseState::RestoreView(const ViewState& view) {
   blockEnd_ = view.blockEnd;
   blockVisible_ = view.blockVisible;
   bottomPos_ = view.bottomPos;
-  if (redraws_ != view.redraws) RedrawView();
+  if (redraws_ != view.redraws && (!view.rows || !PutBackRows(*view.rows))) RedrawView();
   ClearBusy();
   ShowStatus();
 }

@@ -50,6 +50,7 @@ void BrowseState::InstallFileHooks() {
       [this](const std::uint8_t* buffer, std::uint16_t count) { PageLoaded(buffer, count); });
   lines_.SetWalkProgress(
       [this](std::int64_t done, std::int64_t total) { WalkProgress(done, total); });
+  lines_.SetWalkEnd([this] { WalkEnded(); });
 }
 
 void BrowseState::ClearState() {
@@ -107,8 +108,7 @@ void BrowseState::OpenFile(const PString& name) {
     ReportFailure(result, OpenErrorText());
     return;
   }
-  // The page that the choice reads belongs to the opening, not to a
-  // command's cycle of work.
+  // What the opening read belongs to it, not to a command's cycle of work.
   lines_.SetLineEndRule(lines_.RuleOfFileStart());
   ClearBusy();
   ViewFileOpened();

@@ -24,12 +24,13 @@
 //
 // Long work. The line model's long walks report their progress here: once
 // the work of a command cycle has run for WorkPercentDelayMs, WorkPercent
-// says how far the walk has come and the status is shown at each change. Esc
-// during the walk of an operation that can be abandoned (the move to the
+// says how far the walk has come and the status is shown at each change;
+// the figure goes when the walk ends, and within one command it only grows.
+// Esc during the walk of an operation that can be abandoned (the move to the
 // end, GotoLine, GotoPosition and the slider, the search, the hex and
-// line-end switches) abandons it: the view returns to where it was, and the
-// command loop goes on. Other keys typed meanwhile stay for the commands
-// after it.
+// line-end switches) abandons it: the view returns to where it was, its rows
+// put back as they were shown, and the command loop goes on. Other keys
+// typed meanwhile stay for the commands after it.
 //
 // Host rules: the file name is kept as given (no upper-casing); only regular
 // files are opened; the browsed file is never written (creating it as block
@@ -43,6 +44,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -108,6 +110,12 @@ struct Marker {
 
 enum class BlockMark : std::uint8_t { Begin, End };
 
+// The rows a view shows, as the view keeps them to put them back.
+class ShownRows {
+ public:
+  virtual ~ShownRows() = default;
+};
+
 class BrowseState {
  public:
   BrowseState();
@@ -150,8 +158,11 @@ class BrowseState {
   // Window width in columns, as of the last full redraw.
   int BrowseWidth() const { return lines_.Width(); }
   std::uint8_t BusyState() const { return busyState_; }
-  // How far the long work of this command cycle has come, 0..100, once it
-  // has run for WorkPercentDelayMs; -1 before that and without long work.
+  // How far the long walk of this command cycle has come, 0..100, once the
+  // work has run for WorkPercentDelayMs; -1 before that, without long work
+  // and once the walk has ended. A later walk of the same cycle shows its
+  // figure only once it passes those of the walks before it, so the figure
+  // of one command only grows.
   int WorkPercent() const { return workPercent_; }
   const std::array<Marker, 10>& Markers() const { return markers_; }
   const Marker& BlockBegin() const { return blockBegin_; }
@@ -269,6 +280,11 @@ class BrowseState {
   virtual void ScrollViewIn(int direction, std::int64_t rowPos) = 0;
   // A file was opened: the view takes its size (the scroll ranges).
   virtual void ViewFileOpened() = 0;
+  // The rows as the view shows them now, kept to be put back.
+  virtual std::unique_ptr<ShownRows> KeepShownRows() const = 0;
+  // Puts kept rows back as they were shown; false when they no longer fit
+  // the view (it was resized meanwhile): the state then redraws it.
+  virtual bool PutBackRows(const ShownRows& rows) = 0;
   // Reports an error with the classes of browse_errors.h.
   virtual void ReportFailure(int code, const PString& message) = 0;
   // A fatal error stays reported.
@@ -327,7 +343,7 @@ class BrowseState {
   // that can be abandoned runs, caught by the outermost such operation.
   struct WalkAbandoned {};
   // What an abandoned operation puts back: the line state, the offset, the
-  // marks, and the bottom line and redraw count of the rows on screen.
+  // marks, and the bottom line, the redraw count and the rows on screen.
   struct ViewState {
     LineModel::LineState lines;
     int horizOffset = 0;
@@ -337,12 +353,15 @@ class BrowseState {
     bool blockVisible = false;
     std::int64_t bottomPos = 0;
     std::uint64_t redraws = 0;
+    std::unique_ptr<ShownRows> rows;
   };
 
   void InstallFileHooks();
   void ReadFailed(DosResult code);
   // The line model's progress hook: the percent, and Esc.
   void WalkProgress(std::int64_t done, std::int64_t total);
+  // The line model's end hook: the walk's percent goes.
+  void WalkEnded();
   ViewState SaveView() const;
   void RestoreView(const ViewState& view);
   Marker& MarkOf(BlockMark mark) { return mark == BlockMark::Begin ? blockBegin_ : blockEnd_; }
@@ -361,9 +380,11 @@ class BrowseState {
   Marker blockBegin_{0, 0}, blockEnd_{0, 0};
   std::uint8_t busyState_ = 0;
   bool blockVisible_ = false;
-  // Long work: its percent, when it began, when the keyboard was last
-  // looked at; abandonable operations running; rows drawn.
+  // Long work: its percent and the highest percent of the walks of this
+  // cycle that have ended, when it began, when the keyboard was last looked
+  // at; abandonable operations running; rows drawn.
   int workPercent_ = -1;
+  int endedWalksPercent_ = -1;
   std::int64_t workStartMs_ = 0;
   std::int64_t escCheckMs_ = 0;
   int abandonDepth_ = 0;

@@ -93,6 +93,8 @@ class Browser : public CommandWindow, public BrowseState {
   void RedrawView() override { UpdateContents(); }
   void ScrollViewIn(int direction, std::int64_t rowPos) override;
   void ViewFileOpened() override { SetScrollLimits(); }
+  std::unique_ptr<ShownRows> KeepShownRows() const override;
+  bool PutBackRows(const ShownRows& rows) override;
   void ReportFailure(int code, const PString& message) override { ReportError(code, message); }
   bool HasFailed() const override { return LastError() != 0; }
 

@@ -13,6 +13,8 @@
 // RightEdge, the search's placement, the blanking past the row) takes it
 // from there.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "browser/browser.h"
 #include "browser/line_rows.h"
@@ -88,6 +90,36 @@ void Browser::ScrollViewIn(int direction, std::int64_t rowPos) {
     ScrollAreaUp(Left(), Top(), Right(), Bottom(), 1);
     DrawLine(Bottom(), rowPos);
   }
+}
+
+namespace {
+
+// The window's rows as their cells, row by row.
+struct RowCells final : ShownRows {
+  int width = 0, height = 0;
+  std::vector<Cell> cells;
+};
+
+}  // namespace
+
+std::unique_ptr<ShownRows> Browser::KeepShownRows() const {
+  auto kept = std::make_unique<RowCells>();
+  kept->width = Width();
+  kept->height = Height();
+  for (int row = Top(); row <= Bottom(); ++row)
+    for (int column = Left(); column <= Right(); ++column)
+      kept->cells.push_back(GetCell(row, column));
+  return kept;
+}
+
+bool Browser::PutBackRows(const ShownRows& rows) {
+  const auto& kept = static_cast<const RowCells&>(rows);
+  if (kept.width != Width() || kept.height != Height()) return false;
+  std::size_t i = 0;
+  for (int row = Top(); row <= Bottom(); ++row)
+    for (int column = Left(); column <= Right(); ++column) SetCell(row, column, kept.cells[i++]);
+  UpdateScrollBars();
+  return true;
 }
 
 void Browser::SetScrollLimits() {

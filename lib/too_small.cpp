@@ -1,25 +1,25 @@
 // The too-small box.
 //
-// Design note: the box names the terminal's size as the terminal gives it
-// and the rows the window needs, with 80 columns, as the notice does
-// (too_small_notice.h).
+// Design note: the box names the size the decision took and the rows the
+// window needs, with 80 columns, as the notice does (too_small_notice.h).
+// A terminal made large enough while the box is up lets the window open
+// after Ok: the box is no end of its own.
 #include "lib/too_small.h"
 
 #include "lib/colors.h"
 #include "lib/message_box.h"
-#include "toolkit/host/terminal.h"
 #include "toolkit/terminal/screen.h"
 
 bool TerminalTooSmall(int rowsNeeded) {
-  if (rowsNeeded <= 0 || ScreenRows >= rowsNeeded) return false;
-  const TermSize size = CurrentTerminal().Size();
-  const PString line1 =
-      "The terminal is too small (" + TerminalSizeText(size.columns, size.rows) + ").";
+  if (rowsNeeded <= 0 || PresentScreenRows() >= rowsNeeded) return false;
+  const PString line1 = "The terminal is too small (" + DecidedSizeText() + ").";
   const PString line3 =
       ProgramTitle() + " needs at least " + TerminalSizeText(ScreenColumns, rowsNeeded) + ".";
-  if (ScreenRows >= MessageBoxRows(3))
-    MessageBox(line1, " ", line3, "", ColorKindRed);
-  else
+  if (ScreenRows < MessageBoxRows(3)) {
     NoteTerminalTooSmall(rowsNeeded);
-  return true;
+    return true;
+  }
+  MessageBox(line1, " ", line3, "", ColorKindRed);
+  // The user may have made the terminal large enough while the box was up.
+  return ScreenRows < rowsNeeded;
 }

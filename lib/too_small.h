@@ -8,5 +8,7 @@
 
 // False when the screen has rowsNeeded rows (or rowsNeeded is 0). Else the
 // user is told, in the box or (where the box does not fit) by the notice,
-// and the answer is true: the window is not to be opened.
+// and the answer is true: the window is not to be opened. False after the
+// box too, when the terminal was made tall enough while it was up; the
+// caller then places its window on the screen as it is now.
 bool TerminalTooSmall(int rowsNeeded);

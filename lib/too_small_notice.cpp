@@ -1,10 +1,14 @@
 // The too-small notice.
 //
-// Design note: the notice names the terminal's size as the terminal gives
-// it (the columns too, so a user sees why the screen is cut) and the rows
-// the window needs, with 80 columns: the programs' screen is that wide. It
-// keeps the largest need of the run, so the one line that ends up on
-// standard error names a size on which everything tried would have opened.
+// Design note: the notice names the terminal's size (the columns too, so a
+// user sees why the screen is cut) and the rows the window needs, with 80
+// columns: the programs' screen is that wide. The decision and its message
+// take one size: a resize not yet followed (one that came while the program
+// was busy) is followed before deciding, and the rows named are the
+// screen's rows that were compared, never a later reading that could
+// contradict the decision. The notice keeps the largest need of the run, so
+// the one line that ends up on standard error names a size on which
+// everything tried would have opened.
 #include "lib/too_small_notice.h"
 
 #include "toolkit/host/terminal.h"
@@ -46,10 +50,18 @@ int RowsToFit(const std::function<Rect(int rows)>& place) {
   return 0;
 }
 
+int PresentScreenRows() {
+  FollowTerminalSize();
+  return ScreenRows;
+}
+
+std::string DecidedSizeText() {
+  return TerminalSizeText(CurrentTerminal().Size().columns, ScreenRows);
+}
+
 std::string TooSmallText(int rowsNeeded) {
-  const TermSize size = CurrentTerminal().Size();
-  return "the terminal is too small (" + TerminalSizeText(size.columns, size.rows) + "); " +
-         ProgramTitle() + " needs at least " + TerminalSizeText(ScreenColumns, rowsNeeded);
+  return "the terminal is too small (" + DecidedSizeText() + "); " + ProgramTitle() +
+         " needs at least " + TerminalSizeText(ScreenColumns, rowsNeeded);
 }
 
 void NoteTerminalTooSmall(int rowsNeeded) {

@@ -29,9 +29,18 @@ inline Rect WithFrame(const Rect& inner) {
   return Rect{inner.left - 1, inner.top - 1, inner.right + 1, inner.bottom + 1};
 }
 
+// The screen rows to decide on: a change of the terminal's size that has
+// not been followed yet (it came while the program was busy) is followed
+// first, so the decision and its message take the terminal's size of now.
+int PresentScreenRows();
+
 // "the terminal is too small (80x12); VIEW needs at least 80x22": the
-// terminal's present size and the rows needed.
+// terminal's columns and the screen's rows that were decided on, and the
+// rows needed.
 std::string TooSmallText(int rowsNeeded);
+// The size a decision took, as its messages name it: the terminal's columns
+// and the screen's rows, which the decision compared ("80x12").
+std::string DecidedSizeText();
 // "80x12": columns and rows.
 std::string TerminalSizeText(int columns, int rows);
 

@@ -4,8 +4,11 @@
 #include "lib/message_box.h"
 #include "toolkit/terminal/mouse.h"
 
+PString ProcessErrorText() {
+  return "An Error occured by excuting Process!";
+}
+
 void ShowProcessError() {
-  MessageBox("An Error occured by excuting Process!", "  ", "Please check entry and retry!", "",
-             ColorKindRed);
+  MessageBox(ProcessErrorText(), "  ", "Please check entry and retry!", "", ColorKindRed);
   MouseOn();
 }
