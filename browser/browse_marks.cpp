@@ -24,6 +24,7 @@
 #include "browser/browse_state.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
+#include "toolkit/host/page_aligned.h"
 
 void BrowseState::ResetMarks() {
   markers_.fill(Marker{});
@@ -110,9 +111,10 @@ void BrowseState::WriteBlock(bool toPrinter) {
     ReportFailure(OutputErrorBase + created, OpenErrorText());
     reported = true;
   } else {
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(OutputChunk);
+    const PageAlignedBytes buffer = AllocatePageAligned(OutputChunk);
     const DosResult written =
-        WriteRange(blockBegin_.pos, blockEnd_.pos, out, {buffer.get(), OutputChunk});
+        buffer ? WriteRange(blockBegin_.pos, blockEnd_.pos, out, {buffer.get(), OutputChunk})
+               : DosResult(DosNotEnoughMemory);
     if (written != DosOk) {
       ReportFailure(OutputErrorBase + written, WriteErrorText());
       reported = true;
