@@ -89,27 +89,47 @@ void BrowseState::CloseFile() {
 }
 
 void BrowseState::OpenFile(const PString& name) {
+  StartOpening();
+  if (File().Pages().empty()) {  // not constructed: no page to read into
+    openFailure_ = DosNotEnoughMemory;
+    ReportFailure(DosNotEnoughMemory, OpenErrorText());
+    return;
+  }
+  Opened(lines_.OpenFile(name));
+}
+
+void BrowseState::OpenSource(std::unique_ptr<ByteSource> source) {
+  StartOpening();
+  if (File().Pages().empty()) {
+    openFailure_ = DosNotEnoughMemory;
+    ReportFailure(DosNotEnoughMemory, OpenErrorText());
+    return;
+  }
+  Opened(lines_.OpenSource(std::move(source)));
+}
+
+void BrowseState::StartOpening() {
   CloseFile();
   bottomPos_ = 0;
   horizOffset_ = 0;
   ClearBusy();
   blockVisible_ = false;
   ResetMarks();
-  if (File().Pages().empty()) {  // not constructed: no page to read into
-    ReportFailure(DosNotEnoughMemory, OpenErrorText());
-    return;
-  }
-  const std::int32_t result = lines_.OpenFile(name);
-  if (result == EmptyFileCode) {
-    ReportFailure(EmptyFileCode, EmptyFileText());
-    return;
-  }
+  openFailure_ = DosOk;
+}
+
+// The line model chose the rule and the decoding from the file's start.
+void BrowseState::Opened(const DosResult& result) {
   if (result != DosOk) {
+    openFailure_ = result;
     ReportFailure(result, OpenErrorText());
     return;
   }
+  if (LastPos() < 0) {
+    ReportFailure(EmptyFileCode, EmptyFileText());
+    return;
+  }
   // What the opening read belongs to it, not to a command's cycle of work.
-  lines_.SetLineEndRule(lines_.RuleOfFileStart());
   ClearBusy();
   ViewFileOpened();
 }

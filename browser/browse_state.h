@@ -125,11 +125,16 @@ class BrowseState {
 
   // Closes any open file and opens name for browsing from line 1 with no
   // marks, under the line-end rule that the start of the file asks for, its
-  // text decoded as UTF-8 when its first 64 KiB are UTF-8 text. Success
-  // shows in HasFailed (false = open): a failure is reported with the DOS
-  // code ("Datei kann nicht geöffnet werden") or EmptyFileCode ("Datei ist
-  // leer"), both fatal.
+  // text decoded as UTF-8 when its first 64 KiB are UTF-8 text (one sample
+  // tells both: LineModel::OpenFile). Success shows in HasFailed (false =
+  // open): a failure is reported with the DOS code ("Datei kann nicht
+  // geöffnet werden") or EmptyFileCode ("Datei ist leer"), both fatal.
   void OpenFile(const PString& name);
+  // The same for any byte source (tests, spooled input).
+  void OpenSource(std::unique_ptr<ByteSource> source);
+  // Why the last open failed, with its errno and name (DosOk when it did
+  // not, or when the file was empty).
+  const DosResult& OpenFailure() const { return openFailure_; }
   void CloseFile();
   // The name under which the file was opened, as given.
   const std::string& FileName() const { return lines_.File().FileName(); }
@@ -357,6 +362,9 @@ class BrowseState {
   };
 
   void InstallFileHooks();
+  // The state before an open, and after it from the open's result.
+  void StartOpening();
+  void Opened(const DosResult& result);
   void ReadFailed(DosResult code);
   // The line model's progress hook: the percent, and Esc.
   void WalkProgress(std::int64_t done, std::int64_t total);
@@ -390,4 +398,5 @@ class BrowseState {
   int abandonDepth_ = 0;
   std::uint64_t redraws_ = 0;
   std::int64_t count_ = -1;
+  DosResult openFailure_;
 };

@@ -63,8 +63,8 @@ TEST(FileWindowOpen, FailuresGiveTheirCodes) {
   EXPECT_FALSE(w.IsOpen());
   EXPECT_EQ(w.OpenFile(dir.Path()), DosAccessDenied);  // a directory
   EXPECT_EQ(w.OpenFile(fifo), DosAccessDenied);        // refused, never waits for a writer
-  EXPECT_EQ(w.OpenFile(empty), EmptyFileCode);
-  EXPECT_TRUE(w.IsOpen());  // stays open until the next OpenFile
+  EXPECT_EQ(w.OpenFile(empty), DosOk);                 // an empty file opens, with no byte
+  EXPECT_TRUE(w.IsOpen());                             // stays open until the next OpenFile
   EXPECT_EQ(w.LastPos(), -1);
 }
 

@@ -70,18 +70,33 @@ namespace {
 constexpr std::uint8_t TAB = 0x09;
 }  // namespace
 
-std::int32_t LineModel::OpenFile(const std::string& name) {
+DosResult LineModel::OpenFile(const std::string& name) {
+  StartOpening();
+  return Opened(file_.OpenFile(name));
+}
+
+DosResult LineModel::OpenSource(std::unique_ptr<ByteSource> source) {
+  StartOpening();
+  return Opened(file_.OpenSource(std::move(source)));
+}
+
+void LineModel::StartOpening() {
   topPos_ = 0;
   topLine_ = 0;
   lineCount_ = 0;
   otherLineCount_ = 0;
   MaskFromOptions();
   utf8_ = false;
-  const std::int32_t result = file_.OpenFile(name);
-  if (result == DosOk) {
-    topLine_ = 1;
-    utf8_ = IsUtf8Text(file_.Head(Utf8SampleSize));
-  }
+}
+
+// One sample tells both: the line ends it holds and whether it is UTF-8
+// text (LineEndSampleSize is the UTF-8 sample's size).
+DosResult LineModel::Opened(DosResult result) {
+  if (result != DosOk || LastPos() < 0) return result;
+  topLine_ = 1;
+  const std::string sample = file_.Head(static_cast<std::size_t>(LineEndSampleSize));
+  utf8_ = IsUtf8Text(sample);
+  rule_ = LineEndRuleOfSample(sample);
   return result;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -59,11 +60,16 @@ class LineModel {
   const FileWindow& File() const { return file_; }
 
   // FileWindow::OpenFile with the line state made afresh: both counts
-  // unknown, the top at position 0 and line 1 (line 0 when the open failed),
-  // the mask from SevenBit, UTF-8 decoding on when the file's first 64 KiB
-  // say it is UTF-8 text (IsUtf8Text). The options, the width and the rule
-  // stay.
-  std::int32_t OpenFile(const std::string& name);
+  // unknown, the top at position 0 and line 1, the mask from SevenBit, and
+  // the line-end rule and the decoding that one sample of the file's start
+  // asks for (its first LineEndSampleSize bytes as they are:
+  // LineEndRuleOfSample, and UTF-8 decoding where IsUtf8Text). The options
+  // and the width stay. DosOk, or the failure of the open; an empty file
+  // opens with LastPos -1, and then, as after a failure, the top line is 0,
+  // decoding off and the rule as it was.
+  DosResult OpenFile(const std::string& name);
+  // The same for any byte source.
+  DosResult OpenSource(std::unique_ptr<ByteSource> source);
 
   // Options. The result is true when the hex state changed: the two line
   // counts were exchanged, and the Browser drops its markers, block and found
@@ -81,8 +87,8 @@ class LineModel {
   const LineEndRule& Rule() const { return rule_; }
   void SetLineEndRule(const LineEndRule& rule);
   // The rule the start of the file asks for (LineEndRuleOfSample): its first
-  // LineEndSampleSize bytes, unmasked, read past the page cache. The rule in
-  // force does not change.
+  // LineEndSampleSize bytes, unmasked, read past the page cache, as OpenFile
+  // chooses. The rule in force does not change.
   LineEndRule RuleOfFileStart();
 
   // UTF-8 decoding of the text: each character one column, shown as its
@@ -240,6 +246,9 @@ class LineModel {
   void ReportWalkAt(std::int64_t pos);
 
   void MaskFromOptions();
+  // The line state before an open, and after it from the open's result.
+  void StartOpening();
+  DosResult Opened(DosResult result);
   std::int64_t AfterLineEnd(std::int64_t endPos);
   std::int64_t FindLineEndBack(std::int64_t from);
   // The end byte alone as a pattern, for the parallel finds.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "browser/testing/file_window_testing.h"
 #include "browser/testing/line_model_testing.h"
 #include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/host/testing/test_source.h"
 
 namespace {
 
@@ -50,6 +52,42 @@ TEST(LineModelOpen, StartsCleanAndKeepsTheNameAsGiven) {
   EXPECT_EQ(w.File().UseCounter(), 0);
   EXPECT_EQ(w.BrowseOptions(), DefaultBrowseOptions | SevenBit);  // options survive
   for (const PageEntry& e : w.File().Pages()) EXPECT_EQ(e.page, -1);
+}
+
+// One sample of the file's start chooses both the line-end rule and the
+// decoding, for a file opened by name and for any source; an empty file and
+// a failed open leave the rule as it was, the top line 0 and decoding off.
+TEST(LineModelOpen, OneSampleChoosesTheRuleAndTheDecoding) {
+  const std::string ue = "\xC3\xBC";
+  const struct {
+    const char* what;
+    std::string data;
+    LineEndRule rule;
+    bool utf8;
+  } cases[] = {
+      {"LF, ASCII", "a\nb\n", UnixLineEnds, false},
+      {"LF, UTF-8", "M" + ue + "nchen\nb\n", UnixLineEnds, true},
+      {"CR LF, UTF-8", "M" + ue + "nchen\r\nb\r\n", DosLineEnds, true},
+      {"CR LF, CP437", "M\x81ller\r\nb\r\n", DosLineEnds, false},
+  };
+  TempDir dir;
+  LineModel w;
+  ASSERT_EQ(w.File().Create(4 * PageCost), DosOk);
+  for (const auto& c : cases) {
+    ASSERT_EQ(w.OpenFile(dir.Write("f", c.data)), DosOk) << c.what;
+    EXPECT_EQ(w.Rule(), c.rule) << c.what;
+    EXPECT_EQ(w.Utf8Display(), c.utf8) << c.what;
+    ASSERT_EQ(w.OpenSource(std::make_unique<TestSource>(c.data)), DosOk) << c.what;
+    EXPECT_EQ(w.Rule(), c.rule) << c.what;
+    EXPECT_EQ(w.Utf8Display(), c.utf8) << c.what;
+  }
+  ASSERT_EQ(w.OpenFile(dir.Write("empty", "")), DosOk);
+  EXPECT_EQ(w.LastPos(), -1);
+  EXPECT_EQ(w.TopLine(), 0);
+  EXPECT_EQ(w.Rule(), DosLineEnds);  // as the last case left it
+  EXPECT_FALSE(w.Utf8Display());
+  EXPECT_EQ(w.OpenFile(dir / "missing"), DosFileNotFound);
+  EXPECT_EQ(w.TopLine(), 0);
 }
 
 // ---------------------------------------------------------------------------

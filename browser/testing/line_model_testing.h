@@ -9,12 +9,15 @@
 
 #include "browser/line_model.h"
 
+// The line model over the file, read by the DOS rule: a test of another rule
+// sets it (OpenFile has chosen the rule the file's start asks for).
 inline std::unique_ptr<LineModel> OpenLines(const std::string& path, int pages = 2,
                                             std::uint16_t setOptions = 0) {
   auto w = std::make_unique<LineModel>();
   if (w->File().Create(static_cast<std::int64_t>(pages) * PageCost) != DosOk) return nullptr;
   if (setOptions) w->SetBrowseOptions(setOptions);
   if (w->OpenFile(path) != 0) return nullptr;
+  w->SetLineEndRule(DosLineEnds);
   return w;
 }
 
