@@ -304,10 +304,7 @@ TEST_F(BlocksTest, AFullDiskStopsTheOutput) {
 // before the failed one are out, the command is abandoned, the output is
 // closed.
 TEST_F(BlocksTest, AReadErrorAbandonsTheOutput) {
-  w_.reset();
-  w_ = std::make_unique<BrowseTestWindow>(28, 2);
-  path_ = dir_.Write("f", std::string(9000, 'a') + "\r\nb\r\nc\r\n");  // pages 0, 1, 2
-  ASSERT_TRUE(w_->Open(path_));
+  TestSource* source = ShowSource(std::string(9000, 'a') + "\r\nb\r\nc\r\n", 28, 2);  // pages 0..2
   const std::string out = dir_ / "out";
   B().SetFileNamePromptHook([&out](const PromptRequest&, PString& answer) {
     answer = out;
@@ -315,7 +312,7 @@ TEST_F(BlocksTest, AReadErrorAbandonsTheOutput) {
   });
   // Line 1 is the block; with line 2 at the top the screen needs page 2 only.
   EXPECT_EQ(Run({KeyF8, KeyDown}), CmdQuit);
-  ASSERT_EQ(::truncate(path_.c_str(), 4500), 0);
+  source->Shrink(4500);
   w_->Screen().Keys({CtrlKey('K'), CtrlKey('W')});
   EXPECT_EQ(w_->Process(), CmdError);
   EXPECT_EQ(TempDir::Read(out), std::string(4096, 'a'));

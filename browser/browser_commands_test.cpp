@@ -450,8 +450,9 @@ TEST_F(CommandsTest, MouseOnTheScrollBars) {
 }
 
 TEST_F(CommandsTest, ReadErrorEndsProcessWithCmdError) {
-  Show(Lines(30) + std::string(200'000, 'x') + "\r\n" + Lines(10), 28, 2);
-  ASSERT_EQ(::truncate(path_.c_str(), 10'000), 0);  // the file shrinks under the browser
+  TestSource* source =
+      ShowSource(Lines(30) + std::string(200'000, 'x') + "\r\n" + Lines(10), 28, 2);
+  source->Shrink(10'000);  // the file shrinks under the browser
   w_->Screen().Key(KeyCtrlPgDn);
   EXPECT_EQ(w_->Process(), CmdError);
   auto reports = w_->TakeReports();

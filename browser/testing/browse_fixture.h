@@ -17,6 +17,7 @@
 
 #include "browser/testing/browse_test_window.h"
 #include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/host/testing/test_source.h"
 
 class BrowseFixture : public ::testing::Test {
  public:  // suites' case tables act on the fixture too
@@ -36,6 +37,18 @@ class BrowseFixture : public ::testing::Test {
     w_ = std::make_unique<BrowseTestWindow>(screenRows, pages, colour, width);
     ASSERT_TRUE(w_->Created());
     ASSERT_TRUE(w_->Open(path));
+  }
+  // Shows data through a source the test steers (test_source.h), in a new
+  // window as Show makes it; the source is the browser's, alive while the
+  // window is.
+  TestSource* ShowSource(const std::string& data, int screenRows = 28, int pages = 8) {
+    w_.reset();
+    w_ = std::make_unique<BrowseTestWindow>(screenRows, pages);
+    auto owned = std::make_unique<TestSource>(data, "source");
+    TestSource* source = owned.get();
+    EXPECT_TRUE(w_->Created());
+    EXPECT_TRUE(w_->OpenSource(std::move(owned)));
+    return source;
   }
   // Queues the keys and Esc and runs the command loop; the ending command.
   CommandCode Run(std::initializer_list<KeyCode> keys) { return w_->Run(keys); }
