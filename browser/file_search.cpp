@@ -146,10 +146,9 @@ std::int64_t FileSearch::FindForward(const PatternFinder& finder, std::int64_t s
   for (;;) {
     lines_.WalkAt(cur);
     // Every start below cur has been tried.
-    if (!parallel && cur - s >= ParallelSettings().lead && ParallelPays(startsEnd - cur)) {
-      parallel = true;
-      const FindAhead r =
-          ParallelFindForward(file, finder, cur, startsEnd, lines_.StretchProgress(cur, 1));
+    if (lines_.GoParallel(parallel, cur - s, startsEnd - cur)) {
+      const FindAhead r = ParallelFindForward(file, lines_.Tuning(), finder, cur, startsEnd,
+                                              lines_.StretchProgress(cur, 1));
       if (r.hit >= 0) return r.hit;
       // No hit: the last stretch through the page cache, as a search alone
       // leaves it; a part that could not be read: on from there.
@@ -195,10 +194,9 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
     // Every start from the page's end - (m - 1) up to maxStart has been
     // tried: the starts left are those below startsEnd.
     const std::int64_t startsEnd = std::min(maxStart, c.end - m) + 1;
-    if (!parallel && firstMax - startsEnd >= ParallelSettings().lead && ParallelPays(startsEnd)) {
-      parallel = true;
-      const FindBack r =
-          ParallelFindBackward(file, finder, 0, startsEnd, lines_.StretchProgress(startsEnd, -1));
+    if (lines_.GoParallel(parallel, firstMax - startsEnd, startsEnd)) {
+      const FindBack r = ParallelFindBackward(file, lines_.Tuning(), finder, 0, startsEnd,
+                                              lines_.StretchProgress(startsEnd, -1));
       if (r.hit >= 0) return r.hit;
       // No hit: the first stretch through the page cache, as a search alone
       // leaves it; a part that could not be read: on from there.

@@ -21,8 +21,10 @@
 // are counted in parts, and a single step over a line of many MiB looks for
 // its end byte in parts once it has gone ParallelTuning::lead bytes alone.
 // The last stretch before the walk's end (as much as the cache holds) is
-// walked through the cache as before, so the cache ends holding the pages a
-// walk page by page leaves there, and the results are the sequential ones.
+// walked through the cache, so the cache ends holding the pages a walk page
+// by page leaves there, and the results are the sequential ones. The tuning
+// is the model's own (Tuning), and one routine decides when a walk of
+// unknown length goes parallel (GoParallel).
 //
 // The count. CountLines gives the number that a line starting at LastPos
 // would have: one more than the line starts before LastPos. Walks that start
@@ -224,12 +226,11 @@ std::int64_t LineModel::FindLineEndBack(std::int64_t from) {
   const WalkMeter meter(*this, q, 0, WalkMeter::Nesting::OfItsOwn);
   while (q >= 0) {
     WalkAt(q);
-    if (!parallel && start - q >= ParallelSettings().lead && ParallelPays(q + 1)) {
+    if (GoParallel(parallel, start - q, q + 1)) {
       // The rest in parallel, then the last stretch before the end byte
       // found (or the start of the file) through the page cache.
-      parallel = true;
-      const FindBack r =
-          ParallelFindBackward(file_, EndByteFinder(), 0, q + 1, StretchProgress(q + 1, -1));
+      const FindBack r = ParallelFindBackward(file_, tuning_, EndByteFinder(), 0, q + 1,
+                                              StretchProgress(q + 1, -1));
       if (r.hit >= 0)
         q = std::min(q, r.hit + CacheBytes());
       else if (r.reached == 0)
@@ -246,6 +247,12 @@ std::int64_t LineModel::FindLineEndBack(std::int64_t from) {
   return -1;
 }
 
+bool LineModel::GoParallel(bool& tried, std::int64_t walked, std::int64_t left) const {
+  if (tried || walked < tuning_.lead || !tuning_.Pays(left)) return false;
+  tried = true;
+  return true;
+}
+
 void LineModel::NextLine() {
   if (options_ & HexMode) {
     file_.MoveScan(std::min(file_.ScanPos() + RowBytes(), LastPos() + 1));
@@ -257,12 +264,11 @@ void LineModel::NextLine() {
   bool parallel = false;  // tried
   for (;;) {
     std::int64_t pos = file_.ScanPos();
-    if (!parallel && pos - start >= ParallelSettings().lead && ParallelPays(LastPos() + 1 - pos)) {
+    if (GoParallel(parallel, pos - start, LastPos() + 1 - pos)) {
       // The rest in parallel, then the last stretch before the end byte
       // found (or the end of the file) through the page cache.
-      parallel = true;
-      const FindAhead r =
-          ParallelFindForward(file_, EndByteFinder(), pos, LastPos() + 1, StretchProgress(pos, 1));
+      const FindAhead r = ParallelFindForward(file_, tuning_, EndByteFinder(), pos, LastPos() + 1,
+                                              StretchProgress(pos, 1));
       if (r.hit >= 0)
         pos = std::max(pos, r.hit - CacheBytes());
       else if (r.reached > LastPos())
@@ -339,9 +345,9 @@ std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos
   std::int64_t scan = file_.ScanPos();  // no end byte in [scan position, scan)
   // Every step from an end byte below bulkEnd ends below stopPos.
   const std::int64_t bulkEnd = std::min(stopPos, LastPos() + 1) - CacheBytes();
-  if (maxSteps > 0 && ParallelPays(bulkEnd - scan)) {
-    const CountAhead bulk = ParallelCountForward(file_, scan, bulkEnd, mask, rule_.end, maxSteps,
-                                                 CacheBytes(), StretchProgress(scan, 1));
+  if (maxSteps > 0 && tuning_.Pays(bulkEnd - scan)) {
+    const CountAhead bulk = ParallelCountForward(file_, tuning_, scan, bulkEnd, mask, rule_.end,
+                                                 maxSteps, CacheBytes(), StretchProgress(scan, 1));
     steps = bulk.count;
     if (bulk.last >= 0) AfterLineEnd(bulk.last);
     scan = std::max(file_.ScanPos(), bulk.reached);
@@ -402,9 +408,9 @@ std::int64_t LineModel::BackwardLines(std::int64_t maxSteps, std::int64_t stopPo
     const std::int64_t e = file_.ByteAt(at - 1) == rule_.end ? at - 1 : at - 2;
     std::int64_t hi = e - 1, lowest = -1;
     const std::int64_t bulkFrom = stopPos + CacheBytes();
-    if (ParallelPays(hi + 1 - bulkFrom)) {
+    if (tuning_.Pays(hi + 1 - bulkFrom)) {
       const CountBack bulk =
-          ParallelCountBackward(file_, bulkFrom, hi + 1, mask, rule_.end, maxSteps - steps,
+          ParallelCountBackward(file_, tuning_, bulkFrom, hi + 1, mask, rule_.end, maxSteps - steps,
                                 CacheBytes(), StretchProgress(hi + 1, -1));
       steps += bulk.count;
       if (bulk.first >= 0) lowest = bulk.first;

@@ -235,6 +235,15 @@ class LineModel {
   // stretch is scanned from `from` on (direction 1) or down from it (-1).
   // Empty when no walk is measured.
   ScanProgress StretchProgress(std::int64_t from, int direction);
+  // How long walks go parallel (parallel_scan.h): as measured
+  // (DefaultParallelTuning) unless set; tests and measures set their own.
+  const ParallelTuning& Tuning() const { return tuning_; }
+  void SetParallelTuning(const ParallelTuning& tuning) { tuning_ = tuning; }
+  // Whether a walk of unknown length goes parallel now: once a walk (tried,
+  // which this sets, says it has not yet) has gone the tuning's lead alone
+  // (walked bytes) and the `left` bytes ahead of it pay.
+  bool GoParallel(bool& tried, std::int64_t walked, std::int64_t left) const;
+
   // The last stretch of a long walk that goes through the page cache, not
   // in parallel: as much as the cache holds, so that the cache ends as a
   // walk page by page leaves it.
@@ -268,4 +277,5 @@ class LineModel {
   WalkProgressHook progress_;
   WalkEndHook walkEnd_;
   RunningWalk walk_;
+  ParallelTuning tuning_ = DefaultParallelTuning();
 };
