@@ -86,7 +86,7 @@ std::int64_t FileSearch::ColumnOf(std::int64_t n) {
     // A hit that holds a line end (a pattern may) runs past the line's
     // characters: those bytes count a column each.
     lines_.RewindToTop();
-    LineChars chars(lines_);
+    LineChars chars = lines_.CharsAtScan();
     LineChar c;
     std::int64_t taken = 0, width = 0;
     while (taken < n && chars.Next(c)) {

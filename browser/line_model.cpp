@@ -49,10 +49,8 @@
 // undoes itself.
 //
 // Text and width. A line's text comes a page at a time and stops where its
-// line end begins: at the end byte, or at a `before` partner right before it;
-// a page that ends with a `before` byte holds it back, and the next call
-// decides it by the next page's first byte. Widths count the line's
-// characters as its row shows them (line_chars.h): bytes, or decoded UTF-8
+// line end begins (line_chars.h). Widths count the line's characters as its
+// row shows them (line_chars.h): bytes, or decoded UTF-8
 // characters, a column each. RightEdge measures each visible line only as
 // far as it can matter: the offset stops at MaxColumn, so a line wider than
 // MaxColumn + Width (plus one tab stop) gives the same result as its full
@@ -65,7 +63,6 @@
 #include <exception>
 
 #include "browser/byte_scan.h"
-#include "browser/line_chars.h"
 #include "toolkit/host/cp437.h"
 
 namespace {
@@ -543,31 +540,10 @@ bool LineModel::EndOfFile(bool forSearch) {
 // ---------------------------------------------------------------------------
 // Text and width
 
-LineBytes LineModel::LineBytesAtScan() {
-  const std::span<const std::uint8_t> bytes = file_.BytesAtScan();
-  if (bytes.empty()) return {};
-  const std::uint8_t mask = file_.CharMask();
-  const std::size_t n = bytes.size();
-  std::size_t k = FindMaskedByte(bytes.data(), n, mask, rule_.end);
-  if (rule_.before == NoPartner) return {bytes.first(k), k < n};
-  if (k < n) {
-    if (k > 0 && (bytes[k - 1] & mask) == rule_.before) --k;
-    return {bytes.first(k), true};
-  }
-  if ((bytes[n - 1] & mask) != rule_.before) return {bytes, false};
-  if (n > 1) return {bytes.first(n - 1), false};
-  // A lone `before` byte at the end of its page: the next byte decides.
-  const std::int64_t pos = file_.ScanPos();
-  const bool ends = file_.ByteAt(pos + 1) == rule_.end;
-  file_.SetScanPos(pos);
-  if (ends) return {{}, true};
-  return {file_.BytesAtScan(), false};
-}
-
 std::int64_t LineModel::LineWidth(std::int64_t cap) {
   if (options_ & HexMode) return HexRowLayout().length;
   const bool tabs = (options_ & ExpandTabs) != 0;
-  LineChars chars(*this);
+  LineChars chars = CharsAtScan();
   LineChar c;
   std::int64_t width = 0;
   while (width < cap && chars.Next(c))

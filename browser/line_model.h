@@ -24,6 +24,7 @@
 
 #include "browser/file_window.h"
 #include "browser/hex_layout.h"
+#include "browser/line_chars.h"
 #include "browser/line_end_rule.h"
 #include "browser/parallel_scan.h"
 
@@ -44,14 +45,6 @@ inline constexpr std::int64_t WalkProgressStep = std::int64_t{2} << 20;
 struct LinePosition {
   std::int64_t pos = 0;
   std::int64_t line = 1;
-};
-
-// The raw (unmasked) bytes of a text line from the scan position on, as far
-// as the scan position's page holds them; ended when its line end follows
-// them. Nothing at all past the end of the file.
-struct LineBytes {
-  std::span<const std::uint8_t> bytes;
-  bool ended = false;
 };
 
 class LineModel {
@@ -147,9 +140,12 @@ class LineModel {
   // position. Without forSearch the Browser follows with PageUp.
   bool EndOfFile(bool forSearch);
 
-  // The text of the line at the scan position, a page at a time: the caller
-  // steps over the bytes it takes and asks again until the line has ended.
-  LineBytes LineBytesAtScan();
+  // The text of the line at the scan position, a page at a time, under the
+  // rule in force (LineTextAtScan): the caller steps over the bytes it takes
+  // and asks again until the line has ended.
+  LineBytes LineBytesAtScan() { return LineTextAtScan(file_, rule_); }
+  // The characters of the line at the scan position, as its row shows them.
+  LineChars CharsAtScan() { return LineChars(file_, rule_, DecodesUtf8()); }
   // Display width of the line from the scan position in columns (decoded:
   // a column a character), measured up to cap columns (hex: the row's
   // length); the scan position stops on the line end, or where the measure

@@ -25,7 +25,7 @@ class ScanKept {
 void FillTextRow(LineModel& lines, std::int64_t offset, PString& row) {
   const std::int64_t limit = offset + static_cast<std::int64_t>(row.size());
   const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
-  LineChars chars(lines);
+  LineChars chars = lines.CharsAtScan();
   LineChar c;
   std::int64_t i = 1;  // display column
   // At the line end, or past the end of the file, the rest stays blank.
