@@ -437,7 +437,8 @@ BrowseEnd BrowseLoop(Browser& b, const PString& fileName) {
   return end;
 }
 
-BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartCommand& start) {
+BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartCommand& start,
+                     DosResult* openFailure) {
   const PString& name = fileName;
   GetColorSet(BrowserColors);
   BrowserColors[ColorIndex::Block].mono = 0xF0;
@@ -475,6 +476,7 @@ BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartComman
 
   b.OpenFile(name);
   if (b.LastError() != 0) {
+    if (openFailure != nullptr) *openFailure = b.OpenFailure();
     MessageBox("Error on opening ", ShortenPath(name, 30), "", "", ColorKindRed);
     return BrowseEnd::OpenFailed;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "toolkit/host/dos_result.h"
 #include "toolkit/host/pstring.h"
 #include "toolkit/windows/color_set.h"
 #include "view/start_command.h"
@@ -53,7 +54,10 @@ extern ColorSet BrowserColors;
 // Shows one file and returns when the user closes the window or moves to
 // another file of the list. place: where the file stands in the list (the
 // title shows "(2/3)" while it is shown). start: what the window does first.
-BrowseEnd BrowseFile(const PString& fileName, ListPlace place = {}, const StartCommand& start = {});
+// Where the file could not be opened, openFailure (when given) gets why, as
+// the open met it (DosOk for an empty file).
+BrowseEnd BrowseFile(const PString& fileName, ListPlace place = {}, const StartCommand& start = {},
+                     DosResult* openFailure = nullptr);
 
 // Runs the engine's command loop until the window is closed and handles the
 // commands it hands back; then erases and disposes of the window. fileName is

@@ -44,7 +44,6 @@
 #include "toolkit/host/dos_dir.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
-#include "toolkit/host/read_failure.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/windows/key_table.h"
 #include "toolkit/windows/screen_layout.h"
@@ -160,9 +159,10 @@ void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, Fir
       MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
                  ColorKindRed);
     } else {
-      const BrowseEnd end = BrowseFile(current, {}, start.Take());
+      DosResult why;
+      const BrowseEnd end = BrowseFile(current, {}, start.Take(), &why);
       if (end == BrowseEnd::OpenFailed && current == first)
-        failures.Add(first, ReadFailureText(first));
+        failures.Add(first, why.Text());
       else if (end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened)
         failures.Shown();
     }
@@ -187,8 +187,9 @@ bool ShowListed(const std::vector<PString>& files, std::size_t i, Desktop& deskt
                ColorKindRed);
   } else {
     const ListPlace place{static_cast<int>(i) + 1, static_cast<int>(files.size())};
-    end = BrowseFile(name, place, start.Take());
-    if (end == BrowseEnd::OpenFailed) failures.Add(name, ReadFailureText(name));
+    DosResult why;
+    end = BrowseFile(name, place, start.Take(), &why);
+    if (end == BrowseEnd::OpenFailed) failures.Add(name, why.Text());
     shown = end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened;
     if (shown) failures.Shown();
   }
