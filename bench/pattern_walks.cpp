@@ -47,13 +47,13 @@ int main(int argc, char** argv) {
   const auto t0 = std::chrono::steady_clock::now();
   std::string found;
   if (search) {
-    const PatternAhead r =
-        ParallelPatternForward(lines.File(), matcher, 0, lines.LastPos() + 2, nullptr);
+    const PatternAhead r = ParallelPatternForward(lines.File(), lines.Tuning(), matcher, 0,
+                                                  lines.LastPos() + 2, nullptr);
     found = "hit " + std::to_string(r.hit.pos);
   } else {
     HitStore store;
     const HitLinesResult r = WalkHitLines(
-        lines.File(), matcher, [&](const HitLine& h) { store.Append(h); }, nullptr);
+        lines.File(), lines.Tuning(), matcher, [&](const HitLine& h) { store.Append(h); }, nullptr);
     found = std::to_string(store.Size()) + " lines" + (r.whole ? "" : " (not whole)");
   }
   const auto ms =

@@ -46,9 +46,11 @@ enum class Fold { Take, TakeAndStop, Stop };
 using PartFold = std::function<Fold(const Part& part, const PartResult& result)>;
 
 // [from, to) in parts of the tuning's size, in the walk's order.
-std::vector<Part> SplitParts(std::int64_t from, std::int64_t to, bool backward);
+std::vector<Part> SplitParts(const ParallelTuning& tuning, std::int64_t from, std::int64_t to,
+                             bool backward);
 // Runs work on the parts (each worker's buffer holds the tuning's
 // bufferSize + slack bytes) and folds them in order; the number of parts
 // taken, 0 when no worker could start.
-std::size_t RunParts(const std::vector<Part>& parts, std::size_t slack, const PartWork& work,
-                     const PartFold& fold, const ScanProgress& progress);
+std::size_t RunParts(const ParallelTuning& tuning, const std::vector<Part>& parts,
+                     std::size_t slack, const PartWork& work, const PartFold& fold,
+                     const ScanProgress& progress);

@@ -12,8 +12,8 @@
 
 namespace {
 
-std::size_t ScanChunk() {
-  return std::max<std::size_t>(ParallelSettings().bufferSize, 64);
+std::size_t ScanChunk(const ParallelTuning& tuning) {
+  return std::max<std::size_t>(tuning.bufferSize, 64);
 }
 
 // Each worker's scan, kept for every part the worker takes, so that its
@@ -30,8 +30,8 @@ class WorkerScans {
     std::unique_ptr<PatternScan> scan;
     std::vector<std::uint32_t> at;
   };
-  WorkerScans(FileWindow& file, const PatternMatcher& matcher)
-      : file_(file), matcher_(matcher), fileEnd_(file.LastPos() + 1) {}
+  WorkerScans(FileWindow& file, const PatternMatcher& matcher, std::size_t chunk)
+      : file_(file), matcher_(matcher), fileEnd_(file.LastPos() + 1), chunk_(chunk) {}
 
   Slot& For(const std::uint8_t* buffer, const Dropped& dropped) {
     Slot* slot = nullptr;
@@ -55,7 +55,7 @@ class WorkerScans {
             std::size_t got = 0;
             return file.ReadDirect(pos, into, n, got) == DosOk && got == n;
           },
-          ScanChunk());
+          chunk_);
     }
     return *slot;
   }
@@ -64,18 +64,19 @@ class WorkerScans {
   FileWindow& file_;
   const PatternMatcher& matcher_;
   std::int64_t fileEnd_;
+  std::size_t chunk_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Slot>> slots_;
 };
 
 // The parts on every core when the stretch pays for it, else (or when no
 // worker could start) one after the other here, progress told between them.
-void RunAllParts(const std::vector<Part>& parts, std::int64_t stretch, const PartWork& work,
-                 const PartFold& fold, const ScanProgress& progress) {
+void RunAllParts(const ParallelTuning& tuning, const std::vector<Part>& parts, std::int64_t stretch,
+                 const PartWork& work, const PartFold& fold, const ScanProgress& progress) {
   std::atomic<bool> worked{false};
-  if (ParallelPays(stretch)) {
+  if (tuning.Pays(stretch)) {
     RunParts(
-        parts, 0,
+        tuning, parts, 0,
         [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
           worked = true;
           return work(part, buffer, dropped);
@@ -83,7 +84,7 @@ void RunAllParts(const std::vector<Part>& parts, std::int64_t stretch, const Par
         fold, progress);
     if (worked) return;
   }
-  std::vector<std::uint8_t> buffer(ParallelSettings().bufferSize);
+  std::vector<std::uint8_t> buffer(tuning.bufferSize);
   const std::atomic<bool> never{false};
   const std::atomic<std::size_t> cutoff{parts.size()};
   std::int64_t done = 0;
@@ -114,15 +115,17 @@ struct PartLines {
 
 class HitLineCounter {
  public:
-  HitLineCounter(FileWindow& file, const PatternMatcher& matcher)
-      : file_(file), rule_(matcher.Options().rule), mask_(matcher.Options().mask) {}
+  HitLineCounter(FileWindow& file, const PatternMatcher& matcher, std::size_t bufferSize)
+      : file_(file),
+        rule_(matcher.Options().rule),
+        mask_(matcher.Options().mask),
+        bufferSize_(bufferSize) {}
 
   // Counts [part.from, part.to) through buffer (bufferSize bytes), stopping
   // at each match in `at` (ascending offsets from part.from).
   bool Count(const Part& part, const std::vector<std::uint32_t>& at, std::uint8_t* buffer,
              PartLines& out) {
-    const auto size =
-        static_cast<std::int64_t>(std::max<std::size_t>(ParallelSettings().bufferSize, 1));
+    const auto size = static_cast<std::int64_t>(std::max<std::size_t>(bufferSize_, 1));
     out.lines.reserve(at.size());
     std::size_t next = 0;
     std::int64_t lastEnd = -1;
@@ -178,23 +181,24 @@ class HitLineCounter {
   FileWindow& file_;
   LineEndRule rule_;
   std::uint8_t mask_;
+  std::size_t bufferSize_;
 };
 
 }  // namespace
 
-PatternAhead ParallelPatternForward(FileWindow& file, const PatternMatcher& matcher,
-                                    std::int64_t from, std::int64_t to,
-                                    const ScanProgress& progress) {
+PatternAhead ParallelPatternForward(FileWindow& file, const ParallelTuning& tuning,
+                                    const PatternMatcher& matcher, std::int64_t from,
+                                    std::int64_t to, const ScanProgress& progress) {
   file.SignalWork(false);
   const std::int64_t fileEnd = file.LastPos() + 1;
   to = std::min(to, fileEnd + 1);
   PatternAhead out{from, {}};
   if (!matcher.Compiled() || from >= to) return out;
-  const std::vector<Part> parts = SplitParts(from, to, false);
+  const std::vector<Part> parts = SplitParts(tuning, from, to, false);
   std::vector<PatternHit> hits(parts.size());
-  WorkerScans scans(file, matcher);
+  WorkerScans scans(file, matcher, ScanChunk(tuning));
   RunAllParts(
-      parts, to - from,
+      tuning, parts, to - from,
       [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
         PartResult r;
         PatternScan& scan = *scans.For(buffer, dropped).scan;
@@ -220,19 +224,19 @@ PatternAhead ParallelPatternForward(FileWindow& file, const PatternMatcher& matc
   return out;
 }
 
-PatternBack ParallelPatternBackward(FileWindow& file, const PatternMatcher& matcher,
-                                    std::int64_t from, std::int64_t to,
-                                    const ScanProgress& progress) {
+PatternBack ParallelPatternBackward(FileWindow& file, const ParallelTuning& tuning,
+                                    const PatternMatcher& matcher, std::int64_t from,
+                                    std::int64_t to, const ScanProgress& progress) {
   file.SignalWork(false);
   const std::int64_t fileEnd = file.LastPos() + 1;
   to = std::min(to, fileEnd + 1);
   PatternBack out{to, {}};
   if (!matcher.Compiled() || from >= to) return out;
-  const std::vector<Part> parts = SplitParts(from, to, true);
+  const std::vector<Part> parts = SplitParts(tuning, from, to, true);
   std::vector<PatternHit> hits(parts.size());
-  WorkerScans scans(file, matcher);
+  WorkerScans scans(file, matcher, ScanChunk(tuning));
   RunAllParts(
-      parts, to - from,
+      tuning, parts, to - from,
       [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
         PartResult r;
         PatternScan& scan = *scans.For(buffer, dropped).scan;
@@ -254,8 +258,9 @@ PatternBack ParallelPatternBackward(FileWindow& file, const PatternMatcher& matc
   return out;
 }
 
-HitLinesResult WalkHitLines(FileWindow& file, const PatternMatcher& matcher,
-                            const HitLineSink& sink, const ScanProgress& progress) {
+HitLinesResult WalkHitLines(FileWindow& file, const ParallelTuning& tuning,
+                            const PatternMatcher& matcher, const HitLineSink& sink,
+                            const ScanProgress& progress) {
   file.SignalWork(false);
   const std::int64_t fileEnd = file.LastPos() + 1;
   HitLinesResult out;
@@ -264,15 +269,15 @@ HitLinesResult WalkHitLines(FileWindow& file, const PatternMatcher& matcher,
   // Parts of the least size, not the longer ones a long stretch takes: a
   // part's lines wait in memory until the fold takes them.
   std::vector<Part> parts;
-  const std::int64_t size = std::max<std::int64_t>(ParallelSettings().partSize, 1);
+  const std::int64_t size = std::max<std::int64_t>(tuning.partSize, 1);
   for (std::int64_t from = 0; from < fileEnd; from += size)
     parts.push_back({from, std::min(fileEnd, from + size)});
   if (parts.empty()) parts.push_back({0, 0});
   std::vector<PartLines> found(parts.size());
   std::int64_t endsBefore = 0, carriedStart = 0, lastNumber = 0;
-  WorkerScans scans(file, matcher);
+  WorkerScans scans(file, matcher, ScanChunk(tuning));
   RunAllParts(
-      parts, fileEnd,
+      tuning, parts, fileEnd,
       [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
         PartResult r;
         const bool last = &part == &parts.back();
@@ -286,7 +291,7 @@ HitLinesResult WalkHitLines(FileWindow& file, const PatternMatcher& matcher,
                                 }))
           return r;
         PartLines lines;
-        HitLineCounter counter(file, matcher);
+        HitLineCounter counter(file, matcher, tuning.bufferSize);
         if (dropped() || !counter.Count(part, at, buffer, lines)) return r;
         found[IndexOf(parts, part)] = std::move(lines);
         r.ok = true;

@@ -34,9 +34,9 @@ struct PatternAhead {
   std::int64_t reached = 0;
   PatternHit hit;
 };
-PatternAhead ParallelPatternForward(FileWindow& file, const PatternMatcher& matcher,
-                                    std::int64_t from, std::int64_t to,
-                                    const ScanProgress& progress);
+PatternAhead ParallelPatternForward(FileWindow& file, const ParallelTuning& tuning,
+                                    const PatternMatcher& matcher, std::int64_t from,
+                                    std::int64_t to, const ScanProgress& progress);
 
 // The last match starting in [from, to); none when there is none in
 // [reached, to).
@@ -44,9 +44,9 @@ struct PatternBack {
   std::int64_t reached = 0;
   PatternHit hit;
 };
-PatternBack ParallelPatternBackward(FileWindow& file, const PatternMatcher& matcher,
-                                    std::int64_t from, std::int64_t to,
-                                    const ScanProgress& progress);
+PatternBack ParallelPatternBackward(FileWindow& file, const ParallelTuning& tuning,
+                                    const PatternMatcher& matcher, std::int64_t from,
+                                    std::int64_t to, const ScanProgress& progress);
 
 // Every line of the file that holds a match, in order, to the sink. whole:
 // the file was read to its end (else reached says how far, a part that could
@@ -56,5 +56,6 @@ struct HitLinesResult {
   std::int64_t reached = 0;
 };
 using HitLineSink = std::function<void(const HitLine&)>;
-HitLinesResult WalkHitLines(FileWindow& file, const PatternMatcher& matcher,
-                            const HitLineSink& sink, const ScanProgress& progress);
+HitLinesResult WalkHitLines(FileWindow& file, const ParallelTuning& tuning,
+                            const PatternMatcher& matcher, const HitLineSink& sink,
+                            const ScanProgress& progress);

@@ -108,19 +108,19 @@ TEST(ParallelPatterns, PartsGiveWhatOneWalkOverTheWholeFileGives) {
           MatchScratch scratch(m);
           const std::vector<HitLine> want = WholeHitLines(m, text);
           for (std::int64_t partSize : {std::int64_t{13}, std::int64_t{300}, std::int64_t{5000}}) {
-            const ScopedParallelTuning tuning(Forced(partSize, 37));
+            const ParallelTuning tuning = Forced(partSize, 37);
             SCOPED_TRACE(std::string(c.pattern) + " part " + std::to_string(partSize) + " rule " +
                          std::to_string(rule.end) + " mask " + std::to_string(mask));
             std::vector<HitLine> got;
             const HitLinesResult r = WalkHitLines(
-                *w, m, [&](const HitLine& h) { got.push_back(h); }, nullptr);
+                *w, tuning, m, [&](const HitLine& h) { got.push_back(h); }, nullptr);
             EXPECT_TRUE(r.whole);
             ASSERT_EQ(got, want);
             for (int k = 0; k < 6; ++k) {
               const std::int64_t from = rng() % (size + 1);
               const std::int64_t to = from + rng() % (size + 2 - from);
               const PatternHit first = m.FindFirst(Bytes(text), text.size(), from, scratch);
-              const PatternAhead ahead = ParallelPatternForward(*w, m, from, to, nullptr);
+              const PatternAhead ahead = ParallelPatternForward(*w, tuning, m, from, to, nullptr);
               if (first && first.pos < to) {
                 EXPECT_EQ(ahead.hit.pos, first.pos) << from << ".." << to;
                 EXPECT_EQ(ahead.hit.length, first.length);
@@ -129,7 +129,7 @@ TEST(ParallelPatterns, PartsGiveWhatOneWalkOverTheWholeFileGives) {
                 EXPECT_GE(ahead.reached, to);
               }
               const PatternHit last = m.FindLast(Bytes(text), text.size(), to, scratch);
-              const PatternBack back = ParallelPatternBackward(*w, m, from, to, nullptr);
+              const PatternBack back = ParallelPatternBackward(*w, tuning, m, from, to, nullptr);
               if (last && last.pos >= from) {
                 EXPECT_EQ(back.hit.pos, last.pos) << from << ".." << to;
                 EXPECT_EQ(back.hit.length, last.length);
@@ -156,10 +156,10 @@ TEST(ParallelPatterns, HitLinesOnOneThreadAndAbandoned) {
   ASSERT_GT(want.size(), 10u);
   {
     // One worker: the parts one after the other on the calling thread.
-    const ScopedParallelTuning tuning(Forced(50, 16, 1));
+    const ParallelTuning tuning = Forced(50, 16, 1);
     std::vector<HitLine> got;
     EXPECT_TRUE(WalkHitLines(
-                    *w, m, [&](const HitLine& h) { got.push_back(h); }, nullptr)
+                    *w, tuning, m, [&](const HitLine& h) { got.push_back(h); }, nullptr)
                     .whole);
     EXPECT_EQ(got, want);
   }
@@ -167,14 +167,14 @@ TEST(ParallelPatterns, HitLinesOnOneThreadAndAbandoned) {
     // Progress that throws abandons the walk; the lines passed so far are
     // the first ones, in order. (On four workers the parts may all be done
     // before the third report.)
-    const ScopedParallelTuning tuning(Forced(50, 16, threads));
+    const ParallelTuning tuning = Forced(50, 16, threads);
     std::vector<HitLine> got;
     struct Abandon {};
     int calls = 0;
     bool abandoned = false;
     try {
       WalkHitLines(
-          *w, m, [&](const HitLine& h) { got.push_back(h); },
+          *w, tuning, m, [&](const HitLine& h) { got.push_back(h); },
           [&](std::int64_t) {
             if (++calls == 3) throw Abandon{};
           });

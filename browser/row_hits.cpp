@@ -52,7 +52,7 @@ std::vector<bool> TextRowHits(LineModel& lines, const PatternMatcher& matcher, s
   const std::int64_t kept = lines.ScanPos();
   lines.SetScanPos(pos);
   const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
-  LineChars chars(lines);
+  LineChars chars = lines.CharsAtScan();
   LineChar c;
   std::size_t k = 0;
   std::int64_t i = 1;  // display column
