@@ -237,15 +237,19 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
   }
 }
 
+// A match may be empty at the file's end, after a last line without a line
+// end: that position belongs to the last line. So a search from the end
+// takes it, and a search forward from past the end finds nothing there.
 PatternHit FileSearch::FindPattern(const PatternMatcher& matcher, std::int64_t s, bool backward) {
   FileWindow& file = lines_.File();
   const std::int64_t fileEnd = file.LastPos() + 1;
   if (backward) {
     const LineModel::WalkMeter meter(lines_, s, 0);
-    return ParallelPatternBackward(file, lines_.Tuning(), matcher, 0, s,
-                                   lines_.StretchProgress(s, -1))
+    return ParallelPatternBackward(file, lines_.Tuning(), matcher, 0,
+                                   s >= fileEnd ? fileEnd + 1 : s, lines_.StretchProgress(s, -1))
         .hit;
   }
+  if (s >= fileEnd) return {};
   const LineModel::WalkMeter meter(lines_, s, fileEnd);
   return ParallelPatternForward(file, lines_.Tuning(), matcher, std::max<std::int64_t>(s, 0),
                                 fileEnd + 1, lines_.StretchProgress(s, 1))
@@ -308,7 +312,8 @@ SearchOutcome FileSearch::Search(const PString& text, const SearchFlags& flags) 
     top.pos = lines_.RowStart(hit);
     top.line = lines_.RowOf(top.pos);
   } else {
-    top = lines_.WalkTo(s, flags.backward || flags.pattern ? hit : hit + m - 1);
+    top = flags.pattern ? lines_.WalkTo(s, std::min(hit, lastPos))
+                        : lines_.WalkTo(s, flags.backward ? hit : hit + m - 1);
   }
   lines_.SetTop(top);
   out.found = true;
