@@ -1,8 +1,10 @@
 // VIEW on the terminal: answers --help and --version, refuses an option it
 // does not know (exit code 2, before the terminal is taken), takes the
-// console, runs VIEW and gives the terminal back. Without a terminal on
-// standard input and output it says so on standard error and ends with exit
-// code 1. A window that did not fit the terminal, where not even the box
+// console, runs VIEW and gives the terminal back. When standard output is
+// not a terminal, the inputs are copied there unchanged instead, as a
+// pager's are (standard input when no file is named and it is no terminal).
+// Without a terminal and without anything to copy it says so on standard
+// error and ends with exit code 1. A window that did not fit the terminal, where not even the box
 // saying so did, and each named file that could not be shown leave their
 // lines on standard error once the terminal is back.
 #include <exception>
@@ -13,6 +15,7 @@
 #include "lib/too_small.h"
 #include "toolkit/host/standard_streams.h"
 #include "toolkit/terminal/console.h"
+#include "view/output_copy.h"
 #include "view/view_arguments.h"
 #include "view/view_main.h"
 
@@ -21,6 +24,12 @@ int main(int argc, char** argv) {
   if (args.Option() != StandardOption::None) return AnswerStandardOption(ViewAbout, args.Option());
   const ViewArguments view = ReadViewArguments(argc, argv);
   if (!view.refused.empty()) return RefuseUnknownOption(ViewAbout, view.refused, UnknownOptionExit);
+  if (!StandardOutputIsTerminal() && (!view.files.empty() || !StandardInputIsTerminal())) {
+    std::vector<std::string> errorLines;
+    const int code = CopyInputsToOutput(view.files, errorLines);
+    for (const std::string& line : errorLines) WriteErrorLine(ViewAbout.name, line);
+    return code;
+  }
   std::string message;
   if (!StartConsole(message)) {
     WriteErrorLine(ViewAbout.name, message);
