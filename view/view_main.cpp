@@ -227,7 +227,8 @@ int ViewMain(int argc, char** argv) {
   return ViewMain(args, errorLines);
 }
 
-int ViewMain(const ViewArguments& args, std::vector<std::string>& errorLines) {
+int ViewMain(const ViewArguments& args, std::vector<std::string>& errorLines,
+             [[maybe_unused]] SpooledInput* standardInput) {
   InitSharedSettings();
   InitFontLoader();
   ResetBrowseCommands();

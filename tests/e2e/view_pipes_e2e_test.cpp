@@ -62,4 +62,17 @@ TEST_F(ViewPipesE2e, NeitherATerminalNorAnythingToCopySaysSo) {
   EXPECT_EQ(TempDir::Read(Path("out.txt")), "");
 }
 
+// A temporary directory that cannot be written: standard input cannot be
+// spooled, which one line says before any terminal is taken.
+TEST_F(ViewPipesE2e, AnUnwritableTemporaryDirectoryIsOneLine) {
+  TmuxSession s(InDir(
+      "sh -c " + ShellQuote("seq 10 | TMPDIR=" + Path("missing") + " " + View("") + " 2>err.txt")));
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(TempDir::Read(Path("err.txt")),
+            "view: cannot spool the input in " + Path("missing") + ": No such file or directory\n");
+  EXPECT_EQ(s.AlternateScreen(), 0);
+}
+
 }  // namespace
