@@ -131,6 +131,7 @@ void FileWindow::DropAhead() {
 
 void FileWindow::CloseFile() {
   if (file_.IsOpen()) file_.Close();
+  spool_ = nullptr;
   EmptyPages();
   cursor_ = ScanCursor{};
 }
@@ -155,11 +156,55 @@ std::int32_t FileWindow::OpenFile(const std::string& name) {
   return DosOk;
 }
 
+std::int32_t FileWindow::OpenSpool(const SpooledInput& spool, const std::string& name) {
+  CloseFile();
+  lastPos_ = 0;
+  useCounter_ = 0;
+  name_.clear();
+  if (pages_.empty()) return DosNotEnoughMemory;
+  spool_ = &spool;
+  name_ = name;
+  lastPos_ = spool.Size() - 1;
+  if (lastPos_ < 0) return EmptyFileCode;
+  return DosOk;
+}
+
+DosResult FileWindow::ReadSource(std::int64_t pos, void* buffer, std::size_t n,
+                                 std::size_t& got) const {
+  if (spool_ != nullptr) return spool_->ReadAt(pos, buffer, n, got);
+  return const_cast<DosFile&>(file_).ReadAt(pos, buffer, n, got);
+}
+
+FileWindow::SizeChange FileWindow::TakeSizeAgain(bool acceptShrink) {
+  if (!IsOpen()) return SizeChange::Same;
+  std::int64_t size = 0;
+  if (spool_ != nullptr)
+    size = spool_->Size();
+  else if (file_.Size(size) != DosOk)
+    return SizeChange::Same;
+  if (size == lastPos_ + 1) return SizeChange::Same;
+  if (size < lastPos_ + 1) {
+    if (!acceptShrink) return SizeChange::Same;
+    lastPos_ = size - 1;
+    EmptyPages();
+    SetScanPos(cursor_.position);
+    return SizeChange::Shrunk;
+  }
+  if (lastPos_ >= 0) {
+    const std::size_t entry = index_.Find(lastPos_ / PageSize);
+    if (entry != NoEntry) Empty(entry);
+  }
+  DropAhead();
+  lastPos_ = size - 1;
+  SetScanPos(cursor_.position);
+  return SizeChange::Grown;
+}
+
 std::string FileWindow::Head(std::size_t n) {
-  if (!file_.IsOpen() || lastPos_ < 0) return {};
+  if (!IsOpen() || lastPos_ < 0) return {};
   std::string head(std::min(n, static_cast<std::size_t>(lastPos_ + 1)), '\0');
   std::size_t got = 0;
-  if (file_.ReadAt(0, head.data(), head.size(), got) != DosOk) got = 0;
+  if (ReadSource(0, head.data(), head.size(), got) != DosOk) got = 0;
   head.resize(got);
   return head;
 }
@@ -327,11 +372,21 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
     pieces[j] = {into, PageBytes(p)};
   }
   std::size_t got = 0;
-  DosResult result;
+  DosResult result = DosOk;
   ++fileReads_;
-  if (length == 1)
-    result = file_.ReadAt(page * PageSize, pieces[0].data, pieces[0].size, got);
-  else
+  if (length == 1) {
+    result = ReadSource(page * PageSize, pieces[0].data, pieces[0].size, got);
+  } else if (spool_ != nullptr) {
+    std::int64_t at = first * PageSize;
+    for (std::int64_t k = 0; k < length && result == DosOk; ++k) {
+      const ReadPiece& piece = pieces[static_cast<std::size_t>(k)];
+      std::size_t part = 0;
+      result = spool_->ReadAt(at, piece.data, piece.size, part);
+      got += part;
+      at += static_cast<std::int64_t>(part);
+      if (part < piece.size) break;
+    }
+  } else
     result = ReadAtScattered(file_, first * PageSize, pieces.data(),
                              static_cast<std::size_t>(length), got);
 
@@ -413,7 +468,7 @@ bool FileWindow::StreamRange(std::int64_t from, std::int64_t to, std::span<std::
     }
     SignalWork(false);
     std::size_t got = 0;
-    const DosResult result = file_.ReadAt(pos, buffer.data(), want, got);
+    const DosResult result = ReadSource(pos, buffer.data(), want, got);
     // A short read fails the page of its first missing byte, whole.
     std::size_t good = want;
     if (got < want) {

@@ -19,6 +19,7 @@
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/host/dos_result.h"
 #include "toolkit/host/pstring.h"
+#include "toolkit/host/spooled_input.h"
 
 inline constexpr int PageSize = 4096;
 inline constexpr int PageCost = 4106;  // a page and its table entry, for the budget
@@ -90,9 +91,26 @@ class FileWindow {
   // OpenErrorText), or EmptyFileCode (with EmptyFileText; the file then stays
   // open until the next OpenFile).
   std::int32_t OpenFile(const std::string& name);
+  // Closes any open file and shows the input spooled into spool (not owned;
+  // it outlives the window's use of it) under name, with what has arrived
+  // so far; it grows as TakeSizeAgain finds more. DosOk, or EmptyFileCode
+  // while nothing has arrived.
+  std::int32_t OpenSpool(const SpooledInput& spool, const std::string& name);
   void CloseFile();
-  bool IsOpen() const { return file_.IsOpen(); }
+  bool IsOpen() const { return file_.IsOpen() || spool_ != nullptr; }
   const std::string& FileName() const { return name_; }
+  // The spool shown, or null for a named file.
+  const SpooledInput* Spool() const { return spool_; }
+
+  // How the size changed when it was taken again.
+  enum class SizeChange : std::uint8_t { Same, Grown, Shrunk };
+  // Takes the size of the file (of what has arrived in the spool) again. A
+  // file that holds more than LastPos + 1 bytes grows: LastPos follows, and
+  // the page that held the old end, read in part, is read anew. A file that
+  // holds fewer (truncated) takes its new end only with acceptShrink, every
+  // page read anew; else it stays as it was (its reads past the new end
+  // fail as they did).
+  SizeChange TakeSizeAgain(bool acceptShrink = false);
 
   // Hooks. SignalWork(false) on a cache miss; the line model calls
   // SignalWork(true) when a long walk starts. The read-error handler gets the
@@ -177,7 +195,7 @@ class FileWindow {
   // the pages and the cursor untouched. Safe to call from several threads
   // at once (one pread each).
   DosResult ReadDirect(std::int64_t pos, void* buffer, std::size_t n, std::size_t& got) {
-    return file_.ReadAt(pos, buffer, n, got);
+    return ReadSource(pos, buffer, n, got);
   }
 
  private:
@@ -185,6 +203,8 @@ class FileWindow {
   static constexpr std::int64_t AheadRun = 128;  // pages read in one call at most
 
   void LoadPageAt(std::int64_t pos);
+  // The file's or the spool's bytes at pos.
+  DosResult ReadSource(std::int64_t pos, void* buffer, std::size_t n, std::size_t& got) const;
   // Follows the walk: consecutive pages in one direction make a streak.
   void NoteWalk(std::int64_t page);
   // The pages a miss at page reads in one call, itself included, and their
@@ -226,6 +246,7 @@ class FileWindow {
   std::int64_t aheadLimit_ = 0;
 
   DosFile file_;
+  const SpooledInput* spool_ = nullptr;
   std::string name_;
   std::uint8_t charMask_ = 0xFF;
   std::int64_t lastPos_ = -1;

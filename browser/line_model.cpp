@@ -83,6 +83,55 @@ std::int32_t LineModel::OpenFile(const std::string& name) {
   return result;
 }
 
+std::int32_t LineModel::OpenSpool(const SpooledInput& spool, const std::string& name) {
+  topPos_ = 0;
+  topLine_ = 0;
+  lineCount_ = 0;
+  otherLineCount_ = 0;
+  MaskFromOptions();
+  utf8_ = false;
+  const std::int32_t result = file_.OpenSpool(spool, name);
+  if (result == DosOk) {
+    topLine_ = 1;
+    utf8_ = IsUtf8Text(file_.Head(Utf8SampleSize));
+  }
+  return result;
+}
+
+// The count is the number of line starts up to LastPos, and one more where
+// the walk crosses LastPos from a start below it (CountLines). So the line
+// that held the old end has the number count - that one, and the walk goes
+// on from its start.
+FileWindow::SizeChange LineModel::TakeSizeAgain(bool acceptShrink) {
+  const std::int64_t oldLast = LastPos();
+  const std::int64_t scan = file_.ScanPos();
+  const FileWindow::SizeChange change = file_.TakeSizeAgain(acceptShrink);
+  if (change == FileWindow::SizeChange::Same) return change;
+  otherLineCount_ = 0;
+  if (change == FileWindow::SizeChange::Shrunk) {
+    lineCount_ = 0;
+  } else if (lineCount_ != 0 && (options_ & HexMode)) {
+    lineCount_ = RowOf(LastPos());
+  } else if (lineCount_ != 0 && oldLast >= 0) {
+    file_.SetScanPos(oldLast + 1);
+    PrevLine();
+    const std::int64_t start = file_.ScanPos();
+    const std::int64_t startLine = lineCount_ - (start < oldLast ? 1 : 0);
+    file_.SetScanPos(start);
+    std::int64_t steps = 0;
+    {
+      const WalkMeter meter(*this, start, LastPos());
+      FileWindow::AheadScope ahead(file_, 1, std::max<std::int64_t>(LastPos() - 1, 0) / PageSize);
+      steps = ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
+    }
+    lineCount_ = startLine + steps;
+  } else if (oldLast < 0) {
+    lineCount_ = 0;
+  }
+  file_.SetScanPos(scan);
+  return change;
+}
+
 void LineModel::MaskFromOptions() {
   file_.SetCharMask((options_ & SevenBit) ? 0x7F : 0xFF);
 }

@@ -64,6 +64,15 @@ class LineModel {
   // say it is UTF-8 text (IsUtf8Text). The options, the width and the rule
   // stay.
   std::int32_t OpenFile(const std::string& name);
+  // The same for an input spooled as it arrives (FileWindow::OpenSpool).
+  std::int32_t OpenSpool(const SpooledInput& spool, const std::string& name);
+
+  // FileWindow::TakeSizeAgain with the counts kept right: after growth a
+  // known line count is counted on from the start of the line that held the
+  // old end, over the new bytes only (hex: rows from the new end); the other
+  // mode's count is forgotten. A shrink (acceptShrink) forgets both. The
+  // scan position stays.
+  FileWindow::SizeChange TakeSizeAgain(bool acceptShrink = false);
 
   // Options. The result is true when the hex state changed: the two line
   // counts were exchanged, and the Browser drops its markers, block and found
