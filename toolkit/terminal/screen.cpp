@@ -1,7 +1,8 @@
 // Screen memory: the cell grid and the services that draw into it.
 //
 // Design note. Drawing only writes cells; PresentScreen hands them to the
-// presenter, which sends what changed. Every write is clipped to the grid.
+// presenter, which sends what changed. Every write is clipped to the grid,
+// and the text writers to a DrawingLimit while one lives.
 // The plain text output (WriteText) writes at the cursor in TextAttribute,
 // inside the text window, like DOS's console output: CR goes to the window's
 // left edge, LF one row down, BS one column back, BEL beeps; the text wraps
@@ -22,6 +23,7 @@
 #include "toolkit/terminal/screen.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "toolkit/host/cp437.h"
@@ -73,8 +75,11 @@ Cell& At(int row, int column) {
   return TheScreen().cells[static_cast<std::size_t>((row - 1) * GridColumns + (column - 1))];
 }
 
+// The last row drawing may write to (DrawingLimit).
+int drawingLastRow = std::numeric_limits<int>::max();
+
 void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
-  if (Inside(row, column)) At(row, column) = Cell{ch, attr};
+  if (Inside(row, column) && row <= drawingLastRow) At(row, column) = Cell{ch, attr};
 }
 
 void ResizeGrid(int rows) {
@@ -131,6 +136,14 @@ void Brightness(std::uint8_t pc, int& value) {
 }
 
 }  // namespace
+
+DrawingLimit::DrawingLimit(int lastRow) : outer_(drawingLastRow) {
+  drawingLastRow = std::min(drawingLastRow, lastRow);
+}
+
+DrawingLimit::~DrawingLimit() {
+  drawingLastRow = outer_;
+}
 
 void PutText(std::string_view text, int row, int column, std::uint8_t attr) {
   for (char c : text) Put(row, column++, static_cast<std::uint8_t>(c), attr);
