@@ -137,7 +137,20 @@ class Browser : public CommandWindow {
   // nicht geöffnet werden") or 1000 ("Datei ist leer"), both fatal and left
   // set.
   void OpenFile(const PString& name);
+  // The same for an input spooled as it arrives (not owned; it outlives the
+  // window's use of it), shown under name; nothing arrived yet is the empty
+  // file's error.
+  void OpenSpool(const SpooledInput& spool, const PString& name);
   void CloseFile();
+  // The spool shown, or null for a named file.
+  const SpooledInput* Spool() const { return lines_.File().Spool(); }
+  // A spool whose input still arrives: the command loop then looks for more
+  // while it waits for a key.
+  bool Arriving() const;
+  // In follow mode (Follow), and the notice of its last truncation or
+  // rotation while it is fresh (empty otherwise).
+  bool Following() const { return following_; }
+  const PString& FollowNotice() const { return followNotice_; }
   // The name under which the file was opened, as given.
   const std::string& FileName() const { return lines_.File().FileName(); }
 
@@ -260,7 +273,18 @@ class Browser : public CommandWindow {
   // length, HexLayout).
   std::int64_t LineWidth();
   void TopOfFile();
+  // Takes the size again first: a file that grew shows its new end.
   void EndOfFile(bool forSearch);
+  // Follow mode (CmdFollow): the end of the file shown, and each new line
+  // as it arrives, until a key is typed (Esc is taken, any other key stays
+  // for the next command). A file truncated below what was seen shows its
+  // new end (markers and block marks past it dropped); a name that names
+  // another file now (rotated) is opened again from its start once the old
+  // file's rest is shown; each with a notice (FollowNotice).
+  void Follow();
+  // The size taken again: true when the file grew; the rows that showed the
+  // end are drawn again, the scroll bars follow.
+  bool TakeGrowth();
   // The go-to question (goto_answer.h): a line, "N%" or "@N".
   void AskGotoLine();
   // The line (row) percent percent into the file becomes the top line; 100
@@ -332,6 +356,16 @@ class Browser : public CommandWindow {
   };
 
   void InstallFileHooks();
+  // While the spool's input arrives and no key is typed: each piece that
+  // arrives is shown (the rows at the end, the status, the scroll bars).
+  void WaitWhileArriving();
+  // Follow mode after a truncation: the new end, and the marks past it
+  // dropped.
+  void TakeTruncation();
+  // Follow mode after a rotation: the name opened again, the view at its
+  // start's end; false when it cannot be opened (yet).
+  bool TakeReplacement();
+  void SetFollowNotice(const char* text);
   void ReadFailed(DosResult code);
   // The line model's progress hook: the percent, and Esc.
   void WalkProgress(std::int64_t done, std::int64_t total);
@@ -373,6 +407,9 @@ class Browser : public CommandWindow {
   Marker blockBegin_{0, 0}, blockEnd_{0, 0};
   std::uint8_t busyState_ = 0;
   bool blockVisible_ = false;
+  bool following_ = false;
+  PString followNotice_;
+  std::int64_t followNoticeUntil_ = 0;
   // Long work: its percent and the highest percent of the walks of this
   // cycle that have ended, when it began, when the keyboard was last looked
   // at; abandonable operations running; full and partial redraws.

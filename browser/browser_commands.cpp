@@ -63,6 +63,7 @@ void Browser::Process() {
             lastTop = TopPos();
             lastOffset = horizOffset_;
           }
+          WaitWhileArriving();
           const CommandCode command = NextCommand();
           const bool done = Execute(command);
           if (command != CmdCountDigit) count_ = -1;
@@ -123,6 +124,9 @@ bool Browser::Execute(CommandCode command) {
       break;
     case CmdEndOfFile:
       EndOfFile(false);
+      break;
+    case CmdFollow:
+      Follow();
       break;
     case CmdHelp:
       RequestHelp(HelpIndex());
@@ -272,6 +276,7 @@ void Browser::LineUp() {
 }
 
 void Browser::LineDown() {
+  if (bottomPos_ > LastPos()) TakeGrowth();
   const bool hex = (BrowseOptions() & HexMode) != 0;
   if (hex && TopPos() + lines_.RowBytes() > LastPos()) return;
   if (TopPos() < LastPos()) {
@@ -294,6 +299,7 @@ void Browser::LineDown() {
 }
 
 void Browser::PageDown() {
+  if (bottomPos_ > LastPos()) TakeGrowth();
   if (TopPos() >= LastPos()) return;
   const bool hex = (BrowseOptions() & HexMode) != 0;
   lines_.RewindToTop();
@@ -353,6 +359,7 @@ void Browser::TopOfFile() {
 }
 
 void Browser::EndOfFile(bool forSearch) {
+  TakeGrowth();
   RunAbandonable([&] {
     if (lines_.EndOfFile(forSearch) && !forSearch) PageUp();
   });

@@ -180,7 +180,7 @@ FileWindow::SizeChange FileWindow::TakeSizeAgain(bool acceptShrink) {
   std::int64_t size = 0;
   if (spool_ != nullptr)
     size = spool_->Size();
-  else if (file_.Size(size) != DosOk)
+  else if (file_.HeldSize(size) != DosOk)  // a kernel file holds less than it says
     return SizeChange::Same;
   if (size == lastPos_ + 1) return SizeChange::Same;
   if (size < lastPos_ + 1) {

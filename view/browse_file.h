@@ -13,6 +13,7 @@
 #include "view/start_command.h"
 
 class Browser;
+class SpooledInput;
 
 // VIEW's commands in the browser window (codes from 200 up end the engine's
 // command loop).
@@ -52,7 +53,10 @@ extern ColorSet BrowserColors;
 // Shows one file and returns when the user closes the window or moves to
 // another file of the list. place: where the file stands in the list (the
 // title shows "(2/3)" while it is shown). start: what the window does first.
-BrowseEnd BrowseFile(const PString& fileName, ListPlace place = {}, const StartCommand& start = {});
+// spool: an input spooled as it arrives, shown under fileName (which then
+// names no file: "(standard input)", or the FIFO or device read).
+BrowseEnd BrowseFile(const PString& fileName, ListPlace place = {}, const StartCommand& start = {},
+                     const SpooledInput* spool = nullptr);
 
 // Runs the engine's command loop until the window is closed and handles the
 // commands it hands back; then erases and disposes of the window. fileName is

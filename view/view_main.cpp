@@ -45,11 +45,16 @@
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
 #include "toolkit/host/read_failure.h"
+#include "toolkit/host/spooled_input.h"
+#include "toolkit/host/standard_input.h"
+#include "toolkit/host/standard_streams.h"
+#include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/windows/key_table.h"
 #include "toolkit/windows/screen_layout.h"
 #include "view/browse_file.h"
 #include "view/file_dialog.h"
+#include "view/output_copy.h"
 #include "view/search_dialog.h"
 
 const char* const VersionText = "Ver 1.00 for Linux terminals";
@@ -113,6 +118,75 @@ bool IsDirectory(const PString& name) {
   return FindEntry(name, 0x3F, entry) == DosOk && (entry.attr & AttrDirectory) != 0;
 }
 
+// Where a spool is waited for before its window opens: the first 64 KiB
+// choose the line-end rule, the decoding and the markup, so the window opens
+// once they have arrived, the input has ended, or this long has passed with
+// some bytes there.
+constexpr int SpoolStartWaitMs = 300;
+constexpr int SpoolStartSliceMs = 50;
+constexpr std::int64_t SpoolSample = 64 * 1024;
+
+// The name shown for standard input.
+const PString StandardInputTitle = "(standard input)";
+
+bool IsSpooledName(const PString& name) {
+  return name == StandardInputName || NameNeedsSpool(name);
+}
+
+// Until the spool's start has arrived (see above); false when Esc was typed
+// while nothing had come yet.
+bool AwaitSpoolStart(const SpooledInput& spool) {
+  int waited = 0;
+  for (;;) {
+    const SpoolStatus status = spool.Status();
+    if (!status.Arriving() || status.size >= SpoolSample) return true;
+    if (status.size > 0 && waited >= SpoolStartWaitMs) return true;
+    PresentScreen();
+    if (EscTyped()) return false;
+    spool.WaitForMore(status.size, SpoolStartSliceMs);
+    waited += SpoolStartSliceMs;
+  }
+}
+
+// Shows standard input ("-") or an input that must be spooled to be shown
+// (a FIFO, a device, a file whose size says 0). An input that ends empty is
+// an empty file. shown: a window showed it.
+BrowseEnd ShowSpooled(const PString& name, SpooledInput* standardInput, ListPlace place,
+                      const StartCommand& start, Failures& failures, bool& shown) {
+  shown = false;
+  SpooledInput own;
+  SpooledInput* spool = standardInput;
+  PString title = StandardInputTitle;
+  if (name != StandardInputName) {
+    title = name;
+    spool = &own;
+    int err = 0;
+    const int handle = OpenSpoolInput(name, err);
+    if (handle < 0) {
+      failures.Add(name, ErrnoText(err));
+      return BrowseEnd::OpenFailed;
+    }
+    if (!own.Start(handle)) {
+      failures.Add(name,
+                   "cannot spool it in " + own.Directory() + ": " + ErrnoText(own.StartError()));
+      return BrowseEnd::OpenFailed;
+    }
+  } else if (spool == nullptr) {
+    failures.Add(name, ErrnoText(ENOENT));
+    return BrowseEnd::OpenFailed;
+  }
+  if (!AwaitSpoolStart(*spool)) return BrowseEnd::Closed;
+  if (spool->Size() == 0) {
+    MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
+               ColorKindRed);
+    return BrowseEnd::NotOpened;
+  }
+  const BrowseEnd end = BrowseFile(title, place, start, spool);
+  shown = end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened;
+  if (shown) failures.Shown();
+  return end;
+}
+
 // The start command goes with the first file shown, once.
 class FirstStart {
  public:
@@ -129,7 +203,14 @@ class FirstStart {
 // no file opens the file dialog (a directory: the dialog in it), and VIEW
 // ends after the one file; without a name the dialog comes back after each
 // file.
-void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, FirstStart& start) {
+void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, FirstStart& start,
+                 SpooledInput* standardInput) {
+  if (!first.empty() && IsSpooledName(first)) {
+    bool shown = false;
+    ShowSpooled(first, standardInput, {}, start.Take(), failures, shown);
+    RedrawDesktop(0, 0, desktop);
+    return;
+  }
   PString current;
   if (!first.empty()) {
     if (FileExists(first)) {
@@ -165,16 +246,19 @@ void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, Fir
 // Shows files[i] in its place in the list; false when it could not be shown
 // (the reason is kept; the boxes of the window or of an empty file said so).
 bool ShowListed(const std::vector<PString>& files, std::size_t i, Desktop& desktop,
-                Failures& failures, FirstStart& start, BrowseEnd& end) {
+                Failures& failures, FirstStart& start, BrowseEnd& end,
+                SpooledInput* standardInput) {
   const PString& name = files[i];
   bool shown = false;
-  if (!FileExists(name)) {
+  const ListPlace place{static_cast<int>(i) + 1, static_cast<int>(files.size())};
+  if (IsSpooledName(name)) {
+    end = ShowSpooled(name, standardInput, place, start.Take(), failures, shown);
+  } else if (!FileExists(name)) {
     failures.Add(name, IsDirectory(name) ? std::strerror(EISDIR) : ReadFailureText(name));
   } else if (FileSizeOf(name) == 0) {
     MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
                ColorKindRed);
   } else {
-    const ListPlace place{static_cast<int>(i) + 1, static_cast<int>(files.size())};
     end = BrowseFile(name, place, start.Take());
     if (end == BrowseEnd::OpenFailed) failures.Add(name, ReadFailureText(name));
     shown = end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened;
@@ -190,7 +274,7 @@ bool ShowListed(const std::vector<PString>& files, std::size_t i, Desktop& deskt
 // back to the file it showed last (or ends, when it has shown none).
 // Closing the window ends VIEW.
 void ShowList(const std::vector<PString>& files, Desktop& desktop, Failures& failures,
-              FirstStart& start) {
+              FirstStart& start, SpooledInput* standardInput) {
   const auto n = static_cast<std::ptrdiff_t>(files.size());
   std::ptrdiff_t i = 0, step = 1, lastShown = -1;
   bool returning = false;
@@ -201,7 +285,8 @@ void ShowList(const std::vector<PString>& files, Desktop& desktop, Failures& fai
       returning = true;
     }
     BrowseEnd end = BrowseEnd::NotOpened;
-    if (!ShowListed(files, static_cast<std::size_t>(i), desktop, failures, start, end)) {
+    if (!ShowListed(files, static_cast<std::size_t>(i), desktop, failures, start, end,
+                    standardInput)) {
       if (returning) return;
       i += step;
       continue;
@@ -228,7 +313,7 @@ int ViewMain(int argc, char** argv) {
 }
 
 int ViewMain(const ViewArguments& args, std::vector<std::string>& errorLines,
-             [[maybe_unused]] SpooledInput* standardInput) {
+             SpooledInput* standardInput) {
   InitSharedSettings();
   InitFontLoader();
   ResetBrowseCommands();
@@ -248,9 +333,10 @@ int ViewMain(const ViewArguments& args, std::vector<std::string>& errorLines,
   Failures failures(errorLines);
   FirstStart start(args.start);
   if (args.files.size() >= 2)
-    ShowList(args.files, desktop, failures, start);
+    ShowList(args.files, desktop, failures, start, standardInput);
   else
-    ShowOneName(args.files.empty() ? PString() : args.files.front(), desktop, failures, start);
+    ShowOneName(args.files.empty() ? PString() : args.files.front(), desktop, failures, start,
+                standardInput);
 
   CloseDesktop(PString("VIEW  ") + VersionText + "  " + Credit, desktop);
   return failures.ExitCode();

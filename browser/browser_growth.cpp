@@ -1,0 +1,159 @@
+// Design note: files that grow while they are shown, and follow mode.
+//
+// The size is taken again only where the user reaches the known end (the
+// end command, a line or a page down with the end in view), while a spooled
+// input still arrives (the command loop looks for more between keys, every
+// ArrivalLookMs), and in follow mode. Growth keeps the line count exact by
+// counting only the new bytes (LineModel::TakeSizeAgain), so following a
+// log of gigabytes costs what its new lines cost.
+//
+// Follow mode waits in slices of FollowSliceMs on the file's watch (inotify,
+// else a 100 ms look) or on the spool, and looks at the keyboard between
+// them without waiting, so a key ends it within a slice and new lines show
+// well within 200 ms of their arrival. A truncation below what was seen
+// (copytruncate) is taken only here: the view goes to the new end and the
+// marks past it are dropped; outside follow mode a read past the new end
+// stays a read error. A rotation (the name names another file) shows the
+// old file's rest, then opens the name again, as a follower of a log name
+// does. Both leave a notice for FollowNoticeMs.
+#include "browser/browser.h"
+#include "toolkit/host/dos_clock.h"
+#include "toolkit/host/growth_follower.h"
+#include "toolkit/host/spooled_input.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/screen.h"
+
+namespace {
+
+constexpr int ArrivalLookMs = 100;
+constexpr int FollowSliceMs = 50;
+constexpr std::int64_t FollowNoticeMs = 3000;
+
+}  // namespace
+
+void Browser::OpenSpool(const SpooledInput& spool, const PString& name) {
+  CloseFile();
+  bottomPos_ = 0;
+  horizOffset_ = 0;
+  ClearBusy();
+  blockVisible_ = false;
+  ResetMarks();
+  if (File().Pages().empty()) {
+    ReportError(DosNotEnoughMemory, OpenErrorText());
+    return;
+  }
+  const std::int32_t result = lines_.OpenSpool(spool, name);
+  if (result != DosOk) {
+    ReportError(result, result == EmptyFileCode ? EmptyFileText() : OpenErrorText());
+    return;
+  }
+  lines_.SetLineEndRule(lines_.RuleOfFileStart());
+  ClearBusy();
+  SetScrollLimits();
+}
+
+bool Browser::Arriving() const {
+  return Spool() != nullptr && Spool()->Status().Arriving();
+}
+
+bool Browser::TakeGrowth() {
+  const std::int64_t oldLast = LastPos();
+  if (lines_.TakeSizeAgain() != FileWindow::SizeChange::Grown) return false;
+  SetScrollLimits();
+  if (bottomPos_ > oldLast) UpdateContents();
+  UpdateScrollBars();
+  return true;
+}
+
+void Browser::WaitWhileArriving() {
+  while (Arriving() && !KeyReady() && !HasStuffedCommand()) {
+    PresentScreen();
+    Spool()->WaitForMore(LastPos() + 1, ArrivalLookMs);
+    TakeGrowth();
+    ClearBusy();  // what a piece costs is no work of a command
+    ShowStatus();
+  }
+}
+
+void Browser::SetFollowNotice(const char* text) {
+  followNotice_ = text;
+  followNoticeUntil_ = ClockMs() + FollowNoticeMs;
+}
+
+void Browser::TakeTruncation() {
+  lines_.TakeSizeAgain(true);
+  const std::int64_t last = LastPos();
+  for (Marker& m : markers_)
+    if (m.pos > last) m = Marker{};
+  if (blockBegin_.pos > last || blockEnd_.pos > last) {
+    blockBegin_ = blockEnd_ = Marker{0, 0};
+    blockVisible_ = false;
+  }
+  if (foundPos_ > last) foundPos_ = -1;
+  lines_.SetTop(0, 1);
+  SetScrollLimits();
+  SetFollowNotice(", truncated");
+}
+
+bool Browser::TakeReplacement() {
+  const PString name = FileName();
+  const std::int32_t result = lines_.OpenFile(name);
+  if (result != DosOk && result != EmptyFileCode) return false;
+  ResetMarks();
+  blockVisible_ = false;
+  lines_.SetLineEndRule(lines_.RuleOfFileStart());
+  SetScrollLimits();
+  SetFollowNotice(", replaced");
+  return true;
+}
+
+void Browser::Follow() {
+  GrowthFollower follower;
+  if (const SpooledInput* spool = Spool()) {
+    follower.FollowSpool(*spool, LastPos() + 1);
+  } else {
+    int err = 0;
+    if (!follower.FollowFile(FileName(), LastPos() + 1, err)) return;
+  }
+  following_ = true;
+  TakeGrowth();
+  EndOfFile(false);
+  UpdateContents();
+  ClearBusy();
+  ShowStatus();
+  while (following_) {
+    PresentScreen();
+    if (EscTyped() || KeyReady()) break;
+    bool moved = false;
+    switch (follower.Wait(FollowSliceMs)) {
+      case Growth::Grown:
+        moved = TakeGrowth();
+        break;
+      case Growth::Shrunk:
+        TakeTruncation();
+        moved = true;
+        break;
+      case Growth::Replaced: {
+        TakeGrowth();  // the old file's rest first
+        int err = 0;
+        if (follower.TakeReplacement(err) && TakeReplacement()) moved = true;
+        break;
+      }
+      case Growth::Ended:
+      case Growth::None:
+        break;
+    }
+    if (moved) {
+      EndOfFile(false);
+      UpdateContents();
+      UpdateScrollBars();
+      follower.SetSeen(LastPos() + 1);
+    }
+    if (!followNotice_.empty() && ClockMs() >= followNoticeUntil_) followNotice_.clear();
+    ClearBusy();
+    ShowStatus();
+  }
+  following_ = false;
+  followNotice_.clear();
+  ShowStatus();
+}
