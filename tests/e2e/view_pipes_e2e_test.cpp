@@ -1,9 +1,14 @@
 // End to end: VIEW in a shell's pipes. Its output not a terminal: the
 // inputs copied there unchanged (`view file | cat`, `cmd | view | cat`).
-// Its standard input not a terminal while a file is named: the keys still
-// come from the terminal.
+// Its standard input not a terminal: shown while it arrives (a pipe, "-"),
+// as are a FIFO and a kernel file whose size says 0, and `PAGER=view man`
+// works; while a file is named the keys still come from the terminal.
+// Follow mode on a file appended to, truncated and rotated.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "e2e_suite.h"
@@ -73,6 +78,122 @@ TEST_F(ViewPipesE2e, AnUnwritableTemporaryDirectoryIsOneLine) {
   EXPECT_EQ(TempDir::Read(Path("err.txt")),
             "view: cannot spool the input in " + Path("missing") + ": No such file or directory\n");
   EXPECT_EQ(s.AlternateScreen(), 0);
+}
+
+void Append(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+void ExpectQuitWithZero(TmuxSession& s) {
+  s.Text("q");
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+  EXPECT_EQ(code, 0);
+  ExpectModesGivenBack(s, {"icanon", "echo", "isig", "icrnl", "opost"});
+}
+
+// A pipe, and "-" among named files: the title names standard input, the
+// end and its line number follow what has arrived, and the frame says
+// while more arrives.
+TEST_F(ViewPipesE2e, StandardInputIsShownWhileItArrives) {
+  {
+    TmuxSession s(InDir("sh -c " + ShellQuote("seq 100000 | " + View(""))));
+    ASSERT_TRUE(s.WaitScreen(" File: (standard input) ")) << s.Screen();
+    s.Keys({"C-PageDown"});
+    ASSERT_TRUE(s.WaitScreen("Line: 99980 ")) << s.Screen();
+    EXPECT_NE(s.Screen().find("│100000 "), std::string::npos) << s.Screen();
+    ExpectQuitWithZero(s);
+  }
+  {
+    dir_.Write("named.txt", "a named file\n");
+    TmuxSession s(
+        InDir("sh -c " + ShellQuote("(seq 3; sleep 1; echo late line) | " + View("- named.txt"))));
+    ASSERT_TRUE(s.WaitScreen(" File: (standard input) (1/2), arriving ")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen("│late line")) << s.Screen();
+    ASSERT_TRUE(s.WaitScreen(" File: (standard input) (1/2) ")) << s.Screen();
+    s.Text(":n");
+    ASSERT_TRUE(s.WaitScreen("│a named file")) << s.Screen();
+    ExpectQuitWithZero(s);
+  }
+}
+
+// A FIFO and a kernel file whose size says 0 are read as they come; a
+// regular empty file is still refused with its box.
+TEST_F(ViewPipesE2e, AFifoAKernelFileAndAnEmptyFile) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  {
+    TmuxSession s(
+        InDir("sh -c " + ShellQuote("(printf 'through the fifo\\n' > fifo &) ; " + View("fifo"))));
+    ASSERT_TRUE(s.WaitScreen(" File: fifo ")) << s.Screen();
+    EXPECT_NE(s.Screen().find("│through the fifo"), std::string::npos) << s.Screen();
+    ExpectQuitWithZero(s);
+  }
+  if (::access("/proc/cpuinfo", R_OK) == 0) {
+    TmuxSession s(View("/proc/cpuinfo"));
+    ASSERT_TRUE(s.WaitScreen(" File: /proc/cpuinfo ")) << s.Screen();
+    EXPECT_NE(s.Screen().find("processor"), std::string::npos) << s.Screen();
+    ExpectQuitWithZero(s);
+  }
+  dir_.Write("empty.txt", "");
+  TmuxSession s(InDir(View("empty.txt")));
+  ASSERT_TRUE(s.WaitScreen("Selected Filesize is 0 Bytes!")) << s.Screen();
+  s.Keys({"Enter"});
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+  EXPECT_EQ(code, 0);
+}
+
+// man hands its page to the pager named by PAGER.
+TEST_F(ViewPipesE2e, PagerViewManLs) {
+  if (std::system("man -w ls >/dev/null 2>&1") != 0) GTEST_SKIP() << "no manual page of ls";
+  TmuxSession s("env PAGER=" + Program("view/view") + " MANPAGER= man ls");
+  ASSERT_TRUE(s.WaitScreen(" File: (standard input) ", 10000)) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("NAME", 10000)) << s.Screen();
+  ExpectQuitWithZero(s);
+}
+
+// Quitting while input still arrives stops the reader: the producer gets a
+// broken pipe, and the pipeline ends at once.
+TEST_F(ViewPipesE2e, QuittingStopsTheProducer) {
+  TmuxSession s(InDir("sh -c " + ShellQuote("yes | " + View("") + "; echo ended")));
+  ASSERT_TRUE(s.WaitScreen(" File: (standard input), arriving ")) << s.Screen();
+  s.Text("q");
+  ASSERT_TRUE(s.WaitFor("ended", 5000)) << s.Screen();
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+  EXPECT_EQ(code, 0);
+}
+
+// Follow mode: lines appended show at the end with their line numbers; a
+// truncation goes to the new end, a rotation to the new file, each said in
+// the title; Esc ends it.
+TEST_F(ViewPipesE2e, FollowAppendTruncationAndRotation) {
+  std::string rows;
+  for (int i = 1; i <= 30; ++i) rows += "log line " + std::to_string(i) + "\n";
+  const std::string log = dir_.Write("app.log", rows);
+  TmuxSession s(InDir(View("app.log")));
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
+  s.Text("F");
+  ASSERT_TRUE(s.WaitScreen(" File: app.log, following ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:   10 ")) << s.Screen();
+  Append(log, "log line 31\nlog line 32\n");
+  ASSERT_TRUE(s.WaitScreen("│log line 32")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("Line:   12 ")) << s.Screen();
+  ASSERT_EQ(::truncate(log.c_str(), 0), 0);
+  Append(log, "after the truncation\n");
+  ASSERT_TRUE(s.WaitScreen(", truncated, following ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│after the truncation")) << s.Screen();
+  ASSERT_EQ(::rename(log.c_str(), Path("app.log.1").c_str()), 0);
+  dir_.Write("app.log", "the new log\n");
+  ASSERT_TRUE(s.WaitScreen(", replaced, following ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│the new log")) << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitScreen(" File: app.log ")) << s.Screen();
+  ExpectQuitWithZero(s);
 }
 
 }  // namespace
