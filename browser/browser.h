@@ -298,6 +298,9 @@ class Browser : public CommandWindow {
   void ToggleLineEnds();
   // UTF-8 decoding of the text on or off (LineModel::Utf8Display).
   void ToggleUtf8();
+  // A formatter's markup (bold, underline, colours) shown, or its bytes
+  // (LineModel::ToggleMarkup); the top line and every mark stay.
+  void ToggleMarkup();
   void ToggleOptions(std::uint16_t bits);
   // True when Process must end on this mouse command.
   bool HandleMouse(CommandCode command);
@@ -387,6 +390,9 @@ class Browser : public CommandWindow {
   int MarkerDigit(std::int64_t pos) const;
   void BuildTextRow(PString& row);
   void BuildHexRow(PString& row);
+  void BuildPagerRow(PString& row, std::vector<std::uint8_t>& attrs, std::uint8_t rowAttr);
+  void WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,
+                  int marker) const;
   void WriteRow(int row, const PString& text, std::uint8_t attr, int marker) const;
 
   LineModel lines_;

@@ -128,6 +128,9 @@ bool Browser::Execute(CommandCode command) {
     case CmdFollow:
       Follow();
       break;
+    case CmdToggleMarkup:
+      ToggleMarkup();
+      break;
     case CmdHelp:
       RequestHelp(HelpIndex());
       break;
@@ -461,6 +464,11 @@ void Browser::ToggleLineEnds() {
 // ASCII): the top, the markers, the block and the found line stay.
 void Browser::ToggleUtf8() {
   lines_.SetUtf8Display(!lines_.Utf8Display());
+  UpdateContents();
+}
+
+void Browser::ToggleMarkup() {
+  lines_.ToggleMarkup();
   UpdateContents();
 }
 

@@ -13,6 +13,11 @@
 // length (LineWidth, RightEdge, the search's placement, the blanking past
 // the row) takes it from there.
 //
+// A file read with a formatter's markup (pager_chars.h) builds its text
+// rows from cells, each with its own attribute, written in runs of one
+// attribute; markup takes no column, so the horizontal offset, tab stops
+// and End count cells.
+//
 // The status hook and the busy state: BusyState is 0 at the start of every
 // command cycle, 1 after the first page read of the cycle and 0xFF once long
 // work has been announced (a second page read, or a walk that says so).
@@ -20,6 +25,8 @@
 
 #include "browser/browser.h"
 #include "browser/line_chars.h"
+#include "browser/pager_chars.h"
+#include "browser/pager_style.h"
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
@@ -77,6 +84,31 @@ void Browser::BuildTextRow(PString& row) {
   }
 }
 
+// A text row with a formatter's markup: each cell's attribute from its
+// style over the row's own (PagerAttribute).
+void Browser::BuildPagerRow(PString& row, std::vector<std::uint8_t>& attrs, std::uint8_t rowAttr) {
+  if (lines_.ScanPos() > LastPos()) return;
+  const std::int64_t offset = horizOffset_;
+  const std::int64_t limit = offset + static_cast<std::int64_t>(row.size());
+  const bool tabs = (BrowseOptions() & ExpandTabs) != 0;
+  const bool color = IsColorScreen();
+  PagerChars chars(lines_);
+  PagerCell c;
+  std::int64_t i = 1;  // display column
+  while (i <= limit && chars.Next(c)) {
+    if (tabs && c.Is(TAB)) {
+      i = std::min(((i + 7) & ~std::int64_t{7}) + 1, limit + 1);
+      continue;
+    }
+    if (i > offset) {
+      const auto k = static_cast<std::size_t>(i - offset - 1);
+      row[k] = static_cast<char>(c.Is(CtrlZ) ? ' ' : c.glyph);
+      attrs[k] = PagerAttribute(c.style, rowAttr, color);
+    }
+    ++i;
+  }
+}
+
 void Browser::BuildHexRow(PString& row) {
   const std::int64_t p = lines_.ScanPos();
   if (p > LastPos()) return;
@@ -112,9 +144,34 @@ void Browser::WriteRow(int row, const PString& text, std::uint8_t attr, int mark
   if (text.size() > 1) PutText(std::string_view(text).substr(1), row, Left() + 1, attr);
 }
 
+// Runs of one attribute, each with one PutText.
+void Browser::WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,
+                         int marker) const {
+  MouseHidden hidden;
+  std::size_t from = 0;
+  if (marker >= 0 && !text.empty()) {
+    PutText(PString(1, static_cast<char>('0' + marker)), row, Left(), PickAttribute(markerColor_));
+    from = 1;
+  }
+  while (from < text.size()) {
+    std::size_t to = from + 1;
+    while (to < text.size() && attrs[to] == attrs[from]) ++to;
+    PutText(std::string_view(text).substr(from, to - from), row, Left() + static_cast<int>(from),
+            attrs[from]);
+    from = to;
+  }
+}
+
 void Browser::DrawLine(int row) {
   const std::int64_t p = lines_.ScanPos();
   PString text(static_cast<std::size_t>(std::max(lines_.Width(), 0)), ' ');
+  if (File().IsOpen() && lines_.ShowsMarkup()) {
+    const std::uint8_t attr = RowAttribute(p);
+    std::vector<std::uint8_t> attrs(text.size(), attr);
+    BuildPagerRow(text, attrs, attr);
+    WriteCells(row, text, attrs, MarkerDigit(p));
+    return;
+  }
   if (File().IsOpen()) {
     if (BrowseOptions() & HexMode)
       BuildHexRow(text);

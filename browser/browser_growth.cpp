@@ -66,6 +66,9 @@ bool Browser::TakeGrowth() {
 }
 
 void Browser::WaitWhileArriving() {
+  if (Spool() == nullptr) return;
+  // What arrived after the last look, also once the input has ended.
+  if (TakeGrowth()) ShowStatus();
   while (Arriving() && !KeyReady() && !HasStuffedCommand()) {
     PresentScreen();
     Spool()->WaitForMore(LastPos() + 1, ArrivalLookMs);

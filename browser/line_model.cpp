@@ -64,6 +64,7 @@
 
 #include "browser/byte_scan.h"
 #include "browser/line_chars.h"
+#include "browser/pager_chars.h"
 #include "toolkit/host/cp437.h"
 
 namespace {
@@ -71,33 +72,43 @@ constexpr std::uint8_t TAB = 0x09;
 }  // namespace
 
 std::int32_t LineModel::OpenFile(const std::string& name) {
-  topPos_ = 0;
-  topLine_ = 0;
-  lineCount_ = 0;
-  otherLineCount_ = 0;
-  MaskFromOptions();
-  utf8_ = false;
-  const std::int32_t result = file_.OpenFile(name);
-  if (result == DosOk) {
-    topLine_ = 1;
-    utf8_ = IsUtf8Text(file_.Head(Utf8SampleSize));
-  }
-  return result;
+  Reset();
+  return Opened(file_.OpenFile(name));
 }
 
 std::int32_t LineModel::OpenSpool(const SpooledInput& spool, const std::string& name) {
+  Reset();
+  return Opened(file_.OpenSpool(spool, name));
+}
+
+void LineModel::Reset() {
   topPos_ = 0;
   topLine_ = 0;
   lineCount_ = 0;
   otherLineCount_ = 0;
   MaskFromOptions();
   utf8_ = false;
-  const std::int32_t result = file_.OpenSpool(spool, name);
-  if (result == DosOk) {
-    topLine_ = 1;
-    utf8_ = IsUtf8Text(file_.Head(Utf8SampleSize));
-  }
+  markup_ = detectedMarkup_ = PagerMarkup{};
+}
+
+// The file's start decides the decoding, then the markup it holds.
+std::int32_t LineModel::Opened(std::int32_t result) {
+  if (result != DosOk) return result;
+  topLine_ = 1;
+  const std::string head = file_.Head(std::max(Utf8SampleSize, PagerSampleSize));
+  const std::string_view sample(head);
+  utf8_ = IsUtf8Text(sample.substr(0, Utf8SampleSize));
+  markup_ = detectedMarkup_ = DetectPagerMarkup(sample.substr(0, PagerSampleSize), utf8_);
   return result;
+}
+
+void LineModel::ToggleMarkup() {
+  if (markup_.overstrike || markup_.sgr)
+    markup_ = PagerMarkup{};
+  else if (detectedMarkup_.overstrike || detectedMarkup_.sgr)
+    markup_ = detectedMarkup_;
+  else
+    markup_ = PagerMarkup{true, true};
 }
 
 // The count is the number of line starts up to LastPos, and one more where
@@ -595,6 +606,16 @@ LineBytes LineModel::LineBytesAtScan() {
 std::int64_t LineModel::LineWidth(std::int64_t cap) {
   if (options_ & HexMode) return HexRowLayout().length;
   const bool tabs = (options_ & ExpandTabs) != 0;
+  if (ShowsMarkup()) {
+    std::int64_t width = 0;
+    {
+      PagerChars cells(*this);
+      PagerCell c;
+      while (width < cap && cells.Next(c))
+        width = (tabs && c.Is(TAB)) ? (width + 8) & ~std::int64_t{7} : width + 1;
+    }
+    return width;
+  }
   LineChars chars(*this);
   LineChar c;
   std::int64_t width = 0;

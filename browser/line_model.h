@@ -24,6 +24,7 @@
 #include "browser/file_window.h"
 #include "browser/hex_layout.h"
 #include "browser/line_end_rule.h"
+#include "browser/pager_text.h"
 #include "browser/parallel_scan.h"
 
 // BrowseOptions bits.
@@ -103,6 +104,18 @@ class LineModel {
   bool Utf8Display() const { return utf8_; }
   void SetUtf8Display(bool on) { utf8_ = on; }
   bool DecodesUtf8() const { return utf8_ && CharMask() == 0xFF; }
+
+  // What formatters feed a pager (pager_text.h): overstrikes and colour
+  // sequences shown as bold, underline and colours, taking no column. Each
+  // is on when the file's first 64 KiB hold it; ToggleMarkup switches both
+  // off, and on again (as the start found them, both where it found none).
+  // Hex rows, blocks and printing always deal in the bytes.
+  const PagerMarkup& Markup() const { return markup_; }
+  bool ShowsMarkup() const {
+    return (markup_.overstrike || markup_.sgr) && (options_ & HexMode) == 0;
+  }
+  void ToggleMarkup();
+  PagerOptions MarkupOptions() const { return {markup_, DecodesUtf8(), CharMask()}; }
 
   std::int64_t LastPos() const { return file_.LastPos(); }
   std::int64_t TopPos() const { return topPos_; }
@@ -249,6 +262,9 @@ class LineModel {
   void ReportWalkAt(std::int64_t pos);
 
   void MaskFromOptions();
+  // The line state made afresh for a new file, and what its start decides.
+  void Reset();
+  std::int32_t Opened(std::int32_t result);
   std::int64_t AfterLineEnd(std::int64_t endPos);
   std::int64_t FindLineEndBack(std::int64_t from);
   // The end byte alone as a pattern, for the parallel finds.
@@ -259,6 +275,7 @@ class LineModel {
   FileWindow file_;
   LineEndRule rule_ = DosLineEnds;
   bool utf8_ = false;
+  PagerMarkup markup_, detectedMarkup_;
   std::uint16_t options_ = DefaultBrowseOptions;
   int width_ = 80;
   std::int64_t topPos_ = 0;

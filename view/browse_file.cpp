@@ -223,6 +223,7 @@ void BindViewKeys() {
     BindKey(keys, CmdCountDigit, 1, CharKey(static_cast<std::uint8_t>(d)));
   BindKey(keys, CmdFollow, 1, CharKey('F'));
   BindKey(keys, CmdFollow, 2, KeyCtrlQ, CtrlKey('Z'));
+  BindKey(keys, CmdToggleMarkup, 2, KeyCtrlQ, CtrlKey('O'));
   BindKey(keys, CmdViewNextFile, 1, AltKey('N'));
   BindKey(keys, CmdViewPrevFile, 1, AltKey('P'));
 }

@@ -150,7 +150,7 @@ TEST_F(ViewPipesE2e, AFifoAKernelFileAndAnEmptyFile) {
 // man hands its page to the pager named by PAGER.
 TEST_F(ViewPipesE2e, PagerViewManLs) {
   if (std::system("man -w ls >/dev/null 2>&1") != 0) GTEST_SKIP() << "no manual page of ls";
-  TmuxSession s("env PAGER=" + Program("view/view") + " MANPAGER= man ls");
+  TmuxSession s("env -u MANPAGER PAGER=" + Program("view/view") + " man ls");
   ASSERT_TRUE(s.WaitScreen(" File: (standard input) ", 10000)) << s.Screen();
   ASSERT_TRUE(s.WaitScreen("NAME", 10000)) << s.Screen();
   ExpectQuitWithZero(s);
