@@ -92,6 +92,22 @@ TEST_F(HelpScreenTest, TheLineEndKeyStandsBesideTheHexKey) {
   HelpScreen();
 }
 
+// The markup key and the follow keys follow the UTF-8 key.
+TEST_F(HelpScreenTest, TheMarkupAndFollowKeysFollowTheUtf8Key) {
+  vs_.Key(KeyPgDn);
+  for (int i = 0; i < 6; ++i) vs_.Key(KeyDown);
+  vs_.Call([&] {
+    const int utf8 = Find(" Ctrl QU       │ UTF-8 text / code page 437").first;
+    ASSERT_NE(utf8, 0) << Screen();
+    EXPECT_EQ(Find(" Ctrl QO       │ bold, underline, colours of").first, utf8 + 1) << Screen();
+    EXPECT_EQ(Find("               │ man, git... / their bytes").first, utf8 + 2);
+    EXPECT_EQ(Find(" F / Ctrl QZ   │ follow the End while the File").first, utf8 + 3);
+    EXPECT_EQ(Find("               │ grows; any key stops it").first, utf8 + 4);
+  });
+  vs_.Key(KeyEsc);
+  HelpScreen();
+}
+
 // Every key a pager's user reaches for is listed, the search keys beside
 // the DOS ones: read line by line through the whole text.
 TEST_F(HelpScreenTest, ThePagerKeysAreListed) {
