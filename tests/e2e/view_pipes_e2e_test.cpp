@@ -12,6 +12,7 @@
 #include <string>
 
 #include "e2e_suite.h"
+#include "sgr_cells.h"
 #include "tmux_session.h"
 
 namespace {
@@ -153,6 +154,32 @@ TEST_F(ViewPipesE2e, PagerViewManLs) {
   TmuxSession s("env -u MANPAGER PAGER=" + Program("view/view") + " man ls");
   ASSERT_TRUE(s.WaitScreen(" File: (standard input) ", 10000)) << s.Screen();
   ASSERT_TRUE(s.WaitScreen("NAME", 10000)) << s.Screen();
+  ExpectQuitWithZero(s);
+}
+
+// `git log` with colour: the colours show, their sequences take no column
+// and never reach the terminal raw.
+TEST_F(ViewPipesE2e, GitLogWithColour) {
+  if (std::system("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no git";
+  const std::string repo = Path("repo");
+  const std::string setup = "git init -q " + ShellQuote(repo) + " && git -C " + ShellQuote(repo) +
+                            " -c user.name=T -c user.email=t@example.org commit -q "
+                            "--allow-empty -m 'the first commit'";
+  ASSERT_EQ(std::system(setup.c_str()), 0);
+  TmuxSession s("sh -c " +
+                ShellQuote("git -C " + ShellQuote(repo) + " -c color.ui=always log | " + View("")));
+  ASSERT_TRUE(s.WaitScreen("│commit ")) << s.Screen();
+  EXPECT_NE(s.Screen().find("the first commit"), std::string::npos) << s.Screen();
+  EXPECT_EQ(s.Screen().find("[33m"), std::string::npos) << s.Screen();
+  // "commit <hash>" in git's yellow, the author line in the window's text.
+  const auto rows = SgrRows(s.ScreenWithAttributes());
+  ASSERT_GE(rows.size(), 3u);
+  const int commit = FindText(rows[1], "commit ");
+  const int author = FindText(rows[2], "Author: ");
+  ASSERT_GE(commit, 0) << s.Screen();
+  ASSERT_GE(author, 0) << s.Screen();
+  EXPECT_NE(rows[1][static_cast<std::size_t>(commit)].fg,
+            rows[2][static_cast<std::size_t>(author)].fg);
   ExpectQuitWithZero(s);
 }
 
