@@ -37,7 +37,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Lines of 64 bytes ending in LF: 16,384 make a MiB, 4,096 MiB the log.
+# Lines of 64 bytes ending in LF: 16,384 make a MiB, 4,096 MiB the log. The
+# window shows 22 rows: the last page's top line is the count (one more than
+# the lines, the empty line after the final LF) less 21.
 awk 'BEGIN { for (i = 1; i <= 16384; i++) printf "line %08d of the benchmark log, padded to sixty-four bytes.\n", i }' \
   >"$dir/chunk"
 for _ in $(seq 4096); do cat "$dir/chunk"; done >"$dir/big4.log"
@@ -65,12 +67,12 @@ cat "$dir/big4.log" >/dev/null  # warm the cache
 t0=$(now)
 start_pane "sh -c 'cat $dir/big4.log | sh -c \"echo \\\$\\\$ >$dir/pid; exec $view\"'"
 end_ns=""
-last=$(printf 'line %08d of the benchmark log' "$lines")
+last_top=$((lines + 1 - 21))
 deadline=$(($(now) + 300 * 1000000000))
 while [ "$(now)" -lt "$deadline" ]; do
   tmux -L "$sock" send-keys -t bench C-NPage
   s=$(screen)
-  if grep -qF -- "$last" <<<"$s" && ! grep -qF "arriving" <<<"$s" && ! grep -qF "working" <<<"$s"; then
+  if grep -qE -- "Line: +$last_top " <<<"$s" && ! grep -qF "arriving" <<<"$s" && ! grep -qF "working" <<<"$s"; then
     end_ns=$(($(now) - t0))
     break
   fi
@@ -81,10 +83,6 @@ peak=""
 [ -n "$pid" ] && peak=$(peak_kb "$pid")
 if [ -z "$end_ns" ]; then
   echo "pipes_e2e: the end of the piped log never showed" >&2
-  screen >&2
-  status=1
-elif ! screen | grep -qE "Line: +$((lines + 1 - 21)) "; then
-  echo "pipes_e2e: the line number at the end is not $((lines + 1 - 21))" >&2
   screen >&2
   status=1
 fi

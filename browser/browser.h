@@ -362,6 +362,7 @@ class Browser : public CommandWindow {
   // While the spool's input arrives and no key is typed: each piece that
   // arrives is shown (the rows at the end, the status, the scroll bars).
   void WaitWhileArriving();
+  void LookForKeys(int ms);
   // Follow mode after a truncation: the new end, and the marks past it
   // dropped.
   void TakeTruncation();

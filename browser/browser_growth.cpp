@@ -2,15 +2,18 @@
 //
 // The size is taken again only where the user reaches the known end (the
 // end command, a line or a page down with the end in view), while a spooled
-// input still arrives (the command loop looks for more between keys, every
-// ArrivalLookMs), and in follow mode. Growth keeps the line count exact by
+// input still arrives (the command loop looks for more between keys, at
+// most every ArrivalLookMs, so a fast input is counted in large pieces by
+// the parallel walk, not page by page), and in follow mode. Growth keeps the line count exact by
 // counting only the new bytes (LineModel::TakeSizeAgain), so following a
 // log of gigabytes costs what its new lines cost.
 //
 // Follow mode waits in slices of FollowSliceMs on the file's watch (inotify,
 // else a 100 ms look) or on the spool, and looks at the keyboard between
 // them without waiting, so a key ends it within a slice and new lines show
-// well within 200 ms of their arrival. A truncation below what was seen
+// well within 200 ms of their arrival. After a growth is shown the rest of
+// the slice only looks at the keyboard, so a file written in many small
+// pieces costs one redraw a slice, not one a piece. A truncation below what was seen
 // (copytruncate) is taken only here: the view goes to the new end and the
 // marks past it are dropped; outside follow mode a read past the new end
 // stays a read error. A rotation (the name names another file) shows the
@@ -27,6 +30,7 @@ namespace {
 
 constexpr int ArrivalLookMs = 100;
 constexpr int FollowSliceMs = 50;
+constexpr int KeyLookMs = 10;
 constexpr std::int64_t FollowNoticeMs = 3000;
 
 }  // namespace
@@ -65,6 +69,12 @@ bool Browser::TakeGrowth() {
   return true;
 }
 
+// The screen presented, then up to ms of looking at the keyboard only.
+void Browser::LookForKeys(int ms) {
+  PresentScreen();
+  for (int waited = 0; waited < ms && !KeyReady(); waited += KeyLookMs) SleepMs(KeyLookMs);
+}
+
 void Browser::WaitWhileArriving() {
   if (Spool() == nullptr) return;
   // What arrived after the last look, also once the input has ended.
@@ -75,7 +85,13 @@ void Browser::WaitWhileArriving() {
     TakeGrowth();
     ClearBusy();  // what a piece costs is no work of a command
     ShowStatus();
+    LookForKeys(ArrivalLookMs);
   }
+  // The input may have ended during the last look: its rest, and a title
+  // that no longer says it arrives.
+  TakeGrowth();
+  ClearBusy();
+  ShowStatus();
 }
 
 void Browser::SetFollowNotice(const char* text) {
@@ -151,6 +167,9 @@ void Browser::Follow() {
       UpdateContents();
       UpdateScrollBars();
       follower.SetSeen(LastPos() + 1);
+      // A file written in many small pieces is shown at most once a slice:
+      // the rest of the slice waits for a key only.
+      LookForKeys(FollowSliceMs);
     }
     if (!followNotice_.empty() && ClockMs() >= followNoticeUntil_) followNotice_.clear();
     ClearBusy();
