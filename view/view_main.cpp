@@ -44,7 +44,6 @@
 #include "toolkit/host/dos_dir.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
-#include "toolkit/host/read_failure.h"
 #include "toolkit/host/spooled_input.h"
 #include "toolkit/host/standard_input.h"
 #include "toolkit/host/standard_streams.h"
@@ -112,6 +111,13 @@ class Failures {
   std::vector<std::string>& lines_;
   bool pending_ = false;
 };
+
+// Why a name that is no file could not be found, from the lookup's own
+// failure.
+std::string LookUpFailure(const PString& name) {
+  std::uint8_t attr = 0;
+  return GetFileAttributes(name, attr).Text();
+}
 
 bool IsDirectory(const PString& name) {
   SearchRec entry;
@@ -181,7 +187,7 @@ BrowseEnd ShowSpooled(const PString& name, SpooledInput* standardInput, ListPlac
                ColorKindRed);
     return BrowseEnd::NotOpened;
   }
-  const BrowseEnd end = BrowseFile(title, place, start, spool);
+  const BrowseEnd end = BrowseFile(title, place, start, nullptr, spool);
   shown = end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened;
   if (shown) failures.Shown();
   return end;
@@ -215,11 +221,16 @@ void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, Fir
   if (!first.empty()) {
     if (FileExists(first)) {
       current = first;
-    } else if (IsDirectory(first) && ListFailureText(first).empty()) {
-      PString directory = first;
-      LastDirectory = AddBackslash(directory);
+    } else if (IsDirectory(first)) {
+      const DosResult listed = CanListDirectory(first);
+      if (listed == DosOk) {
+        PString directory = first;
+        LastDirectory = AddBackslash(directory);
+      } else {
+        failures.Add(first, listed.Text());
+      }
     } else {
-      failures.Add(first, IsDirectory(first) ? ListFailureText(first) : ReadFailureText(first));
+      failures.Add(first, LookUpFailure(first));
     }
   }
   if (current.empty()) current = ChooseFile();
@@ -229,9 +240,10 @@ void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, Fir
       MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
                  ColorKindRed);
     } else {
-      const BrowseEnd end = BrowseFile(current, {}, start.Take());
+      DosResult why;
+      const BrowseEnd end = BrowseFile(current, {}, start.Take(), &why);
       if (end == BrowseEnd::OpenFailed && current == first)
-        failures.Add(first, ReadFailureText(first));
+        failures.Add(first, why.Text());
       else if (end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened)
         failures.Shown();
     }
@@ -254,13 +266,14 @@ bool ShowListed(const std::vector<PString>& files, std::size_t i, Desktop& deskt
   if (IsSpooledName(name)) {
     end = ShowSpooled(name, standardInput, place, start.Take(), failures, shown);
   } else if (!FileExists(name)) {
-    failures.Add(name, IsDirectory(name) ? std::strerror(EISDIR) : ReadFailureText(name));
+    failures.Add(name, IsDirectory(name) ? std::strerror(EISDIR) : LookUpFailure(name));
   } else if (FileSizeOf(name) == 0) {
     MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
                ColorKindRed);
   } else {
-    end = BrowseFile(name, place, start.Take());
-    if (end == BrowseEnd::OpenFailed) failures.Add(name, ReadFailureText(name));
+    DosResult why;
+    end = BrowseFile(name, place, start.Take(), &why);
+    if (end == BrowseEnd::OpenFailed) failures.Add(name, why.Text());
     shown = end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened;
     if (shown) failures.Shown();
   }

@@ -19,10 +19,13 @@
 // stays a read error. A rotation (the name names another file) shows the
 // old file's rest, then opens the name again, as a follower of a log name
 // does. Both leave a notice for FollowNoticeMs.
-#include "browser/browser.h"
+#include <memory>
+
+#include "browser/browse_state.h"
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/host/growth_follower.h"
 #include "toolkit/host/spooled_input.h"
+#include "toolkit/host/spooled_source.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/screen.h"
 
@@ -35,53 +38,36 @@ constexpr std::int64_t FollowNoticeMs = 3000;
 
 }  // namespace
 
-void Browser::OpenSpool(const SpooledInput& spool, const PString& name) {
-  CloseFile();
-  bottomPos_ = 0;
-  horizOffset_ = 0;
-  ClearBusy();
-  blockVisible_ = false;
-  ResetMarks();
-  if (File().Pages().empty()) {
-    ReportError(DosNotEnoughMemory, OpenErrorText());
-    return;
-  }
-  const std::int32_t result = lines_.OpenSpool(spool, name);
-  if (result != DosOk) {
-    ReportError(result, result == EmptyFileCode ? EmptyFileText() : OpenErrorText());
-    return;
-  }
-  lines_.SetLineEndRule(lines_.RuleOfFileStart());
-  ClearBusy();
-  SetScrollLimits();
+void BrowseState::OpenSpool(const SpooledInput& spool, const PString& name) {
+  OpenSource(std::make_unique<SpooledSource>(spool, name));
+  if (File().IsOpen() && !HasFailed()) spool_ = &spool;
 }
 
-bool Browser::Arriving() const {
-  return Spool() != nullptr && Spool()->Status().Arriving();
+bool BrowseState::Arriving() const {
+  return spool_ != nullptr && spool_->Status().Arriving();
 }
 
-bool Browser::TakeGrowth() {
+bool BrowseState::TakeGrowth() {
   const std::int64_t oldLast = LastPos();
   if (lines_.TakeSizeAgain() != FileWindow::SizeChange::Grown) return false;
-  SetScrollLimits();
-  if (bottomPos_ > oldLast) UpdateContents();
-  UpdateScrollBars();
+  ViewFileOpened();  // the scroll ranges
+  if (bottomPos_ > oldLast && ViewIsCurrent()) RedrawView();
   return true;
 }
 
 // The screen presented, then up to ms of looking at the keyboard only.
-void Browser::LookForKeys(int ms) {
+void BrowseState::LookForKeys(int ms) {
   PresentScreen();
   for (int waited = 0; waited < ms && !KeyReady(); waited += KeyLookMs) SleepMs(KeyLookMs);
 }
 
-void Browser::WaitWhileArriving() {
-  if (Spool() == nullptr) return;
+void BrowseState::WaitWhileArriving() {
+  if (spool_ == nullptr) return;
   // What arrived after the last look, also once the input has ended.
   if (TakeGrowth()) ShowStatus();
-  while (Arriving() && !KeyReady() && !HasStuffedCommand()) {
+  while (Arriving() && !KeyReady() && !CommandWaiting()) {
     PresentScreen();
-    Spool()->WaitForMore(LastPos() + 1, ArrivalLookMs);
+    spool_->WaitForMore(LastPos() + 1, ArrivalLookMs);
     TakeGrowth();
     ClearBusy();  // what a piece costs is no work of a command
     ShowStatus();
@@ -94,12 +80,12 @@ void Browser::WaitWhileArriving() {
   ShowStatus();
 }
 
-void Browser::SetFollowNotice(const char* text) {
+void BrowseState::SetFollowNotice(const char* text) {
   followNotice_ = text;
   followNoticeUntil_ = ClockMs() + FollowNoticeMs;
 }
 
-void Browser::TakeTruncation() {
+void BrowseState::TakeTruncation() {
   lines_.TakeSizeAgain(true);
   const std::int64_t last = LastPos();
   for (Marker& m : markers_)
@@ -110,26 +96,24 @@ void Browser::TakeTruncation() {
   }
   if (foundPos_ > last) foundPos_ = -1;
   lines_.SetTop(0, 1);
-  SetScrollLimits();
+  ViewFileOpened();
   SetFollowNotice(", truncated");
 }
 
-bool Browser::TakeReplacement() {
+bool BrowseState::TakeReplacement() {
   const PString name = FileName();
-  const std::int32_t result = lines_.OpenFile(name);
-  if (result != DosOk && result != EmptyFileCode) return false;
+  if (lines_.OpenFile(name) != DosOk) return false;
   ResetMarks();
   blockVisible_ = false;
-  lines_.SetLineEndRule(lines_.RuleOfFileStart());
-  SetScrollLimits();
+  ViewFileOpened();
   SetFollowNotice(", replaced");
   return true;
 }
 
-void Browser::Follow() {
+void BrowseState::Follow() {
   GrowthFollower follower;
-  if (const SpooledInput* spool = Spool()) {
-    follower.FollowSpool(*spool, LastPos() + 1);
+  if (spool_ != nullptr) {
+    follower.FollowSpool(*spool_, LastPos() + 1);
   } else {
     int err = 0;
     if (!follower.FollowFile(FileName(), LastPos() + 1, err)) return;
@@ -137,7 +121,7 @@ void Browser::Follow() {
   following_ = true;
   TakeGrowth();
   EndOfFile(false);
-  UpdateContents();
+  if (ViewIsCurrent()) RedrawView();
   ClearBusy();
   ShowStatus();
   while (following_) {
@@ -164,8 +148,7 @@ void Browser::Follow() {
     }
     if (moved) {
       EndOfFile(false);
-      UpdateContents();
-      UpdateScrollBars();
+      if (ViewIsCurrent()) RedrawView();
       follower.SetSeen(LastPos() + 1);
       // A file written in many small pieces is shown at most once a slice:
       // the rest of the slice waits for a key only.
