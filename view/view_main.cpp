@@ -68,6 +68,9 @@ const ProgramAbout ViewAbout{
     "chooses the file, and comes back after each file until it is quit with\n"
     "Esc; a directory opens the dialog there. Several files are shown one at a\n"
     "time: :n and :p (or Alt-N and Alt-P) go to the next and the previous one.\n"
+    "FILE - (or no FILE while standard input is no terminal) shows standard\n"
+    "input while it arrives; F follows a file that grows. When standard output\n"
+    "is no terminal, the input is copied there unchanged, as a pager does.\n"
     "F1 in the window lists the keys.\n"
     "\n"
     "  +LINE      start at line LINE of the first file\n"
@@ -79,8 +82,8 @@ const ProgramAbout ViewAbout{
     "             ones named like an option (so is ./--help)\n"
     "\n"
     "Exit status: 0; 1 when a named file could not be shown and no file was\n"
-    "shown after it, or when standard input and output are not a terminal;\n"
-    "2 for an unknown option.\n"
+    "shown after it, when there is neither a terminal nor anything to copy, or\n"
+    "when standard input cannot be spooled; 2 for an unknown option.\n"
     "ESCDELAY (milliseconds, 100 by default) is how long a lone Esc waits for\n"
     "the rest of a key. More in view(1).\n"};
 
