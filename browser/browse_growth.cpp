@@ -11,9 +11,9 @@
 // Follow mode waits in slices of FollowSliceMs on the file's watch (inotify,
 // else a 100 ms look) or on the spool, and looks at the keyboard between
 // them without waiting, so a key ends it within a slice and new lines show
-// well within 200 ms of their arrival. After a growth is shown the rest of
-// the slice only looks at the keyboard, so a file written in many small
-// pieces costs one redraw a slice, not one a piece. A truncation below what was seen
+// well within 200 ms of their arrival. After a growth is shown the next
+// FollowRedrawMs only look at the keyboard, so a file written in many small
+// pieces costs ten redraws a second, not one a piece. A truncation below what was seen
 // (copytruncate) is taken only here: the view goes to the new end and the
 // marks past it are dropped; outside follow mode a read past the new end
 // stays a read error. A rotation (the name names another file) shows the
@@ -33,6 +33,8 @@ namespace {
 
 constexpr int ArrivalLookMs = 100;
 constexpr int FollowSliceMs = 50;
+// At most this often a growth is drawn: well within 200 ms of the arrival.
+constexpr int FollowRedrawMs = 100;
 constexpr int KeyLookMs = 10;
 constexpr std::int64_t FollowNoticeMs = 3000;
 
@@ -152,7 +154,7 @@ void BrowseState::Follow() {
       follower.SetSeen(LastPos() + 1);
       // A file written in many small pieces is shown at most once a slice:
       // the rest of the slice waits for a key only.
-      LookForKeys(FollowSliceMs);
+      LookForKeys(FollowRedrawMs);
     }
     if (!followNotice_.empty() && ClockMs() >= followNoticeUntil_) followNotice_.clear();
     ClearBusy();
