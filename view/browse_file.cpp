@@ -427,7 +427,7 @@ BrowseEnd BrowseLoop(Browser& b, const PString& fileName) {
         b.ToggleHexMode();
         break;
       case CmdPrintFile:
-        PrintWholeFile(fileName);
+        PrintWholeFile(fileName, b.Spool() != nullptr ? b.Spool()->ReopenName() : PString());
         break;
       case CmdViewColon:
         done = AfterColon(b, end);

@@ -203,14 +203,14 @@ void HelpScreen() {
   RestoreDialogKeys();
 }
 
-void PrintWholeFile(const PString& fileName) {
+void PrintWholeFile(const PString& fileName, const PString& source) {
   InfoBox box;
   InitInfoBox(Cp437("...printing File »") + TextOfHostName(fileName) + Cp437("«"), "on LPT1!", " ",
               "One Moment...", ColorKindRed, box);
   ShowInfoBox(box);
   PresentScreen();  // the copy waits for nothing that would show the box
   CopyEnd failedEnd = CopyEnd::None;
-  const DosResult copied = CopyFileResult(fileName, "LPT1", &failedEnd);
+  const DosResult copied = CopyFileResult(source.empty() ? fileName : source, "LPT1", &failedEnd);
   if (copied != DosGivenUp) PauseMs(PrintPauseMs);  // Esc asked for no more waiting
   HideInfoBox(box);
   if (copied == DosOk) return;

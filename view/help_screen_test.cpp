@@ -16,6 +16,7 @@
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_clock.h"
+#include "toolkit/host/spooled_input.h"
 #include "toolkit/host/testing/pty_console.h"
 #include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
@@ -150,6 +151,26 @@ TEST_F(HelpScreenTest, ThePagerKeysAreListed) {
       EXPECT_EQ(below[i], 1) << wanted[i] << " follows " << wanted[i - 1];
     }
   }
+}
+
+// A spool has no name: what has arrived is printed, under its title.
+TEST_F(HelpScreenTest, PrintingASpoolCopiesWhatArrived) {
+  TempDir dir;
+  ScopedEnv tmp("TMPDIR", dir.Path());
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  SpooledInput spool;
+  ASSERT_TRUE(spool.Start(p[0]));
+  ASSERT_EQ(::write(p[1], "piped text\n", 11), 11);
+  ::close(p[1]);
+  while (spool.Status().Arriving()) spool.WaitForMore(spool.Size(), 100);
+  const std::string printer = dir / "lpt1.out";
+  ScopedEnv lpt1("LPT1", printer);
+  PrintWholeFile("(standard input)", spool.ReopenName());
+  EXPECT_EQ(TempDir::Read(printer), "piped text\n");
+  EXPECT_NE(vs_.Output().find("printing File »(standard input)«"), std::string::npos);
+  EXPECT_EQ(Find("File not printed").first, 0);
+  spool.Close();
 }
 
 TEST_F(HelpScreenTest, PrintingCopiesTheFileToTheLpt1SettingWithItsBox) {
