@@ -88,6 +88,7 @@ void BrowseState::FreePages() {
 
 void BrowseState::CloseFile() {
   File().CloseFile();
+  spool_ = nullptr;
 }
 
 void BrowseState::OpenFile(const PString& name) {

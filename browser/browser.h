@@ -99,6 +99,7 @@ class Browser : public CommandWindow, public BrowseState {
   bool PutBackRows(const ShownRows& rows) override;
   void ReportFailure(int code, const PString& message) override { ReportError(code, message); }
   bool HasFailed() const override { return LastError() != 0; }
+  bool CommandWaiting() const override { return HasStuffedCommand(); }
 
  private:
   // Runs one command; true when Process ends.
@@ -111,6 +112,8 @@ class Browser : public CommandWindow, public BrowseState {
   const PatternMatcher* RowMatcher();
   // Overlays the hits of the row at pos, drawn in screen row `row`.
   void DrawRowHits(int row, std::int64_t pos, const PString& text, int marker);
+  void WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,
+                  int marker) const;
 
   TextPromptHook textPromptHook_;
   FileNamePromptHook fileNamePromptHook_;

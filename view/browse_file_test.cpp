@@ -301,9 +301,10 @@ TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
     BrowseFile(file_);
     EXPECT_FALSE(Shows("File: ")) << i;
     // VIEW's nine new entries (30 bytes, Alt-L and Alt-A among them), the
-    // pager's 30 (92, `&` among them) and the mouse's two (8), the same for
-    // every file: binding again replaces.
-    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 30u + 92u + 8u) << i;
+    // pager's 30 (92, `&` among them), the two follow keys and the markup
+    // key (11) and the mouse's two (8), the same for every file: binding
+    // again replaces.
+    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 30u + 92u + 11u + 8u) << i;
   }
 }
 
