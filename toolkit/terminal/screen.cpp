@@ -27,6 +27,8 @@
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/standard_streams.h"
 #include "toolkit/host/terminal.h"
+#include "toolkit/host/text_columns.h"
+#include "toolkit/host/unicode_text.h"
 #include "toolkit/host/video.h"
 #include "toolkit/terminal/bell.h"
 #include "toolkit/terminal/presenter.h"
@@ -73,8 +75,32 @@ Cell& At(int row, int column) {
   return TheScreen().cells[static_cast<std::size_t>((row - 1) * GridColumns + (column - 1))];
 }
 
+// Before a cell is written: a wide character that covers it loses its
+// other columns, which become blanks in their own attribute, so no half of
+// a character is ever left on the grid.
+void BreakWide(int row, int column) {
+  Cell& cell = At(row, column);
+  if (cell.flags == 0) return;
+  int lead = column;
+  while (lead > 1 && (At(row, lead).flags & Cell::Trail)) --lead;
+  for (int c = lead; c <= GridColumns; ++c) {
+    Cell& part = At(row, c);
+    if (c > lead && !(part.flags & Cell::Trail)) break;
+    if (part.flags == 0) break;
+    part = Cell{U' ', part.attr};
+  }
+}
+
+void PutCell(int row, int column, Cell cell) {
+  if (!Inside(row, column)) return;
+  BreakWide(row, column);
+  At(row, column) = cell;
+}
+
+// Byte 0 keeps a character of its own, U+0000 (shown blank), so that a cell
+// tells it from a blank as DOS's screen memory did.
 void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
-  if (Inside(row, column)) At(row, column) = Cell{ch, attr};
+  PutCell(row, column, Cell{ch == 0 ? U'\0' : Cp437ToUnicode(ch), attr});
 }
 
 void ResizeGrid(int rows) {
@@ -152,6 +178,36 @@ void PutChars(std::uint8_t ch, int count, int row, int column, std::uint8_t attr
   for (int i = 0; i < count; ++i) Put(row, column + i, ch, attr);
 }
 
+void PutGlyph(char32_t ch, std::u32string_view marks, int width, int row, int column,
+              std::uint8_t attr) {
+  if (row < 1 || row > TheScreen().rows) return;
+  width = std::max(width, 1);
+  if (column < 1 || column + width - 1 > GridColumns) {
+    // Cut by the grid's edge: a placeholder in each column that shows.
+    for (int i = 0; i < width; ++i) PutCell(row, column + i, Cell{PlaceholderGlyph, attr});
+    return;
+  }
+  Cell lead{ch, attr, static_cast<std::uint8_t>(width > 1 ? Cell::Lead : 0),
+            InternCellMarks(marks)};
+  PutCell(row, column, lead);
+  for (int i = 1; i < width; ++i) {
+    BreakWide(row, column + i);
+    At(row, column + i) = Cell{U' ', attr, Cell::Trail};
+  }
+}
+
+int PutUtf8Text(std::string_view utf8, int width, int row, int column, std::uint8_t attr) {
+  static RowPlacer placer;
+  placer.Start(0, std::max(width, 0));
+  placer.PutText(utf8);
+  int used = 0;
+  for (const PlacedCell& cell : placer.Finish()) {
+    PutGlyph(cell.glyph, placer.MarksOf(cell), cell.width, row, column + cell.column, attr);
+    used = cell.column + cell.width;
+  }
+  return used;
+}
+
 bool IsColorScreen() {
   return TheScreen().colour;
 }
@@ -221,7 +277,7 @@ void ScrollArea(int x1, int y1, int x2, int y2, int lines, bool up, int fill) {
     int from = up ? r + lines : r - lines;
     bool inArea = from >= y1 && from <= y2;
     auto attr = static_cast<std::uint8_t>(fill >= 0 ? fill : At(r, x1).attr);
-    for (int c = x1; c <= x2; ++c) At(r, c) = inArea ? At(from, c) : Cell{' ', attr};
+    for (int c = x1; c <= x2; ++c) At(r, c) = inArea ? At(from, c) : Cell{U' ', attr};
   }
 }
 
@@ -363,11 +419,36 @@ void SetCell(int row, int column, Cell cell) {
   if (Inside(row, column)) At(row, column) = cell;
 }
 
+std::uint8_t Cp437OfCell(const Cell& cell) {
+  std::uint8_t byte = Utf8Placeholder;
+  if (cell.flags & Cell::Trail) return ' ';
+  if (cell.ch == 0) return 0;
+  if (cell.ch < 0x80 && cell.ch >= 0x20) return static_cast<std::uint8_t>(cell.ch);
+  for (int b = 0; b < 0x20; ++b)
+    if (Cp437ToUnicode(static_cast<std::uint8_t>(b)) == cell.ch)
+      return static_cast<std::uint8_t>(b);
+  if (cell.ch == Cp437ToUnicode(0x7F)) return 0x7F;
+  UnicodeToCp437(cell.ch, byte);
+  return byte;
+}
+
 std::string ScreenRowText(int row) {
   std::string text;
   if (row < 1 || row > TheScreen().rows) return text;
   text.reserve(GridColumns);
-  for (int c = 1; c <= GridColumns; ++c) text += static_cast<char>(At(row, c).ch);
+  for (int c = 1; c <= GridColumns; ++c) text += static_cast<char>(Cp437OfCell(At(row, c)));
+  return text;
+}
+
+std::string ScreenRowUtf8(int row) {
+  std::string text;
+  if (row < 1 || row > TheScreen().rows) return text;
+  for (int c = 1; c <= GridColumns; ++c) {
+    const Cell& cell = At(row, c);
+    if (cell.flags & Cell::Trail) continue;
+    AppendUtf8(text, cell.ch == 0 ? U' ' : cell.ch);
+    for (char32_t m : CellMarks(cell.marks)) AppendUtf8(text, m);
+  }
   return text;
 }
 

@@ -201,4 +201,36 @@ TEST(Screen, SetScreenModeGivesTheTerminalBack) {
   EXPECT_THROW(NextKey(), VirtualInputExhausted);
 }
 
+TEST(Screen, CellsHoldAnyCharacterAndCp437RoutinesStoreGlyphs) {
+  VirtualScreen vs;
+  PutText(
+      "\x01\xc4"
+      "A",
+      1, 1, 0x07);
+  EXPECT_EQ(GetCell(1, 1).ch, U'\u263a');
+  EXPECT_EQ(GetCell(1, 2).ch, U'\u2500');
+  EXPECT_EQ(vs.Row(1).substr(0, 3),
+            "\x01\xc4"
+            "A");
+  // A wide character takes its Lead and a Trail; a mark rides on its cell.
+  EXPECT_EQ(PutUtf8Text("日e\u0301ж", 10, 2, 1, 0x1E), 4);
+  EXPECT_EQ(GetCell(2, 1).flags, Cell::Lead);
+  EXPECT_EQ(GetCell(2, 2).flags, Cell::Trail);
+  EXPECT_EQ(CellMarks(GetCell(2, 3).marks), U"\u0301");
+  EXPECT_EQ(vs.RowUtf8(2).substr(0, 9), "日e\u0301ж ");
+  EXPECT_EQ(vs.Row(2).substr(0, 5), "\x04 e\x04 ");  // CP437 view: placeholders
+  // Writing over either half blanks the other.
+  PutText("x", 2, 2, 0x07);
+  EXPECT_EQ(GetCell(2, 1), (Cell{U' ', 0x1E}));
+  PutUtf8Text("日", 2, 2, 5, 0x07);
+  PutText("y", 2, 5, 0x07);
+  EXPECT_EQ(GetCell(2, 6), (Cell{U' ', 0x07}));
+  // Cut by the text's width or the grid's edge: a placeholder in each column.
+  EXPECT_EQ(PutUtf8Text("ab日", 3, 3, 1, 0x07), 3);
+  EXPECT_EQ(vs.RowUtf8(3).substr(0, 5), "ab\u2666");
+  PutGlyph(U'\u65e5', {}, 2, 4, 80, 0x07);
+  EXPECT_EQ(GetCell(4, 80).ch, U'\u2666');
+  EXPECT_EQ(GetCell(4, 80).flags, 0);
+}
+
 }  // namespace
