@@ -47,7 +47,7 @@ int RowsToFit(const std::function<Rect(int rows)>& place) {
 std::string TooSmallText(int rowsNeeded) {
   const TermSize size = CurrentTerminal().Size();
   return "the terminal is too small (" + Size(size.columns, size.rows) + "); " + State().title +
-         " needs at least " + Size(ScreenColumns, rowsNeeded);
+         " needs at least " + Size(PlacementColumns, rowsNeeded);
 }
 
 void NoteTerminalTooSmall(int rowsNeeded) {
@@ -61,7 +61,8 @@ bool TerminalTooSmall(int rowsNeeded) {
   if (rowsNeeded <= 0 || ScreenRows >= rowsNeeded) return false;
   const TermSize size = CurrentTerminal().Size();
   const PString line1 = "The terminal is too small (" + Size(size.columns, size.rows) + ").";
-  const PString line3 = State().title + " needs at least " + Size(ScreenColumns, rowsNeeded) + ".";
+  const PString line3 =
+      State().title + " needs at least " + Size(PlacementColumns, rowsNeeded) + ".";
   if (ScreenRows >= MessageBoxRows(3))
     MessageBox(line1, " ", line3, "", ColorKindRed);
   else

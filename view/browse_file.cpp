@@ -157,6 +157,7 @@ void DressFrame(Browser& b, const PString& name) {
   b.AddTopLineSpot(RawMoveSpot);
   SetMoveLimits(b, 1, 2, 80, ScreenRows - 1);
   b.AnchorToScreenBottom(RowsBelowText);
+  b.AnchorToScreenWidth();
   b.AddHeader(TitleText(name), HeaderPos::TopCentre, 0, BrowserColors[ColorIndex::Header]);
   b.AddHeader("", HeaderPos::BottomLeft, 2, BrowserColors[ColorIndex::Frame]);
   b.AddHeader("", HeaderPos::TopRight, LineEndHeaderOffset, BrowserColors[ColorIndex::Frame]);

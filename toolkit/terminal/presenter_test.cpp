@@ -73,16 +73,17 @@ TEST(Presenter, GlyphsAreUnicodeAndNeverRawControlBytes) {
   }
 }
 
-TEST(Presenter, CentresOnAWideTerminalAndClipsOnASmallOne) {
+TEST(Presenter, FillsAWideTerminalAndClipsOnASmallOne) {
   {
     VirtualScreen vs(25, 100, ColorDepth::Ansi16);
     PresentScreen();
     vs.ClearOutput();
+    EXPECT_EQ(ScreenColumns, 100);
     PutText("L", 1, 1, 0x07);
-    PutText("R", 1, 80, 0x07);
+    PutText("R", 1, 100, 0x07);
     PresentScreen();
-    EXPECT_NE(vs.Output().find("\x1b[1;11H"), std::string::npos);
-    EXPECT_NE(vs.Output().find("\x1b[1;90H"), std::string::npos);
+    EXPECT_NE(vs.Output().find("\x1b[1;1H"), std::string::npos);
+    EXPECT_NE(vs.Output().find("\x1b[1;100H"), std::string::npos);
   }
   VirtualScreen vs(25, 80, ColorDepth::Ansi16);
   vs.ResizeTerminal(10, 40);

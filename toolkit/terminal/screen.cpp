@@ -44,6 +44,7 @@ namespace {
 
 struct ScreenState {
   int rows = 25;
+  int columns = 80;
   std::vector<Cell> cells = std::vector<Cell>(25 * 80);
   bool colour = true;
   ColorDepth depth = ColorDepth::True24;
@@ -65,14 +66,18 @@ ScreenState& TheScreen() {
 void (*handBackHook)() = nullptr;
 void (*resizedHook)() = nullptr;
 
-constexpr int GridColumns = 80;
+// The grid is as wide as the terminal, and at least 80 columns.
+constexpr int LeastColumns = 80;
+int GridColumns() {
+  return TheScreen().columns;
+}
 
 bool Inside(int row, int column) {
-  return row >= 1 && row <= TheScreen().rows && column >= 1 && column <= GridColumns;
+  return row >= 1 && row <= TheScreen().rows && column >= 1 && column <= GridColumns();
 }
 
 Cell& At(int row, int column) {
-  return TheScreen().cells[static_cast<std::size_t>((row - 1) * GridColumns + (column - 1))];
+  return TheScreen().cells[static_cast<std::size_t>((row - 1) * GridColumns() + (column - 1))];
 }
 
 // Before a cell is written: a wide character that covers it loses its
@@ -83,7 +88,7 @@ void BreakWide(int row, int column) {
   if (cell.flags == 0) return;
   int lead = column;
   while (lead > 1 && (At(row, lead).flags & Cell::Trail)) --lead;
-  for (int c = lead; c <= GridColumns; ++c) {
+  for (int c = lead; c <= GridColumns(); ++c) {
     Cell& part = At(row, c);
     if (c > lead && !(part.flags & Cell::Trail)) break;
     if (part.flags == 0) break;
@@ -103,19 +108,23 @@ void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
   PutCell(row, column, Cell{ch == 0 ? U'\0' : Cp437ToUnicode(ch), attr});
 }
 
-void ResizeGrid(int rows) {
+// Rows and columns both sizes have keep their cells; new ones are blank.
+void ResizeGrid(int rows, int columns) {
   ScreenState& s = TheScreen();
   rows = std::clamp(rows, 1, 255);
-  std::vector<Cell> cells(static_cast<std::size_t>(rows * GridColumns));
-  int keep = std::min(rows, s.rows);
-  std::copy(s.cells.begin(), s.cells.begin() + keep * GridColumns, cells.begin());
+  columns = std::clamp(columns, LeastColumns, 1000);
+  std::vector<Cell> cells(static_cast<std::size_t>(rows * columns));
+  const int keepRows = std::min(rows, s.rows), keepColumns = std::min(columns, s.columns);
+  for (int r = 0; r < keepRows; ++r)
+    std::copy_n(s.cells.begin() + r * s.columns, keepColumns, cells.begin() + r * columns);
   s.cells = std::move(cells);
   s.rows = rows;
+  s.columns = columns;
   ScreenRows = rows;
-  ScreenColumns = GridColumns;
+  ScreenColumns = columns;
   s.winX1 = 1;
   s.winY1 = 1;
-  s.winX2 = GridColumns;
+  s.winX2 = columns;
   s.winY2 = rows;
   s.cursorRow = std::min(s.cursorRow, rows);
   s.presenter.Invalidate();
@@ -124,6 +133,11 @@ void ResizeGrid(int rows) {
 int TerminalRows() {
   int rows = CurrentTerminal().Size().rows;
   return rows > 0 ? rows : 25;
+}
+
+int TerminalColumns() {
+  int columns = CurrentTerminal().Size().columns;
+  return columns > 0 ? columns : LeastColumns;
 }
 
 int RowsToUse() {
@@ -182,7 +196,7 @@ void PutGlyph(char32_t ch, std::u32string_view marks, int width, int row, int co
               std::uint8_t attr) {
   if (row < 1 || row > TheScreen().rows) return;
   width = std::max(width, 1);
-  if (column < 1 || column + width - 1 > GridColumns) {
+  if (column < 1 || column + width - 1 > GridColumns()) {
     // Cut by the grid's edge: a placeholder in each column that shows.
     for (int i = 0; i < width; ++i) PutCell(row, column + i, Cell{PlaceholderGlyph, attr});
     return;
@@ -238,8 +252,8 @@ void SetColorPair(std::uint8_t colour, std::uint8_t mono, ColorPair& pair) {
 
 void SetTextWindow(int x1, int y1, int x2, int y2) {
   ScreenState& s = TheScreen();
-  x1 = std::clamp(x1, 1, GridColumns);
-  x2 = std::clamp(x2, x1, GridColumns);
+  x1 = std::clamp(x1, 1, GridColumns());
+  x2 = std::clamp(x2, x1, GridColumns());
   y1 = std::clamp(y1, 1, s.rows);
   y2 = std::clamp(y2, y1, s.rows);
   s.winX1 = x1;
@@ -267,7 +281,7 @@ void ScrollArea(int x1, int y1, int x2, int y2, int lines, bool up, int fill) {
   ScreenState& s = TheScreen();
   x1 = std::max(x1, 1);
   y1 = std::max(y1, 1);
-  x2 = std::min(x2, GridColumns);
+  x2 = std::min(x2, GridColumns());
   y2 = std::min(y2, s.rows);
   if (x1 > x2 || y1 > y2 || lines < 0) return;
   int height = y2 - y1 + 1;
@@ -302,13 +316,13 @@ void SetScreenMode(std::uint16_t mode) {
   s.handedBack = true;
   // A fresh text screen of the terminal's height: a loaded font is gone.
   std::fill(s.cells.begin(), s.cells.end(), Cell{});
-  ResizeGrid(TerminalRows());
+  ResizeGrid(TerminalRows(), TerminalColumns());
   s.cursorRow = 1;
   s.cursorColumn = 1;
 }
 
 void RereadScreenSize() {
-  ResizeGrid(RowsToUse());
+  ResizeGrid(RowsToUse(), TerminalColumns());
 }
 
 void FollowTerminalSize() {
@@ -327,9 +341,9 @@ void FollowTerminalSize() {
   following = true;
   do {
     again = false;
-    const int before = ScreenRows;
+    const int rowsBefore = ScreenRows, columnsBefore = ScreenColumns;
     RereadScreenSize();
-    if (ScreenRows != before && resizedHook) resizedHook();
+    if ((ScreenRows != rowsBefore || ScreenColumns != columnsBefore) && resizedHook) resizedHook();
   } while (again);
 }
 
@@ -435,15 +449,15 @@ std::uint8_t Cp437OfCell(const Cell& cell) {
 std::string ScreenRowText(int row) {
   std::string text;
   if (row < 1 || row > TheScreen().rows) return text;
-  text.reserve(GridColumns);
-  for (int c = 1; c <= GridColumns; ++c) text += static_cast<char>(Cp437OfCell(At(row, c)));
+  text.reserve(GridColumns());
+  for (int c = 1; c <= GridColumns(); ++c) text += static_cast<char>(Cp437OfCell(At(row, c)));
   return text;
 }
 
 std::string ScreenRowUtf8(int row) {
   std::string text;
   if (row < 1 || row > TheScreen().rows) return text;
-  for (int c = 1; c <= GridColumns; ++c) {
+  for (int c = 1; c <= GridColumns(); ++c) {
     const Cell& cell = At(row, c);
     if (cell.flags & Cell::Trail) continue;
     AppendUtf8(text, cell.ch == 0 ? U' ' : cell.ch);
@@ -459,7 +473,7 @@ void PresentScreen() {
   ScreenView view;
   view.cells = s.cells.data();
   view.rows = s.rows;
-  view.columns = GridColumns;
+  view.columns = GridColumns();
   view.cursorVisible = s.cursorVisible;
   view.cursorRow = s.cursorRow;
   view.cursorColumn = s.cursorColumn;
@@ -478,7 +492,7 @@ void StartScreen() {
   s.blinking = false;
   s.cursorVisible = false;
   std::fill(s.cells.begin(), s.cells.end(), Cell{});
-  ResizeGrid(RowsToUse());
+  ResizeGrid(RowsToUse(), TerminalColumns());
   std::fill(s.cells.begin(), s.cells.end(), Cell{});
   s.cursorRow = 1;
   s.cursorColumn = 1;
@@ -495,8 +509,9 @@ void ResetScreen() {
   s.blinking = false;
   s.cursorVisible = false;
   s.rows = 25;
-  s.cells.assign(25 * GridColumns, Cell{});
-  ResizeGrid(25);
+  s.columns = LeastColumns;
+  s.cells.assign(25 * LeastColumns, Cell{});
+  ResizeGrid(25, LeastColumns);
   s.cursorRow = 1;
   s.cursorColumn = 1;
   TextAttribute = 0x07;

@@ -133,16 +133,15 @@ void CountResized() {
 
 // The grid follows the terminal's height at a wait; the layout hook runs
 // only when the height changed, and not once the terminal is given back.
-TEST(Screen, AResizeTakenAtAWaitFollowsTheHeight) {
+TEST(Screen, AResizeTakenAtAWaitFollowsTheSize) {
   const struct {
     int rows, columns;
     bool handBack;
-    int wantRows, wantCalls;
+    int wantRows, wantCalls, wantColumns = 80;
   } cases[] = {
-      {30, 80, false, 30, 1},
-      {25, 100, false, 25, 0},  // only wider: the 80 columns are centred
-      {12, 40, false, 12, 1},
-      {30, 80, true, 25, 0},
+      {30, 80, false, 30, 1}, {25, 100, false, 25, 1, 100},  // only wider: the grid too
+      {12, 40, false, 12, 1},                                // narrower than 80: clipped
+      {25, 60, false, 25, 0}, {30, 80, true, 25, 0},
   };
   for (const auto& c : cases) {
     VirtualScreen vs(25);
@@ -155,6 +154,7 @@ TEST(Screen, AResizeTakenAtAWaitFollowsTheHeight) {
     NextKey();
     EXPECT_EQ(ScreenRows, c.wantRows) << c.rows << "x" << c.columns;
     EXPECT_EQ(resizedCalls, c.wantCalls) << c.rows << "x" << c.columns;
+    EXPECT_EQ(ScreenColumns, c.wantColumns) << c.rows << "x" << c.columns;
     if (!c.handBack) {
       EXPECT_EQ(vs.Row(1).substr(0, 4), "kept");
     }
