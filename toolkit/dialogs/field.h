@@ -38,6 +38,7 @@ namespace FieldOption {
 inline constexpr std::uint32_t DisplayOnly = 0x0001;
 inline constexpr std::uint32_t TrimTrailing = 0x2000;
 inline constexpr std::uint32_t ReplaceOnType = 0x4000;
+inline constexpr std::uint32_t Utf8Text = 0x8000;  // an entry field's text is UTF-8
 }  // namespace FieldOption
 
 // What a field did with a command or a click.
