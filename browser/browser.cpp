@@ -38,6 +38,7 @@ void Browser::InstallFileHooks() {
       [this](const std::uint8_t* buffer, std::uint16_t count) { PageLoaded(buffer, count); });
   lines_.SetWalkProgress(
       [this](std::int64_t done, std::int64_t total) { WalkProgress(done, total); });
+  lines_.SetWalkEnd([this] { WalkEnded(); });
 }
 
 bool Browser::Create(int left, int top, int right, int bottom, const ColorSet& colors,
@@ -112,8 +113,7 @@ void Browser::OpenFile(const PString& name) {
     ReportError(result, OpenErrorText());
     return;
   }
-  // The page that the choice reads belongs to the opening, not to a
-  // command's cycle of work.
+  // What the opening read belongs to it, not to a command's cycle of work.
   lines_.SetLineEndRule(lines_.RuleOfFileStart());
   ClearBusy();
   SetScrollLimits();

@@ -27,11 +27,12 @@
 // Long work. The line model's long walks report their progress to the
 // browser: once the work of a command cycle has run for WorkPercentDelayMs,
 // WorkPercent says how far the walk has come and the status hook hears of
-// each change. Esc during the walk of an operation that can be abandoned
+// each change; the figure goes when the walk ends, and within one command it
+// only grows. Esc during the walk of an operation that can be abandoned
 // (the move to the end, GotoLine, GotoPosition and the slider, the search,
 // the hex and line-end switches) abandons it: the view returns to where it
-// was, and Process goes on. Other keys typed meanwhile stay for the commands
-// after it.
+// was, its rows put back as they were shown, and Process goes on. Other keys typed meanwhile stay
+// for the commands after it.
 //
 // Host rules: the file name is kept as given (no upper-casing); only regular
 // files are opened; the browsed file is never written (creating it as block
@@ -48,6 +49,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "browser/file_search.h"
 #include "browser/file_window.h"
@@ -194,8 +196,11 @@ class Browser : public CommandWindow {
   // Window width in columns, as of the last full redraw.
   int BrowseWidth() const { return lines_.Width(); }
   std::uint8_t BusyState() const { return busyState_; }
-  // How far the long work of this command cycle has come, 0..100, once it
-  // has run for WorkPercentDelayMs; -1 before that and without long work.
+  // How far the long walk of this command cycle has come, 0..100, once the
+  // work has run for WorkPercentDelayMs; -1 before that, without long work
+  // and once the walk has ended. A later walk of the same cycle shows its
+  // figure only once it passes those of the walks before it, so the figure
+  // of one command only grows.
   int WorkPercent() const { return workPercent_; }
   const std::array<Marker, 10>& Markers() const { return markers_; }
   const Marker& BlockBegin() const { return blockBegin_; }
@@ -312,7 +317,8 @@ class Browser : public CommandWindow {
   // that can be abandoned runs, caught by the outermost such operation.
   struct WalkAbandoned {};
   // What an abandoned operation puts back: the line state, the offset, the
-  // marks, and the bottom line and redraw count of the rows on screen.
+  // marks, and the bottom line, the redraw count and the cells of the rows
+  // on screen.
   struct ViewState {
     LineModel::LineState lines;
     int horizOffset = 0;
@@ -322,12 +328,15 @@ class Browser : public CommandWindow {
     bool blockVisible = false;
     std::int64_t bottomPos = 0;
     std::uint64_t redraws = 0;
+    std::vector<Cell> rows;
   };
 
   void InstallFileHooks();
   void ReadFailed(DosResult code);
   // The line model's progress hook: the percent, and Esc.
   void WalkProgress(std::int64_t done, std::int64_t total);
+  // The line model's end hook: the walk's percent goes.
+  void WalkEnded();
   // Runs work so that Esc during its walks abandons it: the view, its marks
   // and counts return to what they were (the rows are drawn again only when
   // work drew some). Inside another such operation that one recovers. False
@@ -364,9 +373,11 @@ class Browser : public CommandWindow {
   Marker blockBegin_{0, 0}, blockEnd_{0, 0};
   std::uint8_t busyState_ = 0;
   bool blockVisible_ = false;
-  // Long work: its percent, when it began, when the keyboard was last
-  // looked at; abandonable operations running; full and partial redraws.
+  // Long work: its percent and the highest percent of the walks of this
+  // cycle that have ended, when it began, when the keyboard was last looked
+  // at; abandonable operations running; full and partial redraws.
   int workPercent_ = -1;
+  int endedWalksPercent_ = -1;
   std::int64_t workStartMs_ = 0;
   std::int64_t escCheckMs_ = 0;
   int abandonDepth_ = 0;

@@ -155,6 +155,7 @@ void Browser::SignalWork(bool force) {
   if (busyState_ == 1 || force) {
     busyState_ = 0xFF;
     workPercent_ = -1;
+    endedWalksPercent_ = -1;
     workStartMs_ = escCheckMs_ = ClockMs();
     ShowStatus();
   } else {

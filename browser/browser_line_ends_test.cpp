@@ -74,7 +74,7 @@ TEST_F(LineEndsTest, EachFileOpensUnderTheRuleItsStartAsksFor) {
     std::string row1, row2;
   } cases[] = {
       {"LF", "ab\ncd\n", UnixLineEnds, "ab", "cd"},
-      {"LF with a CR LF and a lone CR", "ab\ncd\r\ne\rf\n", UnixLineEnds, "ab", "cd"},
+      {"LF with a CR LF and a lone CR", "ab\ncd\r\ne\rf\ng\n", UnixLineEnds, "ab", "cd"},
       {"CR LF", "ab\r\ncd\nef\r\n", DosLineEnds, "ab", "cd\nef"},
       {"CR", "ab\rcd\n", DosLineEnds, "ab", "cd\n"},
       {"no line end", "abc", DosLineEnds, "abc", ""},
@@ -100,6 +100,36 @@ TEST_F(LineEndsTest, EachFileOpensUnderTheRuleItsStartAsksFor) {
   EXPECT_EQ(Run({KeyF3}), CmdQuit);
   EXPECT_EQ(B().LineEnds(), DosLineEnds);
   EXPECT_EQ(w_->Text(2), Pad("file\n"));
+}
+
+// 7-bit mode (Ctrl-Q Ctrl-H) reads 0x8A as an LF and 0x8D as a CR, but the
+// rule a file gets is that of its own bytes: a CR LF file holding "è"
+// (0x8A) opens under the DOS rule, an LF file holding 0x8D under the Unix
+// rule, and each keeps it when the mode is switched off.
+TEST_F(LineEndsTest, SevenBitModeDoesNotChooseTheRule) {
+  const struct {
+    const char* what;
+    std::string data;
+    LineEndRule rule;
+  } cases[] = {
+      {"CR LF with 0x8A", "caf\x8A\r\nline 2\r\n", DosLineEnds},
+      {"LF with 0x8D",
+       "a\x8D"
+       "b\nline 2\n",
+       UnixLineEnds},
+  };
+  for (const auto& c : cases) {
+    Show("start\r\n");
+    EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('H')}), CmdQuit);
+    ASSERT_EQ(B().CharMask(), 0x7F) << c.what;
+    fileAnswer_ = dir_.Write("seven", c.data);
+    EXPECT_EQ(Run({KeyF3}), CmdQuit);
+    EXPECT_EQ(B().LineEnds(), c.rule) << c.what;
+    EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('H')}), CmdQuit);
+    ASSERT_EQ(B().CharMask(), 0xFF) << c.what;
+    EXPECT_EQ(B().LineEnds(), c.rule) << c.what;
+    EXPECT_EQ(w_->Text(2), Pad("line 2")) << c.what;
+  }
 }
 
 // Records of 9 bytes "aa LF bb CR cc LF": under the Unix rule lines start at

@@ -4,7 +4,12 @@
 // couple of MiB: one read of the clock, the percent once the work has run
 // for half a second (the status hook hears of each change, and only of
 // changes, so the terminal is not flooded), and at most every EscCheckMs a
-// look at the keyboard that leaves every key but Esc queued. Esc abandons
+// look at the keyboard that leaves every key but Esc queued. A walk's
+// percent is its own: when the walk ends it goes (a box that follows, "not
+// found", stands under the notice alone), and a command that walks again
+// (the count, then the steps back over a long last line) shows the next
+// walk's figure only once it passes the highest one shown before, so the
+// figure of one command never falls. Esc abandons
 // the walk with a second private exception, WalkAbandoned, thrown only while
 // an operation that can be abandoned runs (RunAbandonable) and caught by the
 // outermost one. That operation puts the view back as it found it: the line
@@ -14,12 +19,16 @@
 // goes on with the next command, with no message: the view coming back is
 // the answer. The keys typed before the Esc go with it (they were typed at
 // a screen that was busy); the keys of a walk that ends by itself stay for
-// the commands after it, as a keyboard buffer kept them.
+// the commands after it, as a keyboard buffer kept them. The rows come back
+// as the cells they were on screen: drawing them again would walk again
+// (across a long line in the window, say), with a percent of its own and no
+// Esc to stop it.
 #include <algorithm>
 
 #include "browser/browser.h"
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/screen.h"
 
 namespace {
 
@@ -42,13 +51,15 @@ int PercentOf(std::int64_t done, std::int64_t total) {
 void Browser::ClearBusy() {
   busyState_ = 0;
   workPercent_ = -1;
+  endedWalksPercent_ = -1;
 }
 
 void Browser::WalkProgress(std::int64_t done, std::int64_t total) {
   if (busyState_ != 0xFF) SignalWork(true);
   const std::int64_t now = ClockMs();
   if (now - workStartMs_ >= WorkPercentDelayMs) {
-    const int percent = PercentOf(done, total);
+    int percent = PercentOf(done, total);
+    if (percent <= endedWalksPercent_) percent = -1;
     if (percent != workPercent_) {
       workPercent_ = percent;
       ShowStatus();
@@ -58,6 +69,13 @@ void Browser::WalkProgress(std::int64_t done, std::int64_t total) {
     escCheckMs_ = now;
     if (EscTyped()) throw WalkAbandoned{};
   }
+}
+
+void Browser::WalkEnded() {
+  endedWalksPercent_ = std::max(endedWalksPercent_, workPercent_);
+  if (workPercent_ < 0) return;
+  workPercent_ = -1;
+  ShowStatus();
 }
 
 bool Browser::RunAbandonable(const std::function<void()>& work) {
@@ -83,8 +101,13 @@ bool Browser::RunAbandonable(const std::function<void()>& work) {
 }
 
 Browser::ViewState Browser::SaveView() const {
-  return {lines_.State(), horizOffset_,  foundPos_,  markers_, blockBegin_,
-          blockEnd_,      blockVisible_, bottomPos_, redraws_};
+  ViewState view{lines_.State(), horizOffset_,  foundPos_,  markers_, blockBegin_,
+                 blockEnd_,      blockVisible_, bottomPos_, redraws_, {}};
+  if (redraws_ == 0) return view;  // nothing shown yet
+  for (int row = Top(); row <= Bottom(); ++row)
+    for (int column = Left(); column <= Right(); ++column)
+      view.rows.push_back(GetCell(row, column));
+  return view;
 }
 
 void Browser::RestoreView(const ViewState& view) {
@@ -96,7 +119,17 @@ void Browser::RestoreView(const ViewState& view) {
   blockEnd_ = view.blockEnd;
   blockVisible_ = view.blockVisible;
   bottomPos_ = view.bottomPos;
-  if (redraws_ != view.redraws) UpdateContents();
+  if (redraws_ != view.redraws) {
+    if (view.rows.size() !=
+        static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height())) {
+      UpdateContents();
+    } else {
+      std::size_t i = 0;
+      for (int row = Top(); row <= Bottom(); ++row)
+        for (int column = Left(); column <= Right(); ++column) SetCell(row, column, view.rows[i++]);
+      UpdateScrollBars();
+    }
+  }
   ClearBusy();
   ShowStatus();
 }

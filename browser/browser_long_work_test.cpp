@@ -4,6 +4,7 @@
 // on the virtual clock: each progress report moves it on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -221,7 +222,76 @@ TEST_F(LongWorkTest, ThePercentShowsAfterHalfASecondAndOnlyWhenItChanges) {
   ASSERT_FALSE(changes.empty());
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), -1) << "the notice alone at first";
-  EXPECT_EQ(std::vector<int>(shown.begin() + 1, shown.end()), changes);
+  EXPECT_EQ(shown.back(), -1) << "and again once the count is done";
+  EXPECT_EQ(std::vector<int>(shown.begin() + 1, shown.end() - 1), changes);
+}
+
+// A walk's percent goes when the walk ends: the box of a search that found
+// nothing stands under the notice alone, not under the last figure.
+TEST_F(LongWorkTest, TheWalksPercentGoesWhenItEnds) {
+  TimeWalks();
+  int shownDuringTheWalk = -1, percentAtTheBox = 0, lastShown = 0;
+  B().SetStatusHook([&](Browser& b) {
+    if (b.BusyState() != 0xFF) return;
+    lastShown = b.WorkPercent();
+    shownDuringTheWalk = std::max(shownDuringTheWalk, lastShown);
+  });
+  B().SetErrorProcedure([&](int, int&, const PString&) { percentAtTheBox = B().WorkPercent(); });
+  answers_ = {"not in the file", "G"};
+  Screen().Keys({CtrlKey('Q'), CtrlKey('F')});
+  Looks(40);
+  EXPECT_EQ(w_->Run({}), CmdQuit);
+  EXPECT_GT(shownDuringTheWalk, 50);
+  EXPECT_EQ(percentAtTheBox, -1);
+  EXPECT_EQ(lastShown, -1) << "the title was told before the box";
+}
+
+// One command that walks several times (Ctrl-PgDn: the count, the step back
+// over a long line before the last lines, the rows drawn across it) shows
+// a figure that only grows.
+TEST_F(LongWorkTest, ThePercentOfOneCommandOnlyGrows) {
+  const std::string head = Lines(50, "line "), tail = "\r\n" + Lines(3, "end ");
+  ASSERT_TRUE(
+      MakeSparse(path_, Size, {{0, head}, {Size - static_cast<std::int64_t>(tail.size()), tail}}));
+  Reopen();
+  TimeWalks();
+  std::vector<int> shown;
+  B().SetStatusHook([&](Browser& b) {
+    if (b.BusyState() == 0xFF && b.WorkPercent() >= 0) shown.push_back(b.WorkPercent());
+  });
+  Screen().Key(KeyCtrlPgDn);
+  Looks(80);
+  EXPECT_EQ(w_->Run({}), CmdQuit);
+  EXPECT_EQ(B().TopLine(), 50 + 3 + 2 - 24);
+  EXPECT_GT(walkReports_, 20) << "three long walks";
+  ASSERT_FALSE(shown.empty());
+  for (std::size_t i = 1; i < shown.size(); ++i)
+    EXPECT_GT(shown[i], shown[i - 1]) << "figure " << i;
+}
+
+// Esc during the search's redraw across the long line: the rows come back
+// as they were shown, with no second walk (whose Esc would be the next
+// command, closing the window).
+TEST_F(LongWorkTest, EscPutsTheRowsBackWithoutASecondWalk) {
+  B().GotoLine(30);  // the window's rows cross the long line 51
+  EXPECT_EQ(w_->Run({}), CmdQuit);
+  TimeWalks();
+  const std::string before = View();
+  int reportsAtTheEsc = -1, reportsAfter = -1;
+  std::string afterEsc;
+  answers_ = {"line 45", ""};
+  Screen().Keys({CtrlKey('Q'), CtrlKey('F')});
+  Looks(2);
+  Screen().Call([&] { reportsAtTheEsc = walkReports_ + 1; });  // the look before the Esc's
+  Screen().Key(KeyEsc);
+  Screen().Call([&] {
+    reportsAfter = walkReports_;
+    afterEsc = View();
+  });
+  EXPECT_EQ(w_->Run({}), CmdQuit);
+  EXPECT_GT(reportsAtTheEsc, 0);
+  EXPECT_EQ(reportsAfter, reportsAtTheEsc) << "no walk after the Esc";
+  EXPECT_EQ(afterEsc, before);
 }
 
 // The figure is done of total, cut down to a whole percent (100 only when

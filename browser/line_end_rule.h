@@ -16,14 +16,23 @@
 // before it belongs to the line end (it is not shown); any other CR is text
 // and shows as its glyph.
 //
-// Which rule a file gets when it is opened: the first CR or LF (after the
-// mask, as every walk compares) among its first LineEndSampleSize bytes
-// decides. An LF with no CR before it chooses the Unix rule; a CR, or no
-// line end at all, the DOS rule, so a file with CR LF or CR line ends reads
-// exactly as it always did.
+// Which rule a file gets when it is opened (LineEndRuleOfSample): its
+// first LineEndSampleSize bytes, read as they are (not masked: the 7-bit
+// mode of the moment says nothing about the file), are counted. The Unix
+// rule where the lone LFs (no CR right before them) outnumber the line ends
+// that a CR makes (CR LF and a lone CR) and the sample looks like text; the
+// DOS rule otherwise. So a DOS file whose first line holds a stray LF still
+// reads as DOS numbers it, and a file with no line end, a CR file and a file
+// of program code (where a 0x0A byte is no line end) read as they always did.
+// A sample looks binary when it holds a NUL byte, or when more than one byte
+// in BinaryControlShare is a control byte that text does not hold (text
+// holds TAB, LF, CR, FF, BS and ESC, which overstrikes and colour sequences
+// use, and Ctrl-Z, DOS's end of a text).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "toolkit/host/cp437.h"
 
@@ -43,3 +52,10 @@ inline constexpr LineEndRule UnixLineEnds{0x0A, NoPartner, 0x0D};
 // The start of a file that chooses its rule: the same sample that tells its
 // encoding.
 inline constexpr std::int64_t LineEndSampleSize = Utf8SampleSize;
+
+// One byte in this many (or fewer) may be a control byte of binary data in a
+// sample that is still text.
+inline constexpr std::size_t BinaryControlShare = 32;
+
+// The rule the first bytes of a file ask for (above).
+LineEndRule LineEndRuleOfSample(std::string_view sample);

@@ -40,7 +40,8 @@
 // growing: a move to a position inside a long line walks to the position,
 // then on to the line's end, then back to its start, three walks that each
 // count up, where one measure from the start would run past 100 and back.
-// The hook may throw to abandon the walk:
+// When a walk that the hook heard of ends by itself, the end hook hears of
+// that too: its figure is over. The hook may throw to abandon the walk:
 // the walks change the line state only once they are done, and every guard
 // on the way (the meter, the read-ahead declaration) is an object that
 // undoes itself.
@@ -59,6 +60,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 
 #include "browser/byte_scan.h"
 #include "browser/line_chars.h"
@@ -112,18 +114,7 @@ void LineModel::SetLineEndRule(const LineEndRule& rule) {
 }
 
 LineEndRule LineModel::RuleOfFileStart() {
-  const std::int64_t end = std::min(LastPos() + 1, LineEndSampleSize);
-  const std::uint8_t mask = file_.CharMask();
-  for (std::int64_t pos = 0; pos < end;) {
-    const ScanCursor& c = file_.PageAt(pos);
-    const std::uint8_t* p = c.base + (pos - c.low);
-    const auto n = static_cast<std::size_t>(std::min(c.end, end) - pos);
-    const std::size_t cr = FindMaskedByte(p, n, mask, DosLineEnds.end);
-    if (FindMaskedByte(p, cr, mask, UnixLineEnds.end) < cr) return UnixLineEnds;
-    if (cr < n) return DosLineEnds;
-    pos += static_cast<std::int64_t>(n);
-  }
-  return DosLineEnds;
+  return LineEndRuleOfSample(file_.Head(static_cast<std::size_t>(LineEndSampleSize)));
 }
 
 void LineModel::SetTop(std::int64_t pos, std::int64_t line) {
@@ -163,17 +154,23 @@ LineModel::WalkMeter::WalkMeter(LineModel& lines, std::int64_t from, std::int64_
   if (!measures_) return;
   RunningWalk& w = lines_.walk_;
   w.active = true;
+  w.heard = false;
   w.origin = from;
   w.total = to >= from ? to - from : from - to;
   w.reported = from;
 }
 
 LineModel::WalkMeter::~WalkMeter() {
-  if (measures_) lines_.walk_ = outer_;
+  if (!measures_) return;
+  const bool heard = lines_.walk_.heard;
+  lines_.walk_ = outer_;
+  // An abandoned walk's end is the abandoning operation's to show.
+  if (heard && lines_.walkEnd_ && std::uncaught_exceptions() == 0) lines_.walkEnd_();
 }
 
 void LineModel::ReportWalkAt(std::int64_t pos) {
   walk_.reported = pos;
+  walk_.heard = true;
   const std::int64_t done = pos >= walk_.origin ? pos - walk_.origin : walk_.origin - pos;
   ReportWalkProgress(std::min(done, walk_.total), walk_.total);
 }

@@ -80,9 +80,9 @@ class LineModel {
   // a line start of the new rule.
   const LineEndRule& Rule() const { return rule_; }
   void SetLineEndRule(const LineEndRule& rule);
-  // The rule the start of the file asks for (line_end_rule.h): the first CR
-  // or LF, compared after the mask, among its first LineEndSampleSize bytes,
-  // read through the page cache. The rule in force does not change.
+  // The rule the start of the file asks for (LineEndRuleOfSample): its first
+  // LineEndSampleSize bytes, unmasked, read past the page cache. The rule in
+  // force does not change.
   LineEndRule RuleOfFileStart();
 
   // UTF-8 decoding of the text: each character one column, shown as its
@@ -161,6 +161,7 @@ class LineModel {
   // The walk being measured: from origin, total bytes, last reported at.
   struct RunningWalk {
     bool active = false;
+    bool heard = false;  // the hook has heard of it
     std::int64_t origin = 0;
     std::int64_t total = 0;
     std::int64_t reported = 0;
@@ -178,6 +179,11 @@ class LineModel {
   void ReportWalkProgress(std::int64_t done, std::int64_t total) {
     if (progress_) progress_(done, total);
   }
+  // A walk that measured its own way and whose progress the hook heard of
+  // has ended by itself (not abandoned): the end hook hears of it, so that
+  // its figure goes.
+  using WalkEndHook = std::function<void()>;
+  void SetWalkEnd(WalkEndHook hook) { walkEnd_ = std::move(hook); }
   // A walk from `from` towards `to`, for as long as it lives. A walk inside
   // another one (a count inside the move to the end) reports in the terms
   // of the outer one, unless it is a walk of its own (a step over one long
@@ -251,5 +257,6 @@ class LineModel {
   std::int64_t lineCount_ = 0;
   std::int64_t otherLineCount_ = 0;
   WalkProgressHook progress_;
+  WalkEndHook walkEnd_;
   RunningWalk walk_;
 };

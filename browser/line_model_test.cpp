@@ -139,9 +139,13 @@ TEST(LineModelLines, SmallFilesUnderTheUnixRule) {
   }
 }
 
-// The first CR or LF of the first 64 KiB chooses the rule, after the mask.
+// The line ends of the first 64 KiB, read unmasked, choose the rule: the
+// Unix rule where lone LFs outnumber the CR line ends (CR LF or a lone CR)
+// and the sample looks like text, else the DOS rule.
 TEST(LineModelLines, TheFileStartChoosesTheRule) {
   const std::string sample(LineEndSampleSize - 1, 'x');
+  // 31 and 32 bytes of LF text holding one control byte of binary data.
+  const std::string text31 = std::string(14, 'a') + "\n" + std::string(14, 'b') + "\n\x01";
   struct Case {
     const char* what;
     std::string data;
@@ -153,9 +157,12 @@ TEST(LineModelLines, TheFileStartChoosesTheRule) {
       {"CR LF", "a\r\nb\r\n", 0, DosLineEnds},
       {"CR", "a\rb\r", 0, DosLineEnds},
       {"no line end", "abc", 0, DosLineEnds},
-      {"a lone LF first, CR LF after", "a\nb\r\n", 0, UnixLineEnds},
-      {"CR LF first, LFs after", "a\r\nb\nc\n", 0, DosLineEnds},
-      {"CR on its own first", "a\rb\nc\n", 0, DosLineEnds},
+      {"a stray LF in the first line of CR LF lines", "head\nstill line1\r\nline2\r\n", 0,
+       DosLineEnds},
+      {"as many lone LFs as CR LFs", "a\nb\r\n", 0, DosLineEnds},
+      {"CR LF first, more lone LFs after", "a\r\nb\nc\n", 0, UnixLineEnds},
+      {"as many lone LFs as CR LFs and lone CRs", "a\rb\nc\r\nd\n", 0, DosLineEnds},
+      {"more lone LFs than CR LFs and lone CRs", "a\rb\nc\nd\n", 0, UnixLineEnds},
       {"the first LF on the third page", std::string(9000, 'y') + "\n", 0, UnixLineEnds},
       {"an LF as the last byte of the sample", sample + "\n", 0, UnixLineEnds},
       {"an LF just past the sample", sample + "x\n", 0, DosLineEnds},
@@ -164,14 +171,21 @@ TEST(LineModelLines, TheFileStartChoosesTheRule) {
        "a\x8A"
        "b\r\n",
        0, DosLineEnds},
-      {"0x8A is an LF in 7-bit mode",
+      {"0x8A is no LF in 7-bit mode either",
        "a\x8A"
        "b\r\n",
-       SevenBit, UnixLineEnds},
-      {"0x8D is a CR in 7-bit mode",
+       SevenBit, DosLineEnds},
+      {"0x8D is no CR in 7-bit mode either",
        "a\x8D"
        "b\n",
-       SevenBit, DosLineEnds},
+       SevenBit, UnixLineEnds},
+      {"a program file: its 0x0A bytes beside NULs",
+       std::string("MZ\x90\0\x03\0\0\0\n\n\x04\0\xFF\xFF\n", 15), 0, DosLineEnds},
+      {"binary data without a NUL", "\x01\x02\n\x03\n\x05\x06\n", 0, DosLineEnds},
+      {"LF text with colours, overstrikes, a page break and Ctrl-Z",
+       "\x1b[1mbold\x1b[0m\nb\bb_\bu\n\f\npage\n\x1a", 0, UnixLineEnds},
+      {"one control byte in 32", text31 + "c", 0, UnixLineEnds},
+      {"one control byte in 31", text31, 0, DosLineEnds},
   };
   TempDir dir;
   for (const Case& c : cases) {

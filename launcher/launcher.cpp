@@ -17,12 +17,14 @@
 //   terminal, the common default), the menu gives up the spare blank row
 //   above its buttons; where even that is not enough the terminal is too
 //   short: a box says that the terminal is too small and what size the menu
-//   needs, and the run ends. The move limits end above the status line too
+//   needs, and the run ends, unless the terminal was made tall enough while
+//   the box was up: then the menu opens after Ok. The move limits end above the status line too
 //   (as VIEW's end above its key bar), so the window is never dragged onto
 //   it and its shadow never darkens it.
 // - When the terminal changes height, the desktop and the status line are
 //   drawn again at the new size (backdrop layers, screen_layout.h); the menu
-//   keeps its rows and the terminal cuts what no longer fits.
+//   keeps its rows and is cut above the status line (a window draws nothing
+//   below its move limits), so the status line stays whole.
 // - Start on a menu without entries gives 0: nothing was chosen (the choice
 //   group has no button, so the chosen value stays 0).
 // - The second lines are display-only entry fields; their texts live in an
@@ -245,16 +247,18 @@ std::uint8_t RunMenu(std::string& failure) {
   DrawDesktop(desktop);
   const BackdropLayer background([&desktop] { RedrawDesktop(0, 0, desktop); });
 
-  const MenuRows rows = PlaceMenu(Menu.DisplayLines, ScreenRows);
+  MenuRows rows = PlaceMenu(Menu.DisplayLines, ScreenRows);
   std::array<PString, MaxMenuEntries> secondTexts;
   CommandSet commands;
   Dialog dialog;
   if (Menu.DisplayLines <= MaxMenuRows && !rows.Fit()) {
-    TerminalTooSmall(MenuRowsNeeded(Menu.DisplayLines));
-    TakeTooSmallNotice();  // the reason says the same
-    failure =
-        "cannot show the menu of " + MenuConfigName + ": " + WindowFailure(Menu.DisplayLines, rows);
-    return 0;
+    if (TerminalTooSmall(MenuRowsNeeded(Menu.DisplayLines))) {
+      TakeTooSmallNotice();  // the reason says the same
+      failure = "cannot show the menu of " + MenuConfigName + ": " +
+                WindowFailure(Menu.DisplayLines, rows);
+      return 0;
+    }
+    rows = PlaceMenu(Menu.DisplayLines, ScreenRows);  // grown while the box was up
   }
   if (!rows.Fit() || !OpenRawDialog(WindowLeft, rows.top, WindowRight, rows.bottom,
                                     " " + Menu.Title + " ", dialog, commands, colors, buttons)) {

@@ -553,6 +553,25 @@ TEST_F(LauncherTest, TheDesktopAndTheStatusLineFollowTheTerminalsHeight) {
   EXPECT_EQ(Launch({Config(Example)}), 2);
 }
 
+// Shrunk below the menu's bottom while it is open, the terminal keeps the
+// whole status line on its last row: the menu is cut above it, also when
+// the choice moves and its rows are drawn again.
+TEST_F(LauncherTest, AShorterTerminalCutsTheMenuAboveTheStatusLine) {
+  std::string status = " ESC Quit    Cursor Selection    TAB next Button/Field";
+  status.resize(80, ' ');
+  VirtualScreen vs;
+  vs.Call([&vs] { vs.ResizeTerminal(12, 80); });
+  for (KeyCode k : {KeyDown, KeyDown, KeyDown}) {
+    vs.Call([&] {
+      EXPECT_EQ(vs.Row(12), status);
+      EXPECT_EQ(vs.Row(11).substr(13, 1), Cp437("│")) << "the menu above it";
+    });
+    vs.Key(k);
+  }
+  vs.Key(KeyEnter);
+  EXPECT_EQ(Launch({Config(Example)}), 1);  // three Downs from the first of three
+}
+
 TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheTooSmallBox) {
   VirtualScreen vs(16);  // the example's bottom frame line is row 18
   vs.Call([&] {
@@ -562,6 +581,27 @@ TEST_F(LauncherTest, ATerminalTooShortForTheWindowGivesTheTooSmallBox) {
   });
   vs.Key(KeyEnter);
   EXPECT_EQ(Launch({Config(Example)}), 0);
+}
+
+// Made tall enough while the too-small box is up, the terminal shows the
+// menu after Ok, at the rows of the new height, and it works.
+TEST_F(LauncherTest, ATerminalGrownUnderTheTooSmallBoxShowsTheMenuAfterOk) {
+  VirtualScreen vs(16);
+  vs.Call([&] {
+    EXPECT_TRUE(OnScreen(vs, "LAUNCHER needs at least 80x18."));
+    vs.ResizeTerminal(25, 80);
+  });
+  vs.Key(KeyEnter);
+  vs.Call([] {});  // the box throws away what follows at once
+  vs.Call([&] {
+    EXPECT_EQ(vs.Row(6).substr(13, 5), Cp437("╒═[■]"));
+    EXPECT_EQ(vs.Char(18, 14), 0xD4);
+    EXPECT_EQ(vs.Row(25).substr(0, 9), " ESC Quit");
+  });
+  vs.Keys({KeyDown, KeyEnter});
+  std::string failure;
+  EXPECT_EQ(Launch({Config(Example)}, failure), 2);
+  EXPECT_EQ(failure, "");
 }
 
 // The line on standard error: each box that ends the run leaves its reason

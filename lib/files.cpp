@@ -30,7 +30,8 @@ bool CopyFile(const PString& source, const PString& target) {
   return CopyFileResult(source, target) == DosOk;
 }
 
-DosResult CopyFileResult(const PString& source, const PString& target) {
+DosResult CopyFileResult(const PString& source, const PString& target, CopyEnd* failedEnd) {
+  if (failedEnd != nullptr) *failedEnd = CopyEnd::None;
   ResetDisk();
   const std::int32_t largest = LargestFreeBlock();
   if (largest <= 0) return DosNotEnoughMemory;
@@ -39,7 +40,7 @@ DosResult CopyFileResult(const PString& source, const PString& target) {
                                : CopyBufferMax;
   MemoryBlock buffer;
   if (!GetBlock(buffer, size)) return DosNotEnoughMemory;
-  const DosResult r = CopyFileService(source, target, buffer.get(), buffer.size);
+  const DosResult r = CopyFileService(source, target, buffer.get(), buffer.size, failedEnd);
   FreeBlock(buffer);
   return r;
 }

@@ -16,8 +16,10 @@ bool FileExists(const PString& name);
 std::int64_t FileSizeOf(const PString& name);
 // Copies source to target (which may be a printer such as "LPT1").
 bool CopyFile(const PString& source, const PString& target);
-// The same, with the DOS result code of the failure (DosOk when copied).
-DosResult CopyFileResult(const PString& source, const PString& target);
+// The same, with the DOS result code of the failure (DosOk when copied) and,
+// when failedEnd is given, the end that failed (CopyEnd::None: no buffer).
+DosResult CopyFileResult(const PString& source, const PString& target,
+                         CopyEnd* failedEnd = nullptr);
 
 // The largest copy buffer CopyFile takes.
 inline constexpr std::size_t CopyBufferMax = BulkCopySize;

@@ -57,7 +57,7 @@ void ShowInfoBox(InfoBox& box) {
     const int top = rows / 2 - height / 2;
     return Rect{box.x1, top, box.x2, top + height};
   });
-  if (ScreenRows < need) {
+  if (PresentScreenRows() < need) {
     NoteTerminalTooSmall(need);
     SetFontMouseCursor();
     return;

@@ -68,7 +68,7 @@ void MessageBox(const PString& line1, const PString& line2, const PString& line3
     longest = std::max(longest, l.size());
   }
   const int width = static_cast<int>(longest) + 4;
-  const int rows = ScreenRows;
+  const int rows = PresentScreenRows();
 
   if (rows < MessageBoxRows(n)) {
     NoteTerminalTooSmall(MessageBoxRows(n));

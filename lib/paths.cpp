@@ -115,6 +115,17 @@ PString ShortenPath(const PString& path, std::uint8_t maxLen) {
   return Cut(r, maxLen);
 }
 
+PString ShortenPathKeepingName(const PString& path, std::uint8_t maxLen) {
+  PString s = Cut(TextOfHostName(path), HostPathMax);
+  StripPath(s);
+  if (s.size() <= maxLen) return s;
+  const bool absolute = s.front() == '/';
+  TrimChar(s, '/', TrimBoth);
+  const std::string head = (absolute ? "/" : "") + kMarker;
+  if (s.find('/') != std::string::npos || head.size() >= maxLen) return ShortenPath(path, maxLen);
+  return head + s.substr(s.size() - (maxLen - head.size()));
+}
+
 PString FormatFileName(const PString& name, std::uint8_t mode) {
   std::string base, ext;
   SplitName(TextOfHostName(name), base, ext);

@@ -13,6 +13,11 @@
 // marker (three CP437 0xFA, shown as middle dots).
 PString ShortenPath(const PString& path, std::uint8_t maxLen);
 inline constexpr const char* ShortenMarker = "\xFA\xFA\xFA";
+// The same, except that a path of one level (a bare name, or a name right
+// after the root) too long for maxLen keeps as much of the name's end as
+// fits after the marker ("/\xFA\xFA\xFAame.txt"), where ShortenPath drops
+// that level whole: a path of more levels keeps the name's end already.
+PString ShortenPathKeepingName(const PString& path, std::uint8_t maxLen);
 
 // The file-name part of a path: mode 1 in fixed columns (12 wide), mode 0
 // plain.

@@ -40,6 +40,30 @@ TEST(ShortenPath, FewLevelsAndRelativePaths) {
   EXPECT_EQ(Short("", 20), "");
 }
 
+// A title's path: a name of one level keeps its end after the marker; every
+// other path is shortened as ShortenPath shortens it.
+TEST(ShortenPath, KeepingTheNamesEnd) {
+  const auto keeping = [](const PString& path, std::uint8_t maxLen) {
+    PString s = ShortenPathKeepingName(path, maxLen);
+    for (auto& c : s)
+      if (c == '\xFA') c = '~';
+    return s;
+  };
+  const std::string letters(70, 'n');
+  EXPECT_EQ(keeping("/averylongname.txt", 10), "/~~~me.txt");
+  EXPECT_EQ(keeping("longname", 6), "~~~ame");
+  EXPECT_EQ(keeping(letters + ".txt", 62), "~~~" + std::string(55, 'n') + ".txt");
+  EXPECT_EQ(keeping("xxxxxxxxxxGr\xC3\xB6\xC3\x9F"
+                    "e",
+                    8),
+            "~~~Gr\x94\xE1"
+            "e");                            // letters, not bytes
+  EXPECT_EQ(keeping("longname", 3), "~~~");  // no room for more than the marker
+  EXPECT_EQ(keeping("/averylongname.txt", 18), "/averylongname.txt");
+  for (const PString p : {"/dos/tools/work/readme.txt", "a/b/c/d.txt", "/one/file.txt"})
+    for (std::uint8_t n : {4, 9, 14, 20}) EXPECT_EQ(keeping(p, n), Short(p, n)) << p << " " << +n;
+}
+
 TEST(ShortenPath, LongAndOddInput) {
   PString deep;
   for (int i = 0; i < 40; ++i) deep += "/level" + std::to_string(i);

@@ -275,6 +275,10 @@ void Build(TextDialog& dlg) {
     dlg.buildFailed = true;
     return;
   }
+  if (centred) {  // placed again: the terminal may have grown while the box said it was short
+    dlg.y = 0;
+    Layout(dlg);
+  }
 
   if (!CreateDialog(dlg.window, Rect{dlg.x, dlg.y, dlg.x2, dlg.y2}, dlg.colors, TextDialogOptions,
                     dlg.buttonColors)) {

@@ -411,6 +411,28 @@ TEST(TextDialogSmallScreen, AWindowATallerTerminalWouldTakeGivesTheTooSmallBox) 
   DoneTextDialog(dlg);
 }
 
+// Made tall enough while the box is up, the terminal shows the dialog after
+// Ok, centred on its new height.
+TEST(TextDialogSmallScreen, ATerminalGrownUnderTheBoxShowsTheDialogCentred) {
+  VirtualScreen vs(12);
+  InitSharedSettings();
+  ResetDialogKeyTable();
+  SetProgramTitle("VIEW");
+  TextDialog dlg;
+  InitTextDialog(0, 0, 0, "Hilfe", 0, dlg);
+  for (int i = 1; i <= 20; ++i) AddTextLine(Numbered(i), dlg);
+  vs.Call([&] { vs.ResizeTerminal(25, 80); });
+  vs.Key(KeyEnter);
+  vs.Call([] {});  // the box throws away what follows at once
+  int top = 0;
+  vs.Call([&] { top = dlg.y; });
+  vs.Key(KeyEsc);
+  EXPECT_EQ(RunTextDialog(dlg), CmdQuit);
+  EXPECT_EQ(top, (25 - (16 + 3)) / 2 + 1);
+  EXPECT_TRUE(vs.ScriptEmpty());
+  DoneTextDialog(dlg);
+}
+
 // Wider than the screen: no height would do, so it is the module's own
 // report on the plain text output.
 TEST(TextDialogSmallScreen, AWindowThatCannotBeBuiltIsReported) {

@@ -1,8 +1,14 @@
 // The too-small messages.
 //
-// Design note: the box names the terminal's size as the terminal gives it
-// (the columns too, so a user sees why the screen is cut) and the rows the
-// window needs, with 80 columns: the programs' screen is that wide. The
+// Design note: the box names the terminal's size (the columns too, so a
+// user sees why the screen is cut) and the rows the window needs, with 80
+// columns: the programs' screen is that wide. The decision and its message
+// take one size: a resize not yet followed (one that came while the program
+// was busy) is followed before deciding, and the rows named are the
+// screen's rows that were compared, never a later reading that could
+// contradict the decision. A
+// terminal made large enough while the box is up lets the window open after
+// Ok: the box is no end of its own. The
 // notice keeps the largest need of the run, so the one line that ends up on
 // standard error names a size on which everything tried would have opened.
 #include "lib/too_small.h"
@@ -29,6 +35,12 @@ std::string Size(int columns, int rows) {
   return std::to_string(columns) + "x" + std::to_string(rows);
 }
 
+// The size a decision took, as its messages name it: the terminal's columns
+// and the screen's rows, which the decision compared.
+std::string DecidedSize() {
+  return Size(CurrentTerminal().Size().columns, ScreenRows);
+}
+
 }  // namespace
 
 void SetProgramTitle(std::string_view title) {
@@ -44,9 +56,13 @@ int RowsToFit(const std::function<Rect(int rows)>& place) {
   return 0;
 }
 
+int PresentScreenRows() {
+  FollowTerminalSize();
+  return ScreenRows;
+}
+
 std::string TooSmallText(int rowsNeeded) {
-  const TermSize size = CurrentTerminal().Size();
-  return "the terminal is too small (" + Size(size.columns, size.rows) + "); " + State().title +
+  return "the terminal is too small (" + DecidedSize() + "); " + State().title +
          " needs at least " + Size(PlacementColumns, rowsNeeded);
 }
 
@@ -58,16 +74,17 @@ void NoteTerminalTooSmall(int rowsNeeded) {
 }
 
 bool TerminalTooSmall(int rowsNeeded) {
-  if (rowsNeeded <= 0 || ScreenRows >= rowsNeeded) return false;
-  const TermSize size = CurrentTerminal().Size();
-  const PString line1 = "The terminal is too small (" + Size(size.columns, size.rows) + ").";
+  if (rowsNeeded <= 0 || PresentScreenRows() >= rowsNeeded) return false;
+  const PString line1 = "The terminal is too small (" + DecidedSize() + ").";
   const PString line3 =
       State().title + " needs at least " + Size(PlacementColumns, rowsNeeded) + ".";
-  if (ScreenRows >= MessageBoxRows(3))
-    MessageBox(line1, " ", line3, "", ColorKindRed);
-  else
+  if (ScreenRows < MessageBoxRows(3)) {
     NoteTerminalTooSmall(rowsNeeded);
-  return true;
+    return true;
+  }
+  MessageBox(line1, " ", line3, "", ColorKindRed);
+  // The user may have made the terminal large enough while the box was up.
+  return ScreenRows < rowsNeeded;
 }
 
 std::string TakeTooSmallNotice() {

@@ -27,13 +27,21 @@ inline Rect WithFrame(const Rect& inner) {
   return Rect{inner.left - 1, inner.top - 1, inner.right + 1, inner.bottom + 1};
 }
 
+// The screen rows to decide on: a change of the terminal's size that has
+// not been followed yet (it came while the program was busy) is followed
+// first, so the decision and its message take the terminal's size of now.
+int PresentScreenRows();
+
 // "the terminal is too small (80x12); VIEW needs at least 80x22": the
-// terminal's present size and the rows needed.
+// terminal's columns and the screen's rows that were decided on, and the
+// rows needed.
 std::string TooSmallText(int rowsNeeded);
 
 // False when the screen has rowsNeeded rows (or rowsNeeded is 0). Else the
 // user is told, in the box or (where the box does not fit) by the notice,
-// and the answer is true: the window is not to be opened.
+// and the answer is true: the window is not to be opened. False after the
+// box too, when the terminal was made tall enough while it was up; the
+// caller then places its window on the screen as it is now.
 bool TerminalTooSmall(int rowsNeeded);
 
 // Keeps the notice for standard error without trying a box (the message box

@@ -17,6 +17,12 @@
 //   so that the centred notice keeps its place while the figure grows. The
 //   engine calls the hook only when the figure changes, and each call sends
 //   only the cells that changed.
+// - Monochrome: every state that the colours tell apart keeps a look of its
+//   own. The window's text is reversed (0x70); the block (0xF0) is reversed
+//   with a bright background, which a monochrome terminal shows underlined
+//   too (presenter.cpp); the found line is bold (0x0F); a marker's digit is
+//   underlined (0x01), where its colour set's 0x70 would look like the text
+//   of its row.
 // - The line-end rule: while a file is read by the Unix rule (LF line ends),
 //   header 4 on the top frame line, right of the title and clear of the
 //   longest one, says " LF " in the frame colours. Under the DOS rule it is
@@ -26,7 +32,8 @@
 // - File names are host paths, which may be far longer than DOS's 79
 //   characters: the name is never cut for use (a cut name could be another
 //   file). Only the title shows a shortened path, so that it leaves the
-//   close box free and keeps the file's own name readable.
+//   close box free and keeps the file's own name readable: a bare name too
+//   long for the title keeps as much of its end as fits.
 // - The key bar: the file's name is written as text, so no byte of a host
 //   name (which may hold any byte but "/" and NUL) switches its colours; only
 //   the fixed key hints go through the switched writer. A name that would
@@ -79,6 +86,7 @@
 #include "lib/text_utils.h"
 #include "lib/too_small.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
@@ -107,6 +115,8 @@ constexpr char Switch = '\x01';
 // the close box in the centre of the 78 columns of the top frame line.
 constexpr std::uint8_t TitlePathMax = 62;
 constexpr ColorPair BusyTitle{0x4E, 0x0F};
+// Monochrome: a marker's digit underlined, as no row is (see the notes).
+constexpr std::uint8_t MonoMarkerDigit = 0x01;
 // Rows between the window's inner bottom and the last screen row: the bottom
 // frame line and the key bar.
 constexpr int RowsBelowText = 2;
@@ -127,7 +137,8 @@ PString PlaceText(const PString& name) {
 
 PString TitleText(const PString& name) {
   const PString place = PlaceText(name);
-  return " File: " + ShortenPath(name, static_cast<std::uint8_t>(TitlePathMax - place.size())) +
+  return " File: " +
+         ShortenPathKeepingName(name, static_cast<std::uint8_t>(TitlePathMax - place.size())) +
          place + " ";
 }
 
@@ -345,7 +356,8 @@ bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& pro
   if (answer.empty()) return false;
 
   if (forWriting == 1) {
-    if (!FileExists(answer)) return true;
+    // A printer is written to, never overwritten or appended to as a file.
+    if (IsPrinterName(answer) || !FileExists(answer)) return true;
     switch (WriteConfirmDialog(answer)) {
       case WriteOverwrite:
         return true;
@@ -372,9 +384,12 @@ void ReportBrowseError(int /*sourceCode*/, int& /*code*/, const PString& /*messa
   ShowProcessError();
 }
 
+PString ProcessErrorText() {
+  return "An Error occured by excuting Process!";
+}
+
 void ShowProcessError() {
-  MessageBox("An Error occured by excuting Process!", "  ", "Please check entry and retry!", "",
-             ColorKindRed);
+  MessageBox(ProcessErrorText(), "  ", "Please check entry and retry!", "", ColorKindRed);
   MouseOn();
 }
 
@@ -437,6 +452,7 @@ BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartComman
   const PString& name = fileName;
   GetColorSet(BrowserColors);
   BrowserColors[ColorIndex::Block].mono = 0xF0;
+  BrowserColors[ColorIndex::Marker].mono = MonoMarkerDigit;
   if (name.empty()) return BrowseEnd::NotOpened;
   shownPlace = place;
   shownListed = name;

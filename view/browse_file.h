@@ -82,6 +82,8 @@ bool AnswerFileNamePrompt(Browser& browser, std::uint16_t helpCode, const PStrin
 void ReportBrowseError(int sourceCode, int& code, const PString& message);
 // That box: VIEW's one report of an operation that failed.
 void ShowProcessError();
+// Its first line, which every box of a failed operation starts with.
+PString ProcessErrorText();
 
 // The key hints of the key bar, with the switch characters 1 round the key
 // names.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -24,6 +25,7 @@
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/presenter.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/testing/virtual_screen.h"
 #include "toolkit/windows/key_table.h"
@@ -174,6 +176,24 @@ TEST_F(BrowseFileTest, ALongPathIsShortenedInTheTitleOnly) {
   });
   vs_.Key(KeyEsc);
   BrowseFile(name);
+}
+
+// A bare name (as typed on the command line) too long for the title keeps
+// as much of its end as fits there, after the marker.
+TEST_F(BrowseFileTest, ABareNameTooLongForTheTitleKeepsItsEnd) {
+  const std::string bare = std::string(64, 'n') + "-the-end.txt";
+  dir_.Write(bare, "x\r\n");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path());
+  Check([&] {
+    EXPECT_EQ(vs_.Row(1).substr(2, 3), "[\xFE]") << "the close box stays free";
+    EXPECT_NE(vs_.Row(1).find(" File: \xFA\xFA\xFA" + bare.substr(bare.size() - 59) + " "),
+              std::string::npos)
+        << Screen();
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(bare);
+  std::filesystem::current_path(here);
 }
 
 // A UTF-8 name reads as its letters in the title and the key bar; the file
@@ -646,6 +666,60 @@ TEST_F(WriteBlockTest, OntoAnExistingFileOverwriteOverlayOrCancel) {
     BrowseFile(file_);
     EXPECT_EQ(TempDir::Read(out), c.after) << c.answer;
   }
+}
+
+// The " Caution! " question gives F1 the meaning "end with 31", and the
+// shared key table keeps it: F1 in a later help screen closes it.
+TEST_F(WriteBlockTest, AfterTheCautionQuestionF1ClosesTheHelp) {
+  const std::string out = dir_.Write("out.txt", "old|");
+  MarkAndWrite();
+  Name(out);
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows(" Caution! ")) << Screen(); });
+  vs_.Key(KeyEsc);
+  vs_.Key(KeyF1);
+  Pause();
+  Check([this] { EXPECT_TRUE(Shows(" VIEW - Help ")) << Screen(); });
+  vs_.Key(KeyF1);
+  Pause();
+  Check([this] {
+    EXPECT_FALSE(Shows(" VIEW - Help ")) << Screen();
+    EXPECT_TRUE(Shows("F1 Help")) << Screen();
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(out), "old|");
+  EXPECT_TRUE(vs_.ScriptEmpty());
+}
+
+// A printer's name typed in the block-write dialog, in any case and after
+// any directory, is the printer: the block goes to the path of its variable
+// (PRN falls back to LPT1's) or, without one, to the spooler, never to a
+// file of that name in the dialog's directory, and an existing file of that
+// name is not asked about.
+TEST_F(WriteBlockTest, APrinterNameIsThePrinterWhereverTheDialogStands) {
+  const std::string printer = dir_ / "printer.out", spooled = dir_ / "spooled.out";
+  ::mkdir((dir_ / "bin").c_str(), 0755);
+  ::chmod(dir_.Write("bin/lp", "#!/bin/sh\ncat >> '" + spooled + "'\n").c_str(), 0755);
+  ScopedEnv path("PATH", dir_ / "bin" + ":" + EnvValue("PATH"));
+  ScopedEnv lpt1("LPT1", printer);
+  ScopedEnv lpt2("LPT2", printer);
+  ScopedEnv lpt3("LPT3", std::nullopt);
+  ScopedEnv prn("PRN", std::nullopt);
+  dir_.Write("lpt1", "a file|");
+  const std::string typed[] = {"LPT1", "lpt1", "PRN", "LPT2", dir_ / "no-such-dir/Lpt1", "lpt3"};
+  for (const std::string& name : typed) {
+    MarkAndWrite();
+    Name(name);
+  }
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(printer), block_ + block_ + block_ + block_ + block_);
+  EXPECT_EQ(TempDir::Read(spooled), block_);
+  EXPECT_EQ(TempDir::Read(dir_ / "lpt1"), "a file|");
+  for (const char* file : {"LPT1", "PRN", "LPT2", "lpt3"})
+    EXPECT_NE(::access((dir_ / file).c_str(), F_OK), 0) << file;
+  EXPECT_TRUE(vs_.ScriptEmpty()) << "no question, no box";
 }
 
 TEST_F(WriteBlockTest, NamesLongerThanDosAllowedAreUsedWhole) {
@@ -1122,6 +1196,32 @@ class MonoScreenTest : public BrowseFileTest {
  protected:
   MonoScreenTest() : BrowseFileTest(25, false) {}
 };
+
+// Monochrome: the text rows, the block, the found line and the markers'
+// digits on each of them all look different on the terminal (Down F7 F8
+// Up marks line 2; S finds line 3).
+TEST_F(MonoScreenTest, EveryStateKeepsItsOwnLook) {
+  vs_.Keys({KeyDown, KeyF7, KeyF8, CtrlKey('K'), CharKey('2'), KeyUp, CtrlKey('K'), CharKey('1')});
+  vs_.Key(CharKey('S'));
+  Type("line 3");
+  vs_.Key(KeyEnter);
+  ExpectTopLine(3);
+  vs_.Keys({CtrlKey('K'), CharKey('3'), KeyUp, KeyUp});
+  Check([this] {
+    ASSERT_EQ(Text(2).substr(0, 6), "2ine 2") << Screen();
+    // The look a cell of a text row (1-based) has on a monochrome terminal.
+    const auto look = [this](int row, int column) {
+      return AttributeSgr(vs_.Attr(row + 1, column + 1), ColorDepth::Mono, false);
+    };
+    const std::string text = look(4, 3), block = look(2, 3), found = look(3, 3);
+    EXPECT_NE(block, text);
+    EXPECT_NE(found, text);
+    EXPECT_NE(found, block);
+    for (int row : {1, 2, 3}) EXPECT_NE(look(row, 1), look(row, 3)) << "the marker on row " << row;
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
 
 TEST_F(MonoScreenTest, TheBusyNoticeIsBright) {
   Check([this] { vs_.ClearOutput(); });

@@ -21,7 +21,10 @@
 // - Save mode takes a typed name as the user means it: a relative name lies
 //   in the directory the dialog shows (not in the program's working
 //   directory), and a leading "~/" is the home directory, as "~" is offered
-//   among the drives.
+//   among the drives. A printer's name ("LPT1".."LPT9", "PRN", in any case)
+//   is the printer itself, whatever directory stands before it, as DOS's
+//   devices were in every directory: Ok gives the bare device name, which
+//   the host sends to the printer (dos_file.h).
 // - No name is cut. The field holds one character more than the host's path
 //   limit, so that a name too long for the host (typed or pasted) is not cut
 //   silently to a name that fits: Ok refuses a name past the limit with the
@@ -128,7 +131,7 @@ bool LegalSaveName(const PString& text) {
 
 // The name Ok gives in save mode for the text of the file-name field (see
 // the design notes): the full path behind a shown text, a relative name in
-// the directory shown, "~/" in the home directory. What the user typed is
+// the directory shown, "~/" in the home directory, a printer's name alone. What the user typed is
 // CP437 text and becomes the host's UTF-8 form.
 PString OutputName(const FileDialogState& st) {
   const PString& text = st.fileName;
@@ -142,6 +145,9 @@ PString OutputName(const FileDialogState& st) {
     const PString home = HomeDirectory();
     if (!home.empty()) name = (home == "/" ? PString() : home) + name.substr(1);
   }
+  // DOS's devices were in every directory: a printer's name is the printer
+  // wherever the dialog stands and whatever path leads to it.
+  if (IsPrinterName(NamePart(name))) return NamePart(name);
   if (!name.empty() && name.front() != '/') name = st.files->Path() + name;
   return name;
 }

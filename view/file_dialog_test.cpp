@@ -195,6 +195,28 @@ TEST_F(FileDialogTest, SaveModeTakesRelativeNamesInTheDirectoryShown) {
   EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), dir_ / "sub/there.txt");
 }
 
+// Save mode: a printer's name, in any case and after any directory, is the
+// printer's device name alone; a name that only looks like one lies in the
+// directory shown.
+TEST_F(FileDialogTest, SaveModeGivesAPrintersNameAsTheDevice) {
+  const struct {
+    std::string typed, want;
+  } cases[] = {
+      {"lpt1", "lpt1"},          {"PRN", "PRN"},
+      {"sub/Lpt2", "Lpt2"},      {"/tmp/anywhere/LPT9", "LPT9"},
+      {"~/prn", "prn"},          {"lpt1.txt", dir_ / "lpt1.txt"},
+      {"LPT0", dir_ / "LPT0"},   {"LPT10", dir_ / "LPT10"},
+      {"xlpt1", dir_ / "xlpt1"},
+  };
+  for (const auto& c : cases) {
+    vs_.Call([] {});
+    vs_.Key(CtrlKey('Y'));
+    for (KeyCode k : TypeKeys(c.typed)) vs_.Key(k);
+    vs_.Key(KeyEnter);
+    EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), c.want) << c.typed;
+  }
+}
+
 // Host names are UTF-8: the lists and the field show a name's characters,
 // a picked name gives its bytes, and a name typed with letters beyond ASCII
 // (CP437 from the keyboard) names the file in its UTF-8 form, also after a

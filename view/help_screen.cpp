@@ -9,18 +9,22 @@
 // host layer maps to the path in the environment variable LPT1 (a device or
 // a file, appended to) or else to the print spooler.
 //
-// Printing the whole file reports no failure of the printer (a missing one
-// prints nothing), but it does report, with the box of a refused block
-// write, the outputs the host refuses (LPT1 naming the shown file, or the
-// terminal) and a print the user gave up with Esc while the spooler hung:
-// there the user would otherwise believe the file printed.
+// Printing the whole file reports every failure, or the user would take an
+// unprinted file for printed: VIEW's error box, as a failed block print
+// gives it, with the failure named below its first line (no printer, a path
+// that leads nowhere, a full disk or a short write, a device that nothing
+// reads, LPT1 naming the shown file or the terminal, a print given up, a
+// file that cannot be read). The copy stops at the failure, and what it
+// wrote before stays written.
 #include "view/help_screen.h"
 
 #include "lib/colors.h"
 #include "lib/files.h"
 #include "lib/info_box.h"
+#include "lib/message_box.h"
 #include "lib/text_dialog.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/text.h"
 #include "toolkit/terminal/timer.h"
@@ -71,7 +75,7 @@ const HelpLine HelpText[] = {
     {Kind::Plain, " Ctrl PgDn     │ goto Bottom of the Text"},
     {Kind::Plain, " Alt H         │ Hex-Mode / normal viewing"},
     {Kind::Plain, " Ctrl QL       │ Linux (LF) / DOS (CR) line ends;"},
-    {Kind::Plain, "               │ a File's 1st line end chooses"},
+    {Kind::Plain, "               │ a File's line ends choose one"},
     {Kind::Plain, " Ctrl QU       │ UTF-8 text / code page 437"},
     {Kind::Plain, " q / Q         │ Close Browser-Window"},
     {Kind::Plain, " Space, f / b  │ page-scrolling down / up"},
@@ -121,6 +125,47 @@ const HelpLine HelpText[] = {
     {Kind::TitleInHeadingColour, "...have a nice day!"},
 };
 
+// What went wrong, for the box of a failed print.
+PString PrintFailure(DosResult code, CopyEnd end) {
+  if (end == CopyEnd::Source) {
+    switch (code) {
+      case DosFileNotFound:
+      case DosPathNotFound:
+        return "the File is gone";
+      case DosAccessDenied:
+        return "the File cannot be read";
+      case DosReadFault:
+        return "read fault on the File";
+      default:
+        return "reading the File: DOS error " + LongToText(code);
+    }
+  }
+  switch (code) {
+    case DosFileNotFound:
+      return "no printer: no path in LPT1, no spooler lp";
+    case DosPathNotFound:
+      return "the path in LPT1 leads nowhere";
+    case DosAccessDenied:
+      return "access denied (LPT1 names a directory?)";
+    case DosInvalidDrive:
+      return "no device there: nothing reads it";
+    case DosSharingViolation:
+      return "LPT1 names the File shown";
+    case DosConsoleOutput:
+      return "LPT1 names the terminal";
+    case DosGivenUp:
+      return "given up";
+    case DosWriteFault:
+      return "write fault: disk full, or the spooler failed";
+    case DosTooManyOpenFiles:
+      return "too many open files";
+    case DosNotEnoughMemory:
+      return "not enough memory";
+    default:
+      return "DOS error " + LongToText(code);
+  }
+}
+
 }  // namespace
 
 void HelpScreen() {
@@ -160,9 +205,12 @@ void PrintWholeFile(const PString& fileName) {
               "One Moment...", ColorKindRed, box);
   ShowInfoBox(box);
   PresentScreen();  // the copy waits for nothing that would show the box
-  const DosResult copied = CopyFileResult(fileName, "LPT1");
+  CopyEnd failedEnd = CopyEnd::None;
+  const DosResult copied = CopyFileResult(fileName, "LPT1", &failedEnd);
   if (copied != DosGivenUp) PauseMs(PrintPauseMs);  // Esc asked for no more waiting
   HideInfoBox(box);
-  if (copied == DosSharingViolation || copied == DosConsoleOutput || copied == DosGivenUp)
-    ShowProcessError();
+  if (copied == DosOk) return;
+  MessageBox(ProcessErrorText(), "  ", "File not printed on LPT1:", PrintFailure(copied, failedEnd),
+             ColorKindRed);
+  MouseOn();
 }

@@ -9,8 +9,8 @@
 void HelpScreen();
 
 // Copies the whole file to the printer LPT1 while a notice box is shown, and
-// keeps the box up for 888 ms more. A missing printer or an unreadable file
-// simply prints nothing (or part of the file); a refused output (LPT1 names
-// the shown file or the terminal) and a print given up with Esc show VIEW's
-// error box.
+// keeps the box up for 888 ms more (not after Esc gave the print up). Every
+// failure (no printer, a write that failed or fell short, a refused output,
+// a print given up, a file that cannot be read) then shows VIEW's error box
+// with a line that names it; what was printed before it stays printed.
 void PrintWholeFile(const PString& fileName);

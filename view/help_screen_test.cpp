@@ -84,7 +84,7 @@ TEST_F(HelpScreenTest, TheLineEndKeyStandsBesideTheHexKey) {
   vs_.Call([&] {
     const auto lineEnds = Find(" Ctrl QL       │ Linux (LF) / DOS (CR) line ends;");
     ASSERT_NE(lineEnds.first, 0) << Screen();
-    EXPECT_EQ(Find("               │ a File's 1st line end chooses").first, lineEnds.first + 1);
+    EXPECT_EQ(Find("               │ a File's line ends choose one").first, lineEnds.first + 1);
     EXPECT_EQ(Find(" Alt H         │ Hex-Mode / normal viewing").first, lineEnds.first - 1);
     EXPECT_EQ(Find(" Ctrl QU       │ UTF-8 text / code page 437").first, lineEnds.first + 2);
   });
@@ -153,15 +153,6 @@ TEST_F(HelpScreenTest, PrintingCopiesTheFileToTheLpt1SettingWithItsBox) {
   EXPECT_EQ(Find("One Moment...").first, 0) << "the box is taken down";
 }
 
-TEST_F(HelpScreenTest, PrintingWithoutAPrinterOrFileSaysNothing) {
-  TempDir dir;
-  ScopedEnv lpt1("LPT1", dir / "no/such/dir/lpt");
-  PrintWholeFile(dir.Write("a.txt", "abc"));
-  PrintWholeFile(dir / "missing.txt");
-  EXPECT_EQ(Find("One Moment...").first, 0);
-  EXPECT_TRUE(vs_.ScriptEmpty());  // no box waited for a key
-}
-
 // The box VIEW shows for a refused or given-up print, closed with Enter.
 void ExpectErrorBox(VirtualScreen& vs) {
   vs.Call([] {});  // a pause: the box throws away keys typed ahead
@@ -169,6 +160,65 @@ void ExpectErrorBox(VirtualScreen& vs) {
 }
 bool ShowedErrorBox(const VirtualScreen& vs) {
   return vs.Output().find("An Error occured by excuting Process!") != std::string::npos;
+}
+
+// Every failed print gets VIEW's error box, its third and fourth lines
+// naming the failure: a printer that is not there, a path that leads
+// nowhere, a directory, a full disk, a FIFO that nothing reads, and a file
+// that is gone.
+TEST_F(HelpScreenTest, EveryFailedPrintShowsABoxThatNamesTheFailure) {
+  TempDir dir;
+  const std::string file = dir.Write("a.txt", "abc\r\n");
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ScopedEnv path("PATH", "/nonexistent");  // no spooler lp
+  const struct {
+    std::optional<std::string> lpt1;
+    std::string printed, why;
+  } cases[] = {
+      {dir / "no/such/dir/lpt", file, "the path in LPT1 leads nowhere"},
+      {dir.Path(), file, "access denied (LPT1 names a directory?)"},
+      {"/dev/full", file, "write fault: disk full, or the spooler failed"},
+      {fifo, file, "no device there: nothing reads it"},
+      {"", file, "no printer: no path in LPT1, no spooler lp"},
+      {std::nullopt, file, "no printer: no path in LPT1, no spooler lp"},
+      {dir / "lpt1.out", dir / "missing.txt", "the File is gone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ScopedEnv lpt1("LPT1", c.lpt1);
+    vs_.ClearOutput();
+    ExpectErrorBox(vs_);
+    PrintWholeFile(c.printed);
+    EXPECT_TRUE(ShowedErrorBox(vs_));
+    EXPECT_NE(vs_.Output().find("File not printed on LPT1:"), std::string::npos);
+    EXPECT_NE(vs_.Output().find(c.why), std::string::npos);
+    EXPECT_TRUE(vs_.ScriptEmpty());
+    EXPECT_EQ(Find("One Moment...").first, 0);
+  }
+}
+
+// A write that falls short (a file-size limit) stops the print with the
+// bytes before it printed, and says so.
+TEST_F(HelpScreenTest, AShortWriteKeepsWhatWasPrintedBeforeIt) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; text.size() < (3u << 20); ++i) text += "line " + std::to_string(i) + "\r\n";
+  const std::string file = dir.Write("long.txt", text);
+  const std::string printer = dir / "lpt1.out";
+  ScopedEnv lpt1("LPT1", printer);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limit = before;
+  limit.rlim_cur = 1 << 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  ExpectErrorBox(vs_);
+  PrintWholeFile(file);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_NE(vs_.Output().find("write fault: disk full, or the spooler failed"), std::string::npos);
+  EXPECT_EQ(TempDir::Read(printer), text.substr(0, 1 << 20));
+  EXPECT_TRUE(vs_.ScriptEmpty());
 }
 
 // LPT1 naming the shown file, or a link to it: the copy onto itself would

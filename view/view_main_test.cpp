@@ -20,6 +20,7 @@ namespace {
 
 class ViewMainTest : public ::testing::Test {
  protected:
+  explicit ViewMainTest(int rows = 25) : vs_(rows) {}
   void SetUp() override {
     LastDirectory = dir_.Path() + "/";
     file_ = dir_.Write("a.txt", "first line\r\nsecond line\r\n");
@@ -173,6 +174,30 @@ TEST_F(ViewMainTest, WithoutArgumentsTheDialogComesBackAfterEachFile) {
   vs_.Key(KeyEsc);
   EXPECT_EQ(Run({}), 0);
   EXPECT_TRUE(Closed());
+}
+
+// On 80x18 the file dialog (21 rows) gives the too-small box; a terminal
+// made taller while the box is up opens the dialog after Ok.
+class ShortViewMainTest : public ViewMainTest {
+ protected:
+  ShortViewMainTest() : ViewMainTest(18) {}
+};
+
+TEST_F(ShortViewMainTest, ATerminalGrownUnderTheTooSmallBoxOpensTheDialogAfterOk) {
+  Pause();
+  Check([this] {
+    EXPECT_TRUE(Shows("The terminal is too small (80x18).")) << Screen();
+    vs_.ResizeTerminal(25, 80);
+  });
+  vs_.Key(KeyEnter);
+  Choose("a");
+  ExpectBrowsing(file_);
+  vs_.Key(KeyEsc);
+  ExpectFileDialog();
+  vs_.Key(KeyEsc);
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_TRUE(Closed());
+  EXPECT_TRUE(vs_.ScriptEmpty()) << "every step was taken";
 }
 
 TEST_F(ViewMainTest, TheArgumentIsUsedExactlyAsTyped) {

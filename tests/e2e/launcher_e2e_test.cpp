@@ -325,7 +325,8 @@ TEST_F(LauncherE2e, WithoutATerminalItSaysSoAndEndsWithZero) {
 
 // A script loop tells a broken configuration from Quit by the line on
 // standard error, written once the box is dismissed and the terminal given
-// back; a choice and Quit write nothing.
+// back; a choice and Quit write nothing. A name's bytes that a terminal
+// would take as a command, or that are no UTF-8, are written in octal.
 TEST_F(LauncherE2e, ABoxThatEndsTheRunLeavesItsReasonOnStandardError) {
   const std::string menu = dir_.Write("MENU.CFG", Example);
   const struct {
@@ -341,6 +342,12 @@ TEST_F(LauncherE2e, ABoxThatEndsTheRunLeavesItsReasonOnStandardError) {
       {"no .CFG", dir_.Write("menu.txt", Example), "Usage: launcher", "Enter", 0,
        "launcher: not a menu configuration (the name has no \".CFG\"): " + dir_ / "menu.txt" +
            "\n"},
+      {"a name with a raw CSI, an overlong ESC and a bidirectional control",
+       dir_ / "\x9B"
+              "31m \xC0\x9B \xE2\x80\xAE.CFG",
+       "Error reading Menue-CFG File!", "Enter", 0,
+       "launcher: cannot read " + dir_ / "\\23331m \\300\\233 \\342\\200\\256.CFG" +
+           ": No such file or directory\n"},
       {"chosen", menu, "Please choose:", "Enter", 1, ""},
       {"quit", menu, "Please choose:", "Escape", 0, ""},
   };

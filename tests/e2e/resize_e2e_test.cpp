@@ -103,6 +103,29 @@ TEST_F(ResizeE2e, LauncherFollowsTheTerminal) {
   EXPECT_EQ(code, 2);
 }
 
+// Shorter than the open menu: the status line stays whole on the last row,
+// the menu is cut above it, and it still works.
+TEST_F(ResizeE2e, AShorterTerminalKeepsTheStatusLineWholeUnderTheMenu) {
+  TmuxSession s(Run("launcher/launcher", "MENU.CFG"));
+  ASSERT_TRUE(s.WaitFor("ESC Quit"));
+  s.Resize(80, 12);
+  const std::string status = " ESC Quit    Cursor Selection    TAB next Button/Field";
+  EXPECT_TRUE(WaitUntil(s, [&](const std::vector<std::string>& r) {
+    return r.size() == 12 && r[11].find(status) == 0 &&
+           r[11].find_first_not_of(' ', status.size()) == std::string::npos &&
+           RowHas(r, 11, "First");
+  })) << s.Screen();
+  s.Keys({"Down"});
+  EXPECT_TRUE(WaitUntil(s, [&](const std::vector<std::string>& r) {
+    return r.size() == 12 && r[11].find(status) == 0 &&
+           r[11].find_first_not_of(' ', status.size()) == std::string::npos;
+  })) << s.Screen();
+  s.Keys({"Enter"});
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code));
+  EXPECT_EQ(code, 2);
+}
+
 TEST_F(ResizeE2e, TooSmallForADialogABoxSaysSo) {
   TmuxSession s(Run("view/view", "lines.txt"), 80, 12);
   ASSERT_TRUE(s.WaitFor("F1 Help"));
@@ -131,6 +154,35 @@ TEST_F(ResizeE2e, TooSmallForADialogABoxSaysSo) {
   int code = -1;
   ASSERT_TRUE(s.WaitExit(code));
   EXPECT_EQ(StandardError(), "");
+}
+
+// Made large enough while the too-small box is up, the terminal shows after
+// Ok what the box stood for: VIEW's file dialog, LAUNCHER's menu.
+TEST_F(ResizeE2e, GrownUnderTheTooSmallBoxTheProgramGoesOnAfterOk) {
+  const struct {
+    const char* program;
+    const char* args;
+    const char* after;  // on screen once Ok was pressed
+    std::vector<std::string> keys;
+    int code;
+  } cases[] = {
+      {"view/view", "", " View File ", {"Escape"}, 0},
+      {"launcher/launcher", "MENU.CFG", "Please choose:", {"Down", "Enter"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    TmuxSession s(Run(c.program, c.args), 80, 16);
+    ASSERT_TRUE(s.WaitScreen("The terminal is too small (80x16).")) << s.Screen();
+    s.Resize(80, 25);
+    ASSERT_TRUE(WaitUntil(s, [](const std::vector<std::string>& r) { return r.size() == 25; }));
+    s.Keys({"Enter"});
+    ASSERT_TRUE(s.WaitScreen(c.after)) << s.Screen();
+    for (const std::string& k : c.keys) s.Keys({k});
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(StandardError(), "");
+  }
 }
 
 // Where not even the box fits: one line on standard error once the

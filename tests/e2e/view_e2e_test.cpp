@@ -126,6 +126,36 @@ TEST_F(ViewE2e, ColoursOfTheWindowAndTheKeyBar) {
   ExpectEndedWell(s);
 }
 
+// Monochrome (NO_COLOR): a marked block row, a found line and a marker's
+// digit each look different from the text rows, as they do in colour.
+TEST_F(ViewE2e, MonochromeShowsTheBlockTheFoundLineAndTheMarkers) {
+  const std::string file = dir_.Write("m.txt", Lines(5));
+  TmuxSession s(View(ShellQuote(file)), 80, 25, "NO_COLOR=1");
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
+  s.Keys({"Down", "F7", "F8", "Up", "C-k", "1", "s"});  // line 2 the block, marker 1 on line 1
+  ASSERT_TRUE(s.WaitScreen(" Text Search ")) << s.Screen();
+  s.Text("line 3 ");
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitScreen("Line:    3 ")) << s.Screen();
+  s.Keys({"Up", "Up"});
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
+  const std::vector<SgrRow> rows = SgrRows(s.ScreenWithAttributes());
+  ASSERT_GE(rows.size(), 6u);
+  // A letter of the text of screen row r (row 2 shows line 1), and the
+  // marker's column.
+  const auto look = [&rows](int r, int column = 3) {
+    const SgrCell& c = rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(column)];
+    return std::to_string(c.bold) + std::to_string(c.underline) + std::to_string(c.reverse);
+  };
+  ASSERT_EQ(rows[1][1].text, "1") << CellText(rows[1]);
+  EXPECT_NE(look(3), look(5)) << "the block\n" << CellText(rows[2]);
+  EXPECT_NE(look(4), look(5)) << "the found line\n" << CellText(rows[3]);
+  EXPECT_NE(look(3), look(4)) << "the block and the found line";
+  EXPECT_NE(look(2, 1), look(2)) << "the marker\n" << CellText(rows[1]);
+  s.Keys({"Escape"});
+  ExpectEndedWell(s);
+}
+
 // Writing a block onto an existing file asks " Caution! ": only its default
 // button, " Over&lay ", shows the focus colour (yellow on dark grey), and
 // Enter appends.
@@ -312,9 +342,17 @@ TEST_F(ViewE2e, APrinterThatIsNotThere) {
   ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
   s.Keys({"C-p"});
   ASSERT_TRUE(s.WaitScreen("One Moment...")) << s.Screen();
-  ASSERT_TRUE(s.WaitScreen("F1 Help")) << s.Screen();
-  ASSERT_TRUE(s.WaitScreen("│line 1")) << s.Screen();  // no box of its own
-  s.Keys({"F7", "F8", "C-k", "C-p"});                  // printing a block reports it
+  // The whole file is reported as not printed, and why.
+  ASSERT_TRUE(s.WaitScreen("no printer: no path in LPT1, no spooler lp")) << s.Screen();
+  EXPECT_NE(s.Screen().find("File not printed on LPT1:"), std::string::npos) << s.Screen();
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitScreenWithout("File not printed on LPT1:")) << s.Screen();
+  // The box throws away keys typed while it closes: a Down once the browser
+  // reads keys again moves the top line, Ctrl-PgUp takes it back.
+  for (int i = 0; i < 25 && !s.WaitScreen("Line:    2 ", 200); ++i) s.Keys({"Down"});
+  s.Keys({"C-PPage"});
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
+  s.Keys({"F7", "F8", "C-k", "C-p"});  // printing a block reports it too
   ASSERT_TRUE(s.WaitScreen("An Error occured by excuting Process!")) << s.Screen();
   s.Keys({"Enter"});
   s.Keys({"Escape"});

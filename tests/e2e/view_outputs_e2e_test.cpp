@@ -83,6 +83,29 @@ TEST_F(ViewOutputsE2e, APrinterThatIsTheShownFileIsRefused) {
   }
 }
 
+// A printer's name typed in the block-write dialog (in any case) is the
+// printer: the block goes to the path of its variable, and no file of that
+// name appears in the dialog's directory.
+TEST_F(ViewOutputsE2e, APrinterNameTypedForABlockIsThePrinter) {
+  const std::string printer = Path("printer.out");
+  TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(dir_.Path()) + " && exec " + View()), 80,
+                25, "LPT1=" + ShellQuote(printer));
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
+  for (const char* name : {"LPT1", "lpt1"}) {
+    s.Keys({"F7", "F8", "C-k", "C-w"});  // the first line
+    ASSERT_TRUE(s.WaitScreen("Name der Ausgabedatei:")) << s.Screen();
+    s.Keys({"C-y"});
+    s.Text(name);
+    s.Keys({"Enter"});
+    ASSERT_TRUE(s.WaitScreenWithout("Name der Ausgabedatei:")) << s.Screen();
+  }
+  ExpectViewsScreen(s);
+  ExpectEndedWithTheFileUnchanged(s);
+  EXPECT_EQ(TempDir::Read(printer), "first line\r\nfirst line\r\n");
+  for (const char* name : {"LPT1", "lpt1"})
+    EXPECT_NE(::access(Path(name).c_str(), F_OK), 0) << name;
+}
+
 TEST_F(ViewOutputsE2e, OverlayOntoTheTerminalIsRefused) {
   for (const char* name : {"/dev/tty", "/dev/stdout", "/proc/self/fd/1"}) {
     TmuxSession s(View());

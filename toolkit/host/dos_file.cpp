@@ -360,6 +360,10 @@ DosResult DosFile::HeldSize(std::int64_t& size) {
   return DosOk;
 }
 
+bool IsPrinterName(const std::string& name) {
+  return !PrinterName(name).empty();
+}
+
 // Only a terminal counts: with standard input on /dev/null (a test run, a
 // batch job) writing a block to /dev/null is still allowed.
 bool IsConsoleHandle(int handle) {
@@ -377,24 +381,32 @@ bool IsConsoleHandle(int handle) {
 }
 
 DosResult CopyFileService(const std::string& source, const std::string& target,
-                          std::uint8_t* buffer, std::size_t size) {
+                          std::uint8_t* buffer, std::size_t size, CopyEnd* failedEnd) {
+  CopyEnd ignored = CopyEnd::None;
+  CopyEnd& end = failedEnd != nullptr ? *failedEnd : ignored;
+  end = CopyEnd::None;
   if (buffer == nullptr || size == 0) return DosNotEnoughMemory;
+  const auto failed = [&end](CopyEnd which, DosResult r) {
+    end = which;
+    return r;
+  };
   DosFile in;
   DosResult r = in.OpenRead(source);
-  if (r != DosOk) return r;
+  if (r != DosOk) return failed(CopyEnd::Source, r);
   DosFile out;
   r = out.Create(target);
-  if (r != DosOk) return r;
+  if (r != DosOk) return failed(CopyEnd::Target, r);
   for (;;) {
     std::size_t got = 0;
     r = in.Read(buffer, size, got);
-    if (r != DosOk) return r;
+    if (r != DosOk) return failed(CopyEnd::Source, r);
     if (got == 0) break;
     r = out.Write(buffer, got);
-    if (r != DosOk) return r;
+    if (r != DosOk) return failed(CopyEnd::Target, r);
   }
   in.Close();
-  return out.Close();
+  r = out.Close();
+  return r == DosOk ? r : failed(CopyEnd::Target, r);
 }
 
 namespace {

@@ -67,6 +67,10 @@ class DosFile {
   std::string name_;
 };
 
+// "LPT1".."LPT9" or "PRN" in any case, exactly (no directory, no other
+// character): the names that reach a printer.
+bool IsPrinterName(const std::string& name);
+
 // The handle is the console: the same character device as standard input or
 // standard output (so /dev/tty is refused like DOS's CON).
 bool IsConsoleHandle(int handle);
@@ -76,10 +80,14 @@ bool IsConsoleHandle(int handle);
 // small enough for the processor's cache.
 inline constexpr std::size_t BulkCopySize = 256 * 1024;
 
+// The end of a copy whose open, read, write or close failed.
+enum class CopyEnd : std::uint8_t { None, Source, Target };
+
 // Copies source to target (which may be a printer) with the given buffer.
-// 0 on success, else a DOS result code.
+// 0 on success, else a DOS result code; failedEnd (when given) says which
+// end failed. What was written before a failure stays written.
 DosResult CopyFileService(const std::string& source, const std::string& target,
-                          std::uint8_t* buffer, std::size_t size);
+                          std::uint8_t* buffer, std::size_t size, CopyEnd* failedEnd = nullptr);
 
 // DOS attribute bits.
 inline constexpr std::uint8_t AttrReadOnly = 0x01;

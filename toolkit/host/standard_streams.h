@@ -11,9 +11,11 @@
 // failed write (a full disk, a closed pipe).
 int WriteStandardOutput(std::string_view text);
 
-// The line "program: message\n". Control bytes of the message (also those
-// of a file name in it) are shown as backslash and three octal digits, so
-// that no byte reaches the terminal raw.
+// The line "program: message\n". The bytes of control characters (C0, DEL,
+// C1, the bidirectional controls) and every byte that is not part of a
+// valid UTF-8 character, also those of a file name in the message, are
+// shown as backslash and three octal digits, so that no byte reaches the
+// terminal raw; UTF-8 letters stay as they are.
 std::string ErrorLineText(std::string_view program, std::string_view message);
 // Writes ErrorLineText to standard error in one piece.
 void WriteErrorLine(std::string_view program, std::string_view message);

@@ -26,7 +26,17 @@ TEST(ErrorLineText, StartsWithTheProgramAndShowsNoControlByteRaw) {
        "2J",
        "launcher: csi \\302\\2332J\n"},
       {"B\xC3\xBCro \xC2\xA0 \xE2\x96\xA0", "launcher: B\xC3\xBCro \xC2\xA0 \xE2\x96\xA0\n"},
-      {"lone \xC2", "launcher: lone \xC2\n"},
+      {"lone \xC2", "launcher: lone \\302\n"},
+      {"\x9B"
+       "31m.CFG",
+       "launcher: \\23331m.CFG\n"},
+      {"overlong \xC0\x9B esc \xE0\x80\x9B", "launcher: overlong \\300\\233 esc \\340\\200\\233\n"},
+      {"turned \xE2\x80\xAE around \xE2\x81\xA6 \xD8\x9C \xE2\x80\x8F",
+       "launcher: turned \\342\\200\\256 around \\342\\201\\246 \\330\\234 \\342\\200\\217\n"},
+      {"surrogate \xED\xA0\x80, past \xF4\x90\x80\x80, cut \xE2\x96",
+       "launcher: surrogate \\355\\240\\200, past \\364\\220\\200\\200, cut \\342\\226\n"},
+      {"letters \xE2\x80\x94 \xF0\x9F\x99\x82 \xE2\x80\x8B",
+       "launcher: letters \xE2\x80\x94 \xF0\x9F\x99\x82 \xE2\x80\x8B\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -37,7 +37,10 @@
 //   f 0 and b not 0  reverse (CSI 7m)           0x70 0x78 0xF0 ...
 //   f 1, b 0         underlined (CSI 4m)        0x01; 0x09 bold underlined
 //   else             normal                     0x07; bold (CSI 1m) when bit 3
-// Blinking on adds CSI 5m for bit 7.
+// Blinking on adds CSI 5m for bit 7. With blinking off, bit 7 of a reversed
+// byte is a bright background, which a colour screen tells apart from the
+// plain one (VIEW's block 0xF0 in a window of 0x70): it shows reversed and
+// underlined, the one look of a terminal that a reversed blank still shows.
 #include "toolkit/terminal/presenter.h"
 
 #include <array>
@@ -174,6 +177,7 @@ std::string AttributeSgr(std::uint8_t attr, ColorDepth depth, bool blinking) {
     int f = attr & 0x07, b = (attr >> 4) & 0x07;
     if (f == 0 && b != 0) {
       out += ";7";
+      if (!blinking && (attr & 0x80)) out += ";4";
     } else if (f != 0 || b != 0) {
       if (attr & 0x08) out += ";1";
       if (f == 1 && b == 0) out += ";4";

@@ -31,6 +31,8 @@ TEST(Presenter, AttributesInEachColourDepth) {
       {0x01, ColorDepth::Mono, false, "\x1b[0;4m"},
       {0x09, ColorDepth::Mono, false, "\x1b[0;1;4m"},
       {0xF0, ColorDepth::Mono, true, "\x1b[0;7;5m"},
+      {0xF0, ColorDepth::Mono, false, "\x1b[0;7;4m"},  // the bright background
+      {0x78, ColorDepth::Mono, false, "\x1b[0;7m"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AttributeSgr(c.attr, c.depth, c.blinking), c.want)

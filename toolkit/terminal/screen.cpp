@@ -1,7 +1,8 @@
 // Screen memory: the cell grid and the services that draw into it.
 //
 // Design note. Drawing only writes cells; PresentScreen hands them to the
-// presenter, which sends what changed. Every write is clipped to the grid.
+// presenter, which sends what changed. Every write is clipped to the grid,
+// and the text writers to a DrawingLimit while one lives.
 // The plain text output (WriteText) writes at the cursor in TextAttribute,
 // inside the text window, like DOS's console output: CR goes to the window's
 // left edge, LF one row down, BS one column back, BEL beeps; the text wraps
@@ -22,6 +23,7 @@
 #include "toolkit/terminal/screen.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "toolkit/host/cp437.h"
@@ -96,8 +98,11 @@ void BreakWide(int row, int column) {
   }
 }
 
+// The last row drawing may write to (DrawingLimit).
+int drawingLastRow = std::numeric_limits<int>::max();
+
 void PutCell(int row, int column, Cell cell) {
-  if (!Inside(row, column)) return;
+  if (!Inside(row, column) || row > drawingLastRow) return;
   BreakWide(row, column);
   At(row, column) = cell;
 }
@@ -172,6 +177,14 @@ void Brightness(std::uint8_t pc, int& value) {
 
 }  // namespace
 
+DrawingLimit::DrawingLimit(int lastRow) : outer_(drawingLastRow) {
+  drawingLastRow = std::min(drawingLastRow, lastRow);
+}
+
+DrawingLimit::~DrawingLimit() {
+  drawingLastRow = outer_;
+}
+
 void PutText(std::string_view text, int row, int column, std::uint8_t attr) {
   for (char c : text) Put(row, column++, static_cast<std::uint8_t>(c), attr);
 }
@@ -194,7 +207,7 @@ void PutChars(std::uint8_t ch, int count, int row, int column, std::uint8_t attr
 
 void PutGlyph(char32_t ch, std::u32string_view marks, int width, int row, int column,
               std::uint8_t attr) {
-  if (row < 1 || row > TheScreen().rows) return;
+  if (row < 1 || row > TheScreen().rows || row > drawingLastRow) return;
   width = std::max(width, 1);
   if (column < 1 || column + width - 1 > GridColumns()) {
     // Cut by the grid's edge: a placeholder in each column that shows.

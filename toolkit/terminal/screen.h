@@ -30,6 +30,21 @@ struct ColorPair {
   std::uint8_t mono = 0x07;
 };
 
+// While one lives, PutText, PutSwitchedText and PutChars write no row below
+// lastRow (a window drawing itself keeps off the rows below its move
+// limits, where a program keeps its status line). Nested ones keep the
+// tighter of the two; SetCell is not limited.
+class DrawingLimit {
+ public:
+  explicit DrawingLimit(int lastRow);
+  ~DrawingLimit();
+  DrawingLimit(const DrawingLimit&) = delete;
+  DrawingLimit& operator=(const DrawingLimit&) = delete;
+
+ private:
+  int outer_;
+};
+
 void PutText(std::string_view text, int row, int column, std::uint8_t attr);
 // Characters 1, 2, 3 switch to attrs[1..3], the same character again back to
 // attrs[0]; they take no column.

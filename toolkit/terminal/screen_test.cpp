@@ -19,6 +19,28 @@ TEST(Screen, PutTextClipsToTheGrid) {
   EXPECT_EQ(GetCell(30, 1), Cell{});
 }
 
+// Under a drawing limit the text writers keep off the rows below it (nested
+// limits keep the tighter one); SetCell, which puts saved cells back, is
+// not limited.
+TEST(Screen, ADrawingLimitKeepsTheWritersAboveItsRow) {
+  VirtualScreen vs;
+  {
+    const DrawingLimit outer(24);
+    {
+      const DrawingLimit inner(30);
+      PutChars('x', 80, 25, 1, 0x07);
+      PutText("y", 24, 1, 0x07);
+    }
+    const std::uint8_t attrs[4] = {0x07, 0x1E, 0x2F, 0x4F};
+    PutSwitchedText("z", 25, 2, attrs);
+    SetCell(25, 3, Cell{'c', 0x07});
+  }
+  EXPECT_EQ(vs.Row(25).substr(0, 3), "  c");
+  EXPECT_EQ(vs.Char(24, 1), 'y');
+  PutText("w", 25, 1, 0x07);  // no limit once it is gone
+  EXPECT_EQ(vs.Char(25, 1), 'w');
+}
+
 TEST(Screen, PutSwitchedTextSwitchesAndTakesNoColumn) {
   VirtualScreen vs;
   const std::uint8_t attrs[4] = {0x07, 0x1E, 0x2F, 0x4F};

@@ -209,8 +209,8 @@ void ResetDialogKeyTable() {
 }
 
 void RestoreDialogKeys() {
-  static const KeyCode keys[] = {KeyHome, KeyEnd,   KeyUp,  KeyDown, KeyPgUp,
-                                 KeyPgDn, KeySpace, KeyEsc, KeyF1,   MouseRepeatKey};
+  static const KeyCode keys[] = {KeyHome, KeyEnd,   KeyUp,  KeyDown,       KeyPgUp,
+                                 KeyPgDn, KeySpace, KeyEsc, MouseRepeatKey};
   static const KeyTable start = MakeDialogTable();
   KeyTable& table = DialogKeyTable();
   for (KeyCode key : keys) {

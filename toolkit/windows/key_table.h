@@ -86,10 +86,11 @@ class KeyTable {
 KeyTable& DialogKeyTable();
 // Puts the shared table back to its start state (program start; tests).
 void ResetDialogKeyTable();
-// Gives the scrolling keys (Home, End, Up, Down, PgUp, PgDn, Space, Esc, F1
-// and the held-button repeat), which a scrolling window may bind to commands
-// of its own, their start bindings again. Bindings stay in the shared table,
+// Gives the scrolling keys (Home, End, Up, Down, PgUp, PgDn, Space, Esc and
+// the held-button repeat), which a scrolling window may bind to commands of
+// its own, their start bindings again. Bindings stay in the shared table,
 // so a dialog whose fields move with these keys (lists, entry fields) binds
-// them before it runs.
+// them before it runs. F1 is no scrolling key: the meaning a text dialog
+// gave it (ending the run with 31) stays until a dialog binds F1 again.
 void RestoreDialogKeys();
 inline constexpr std::size_t DialogKeyTableRoom = 220;

@@ -146,7 +146,8 @@ TEST(DialogKeyTable, RestoreGivesTheScrollingKeysBackAndKeepsTheRest) {
     KeyCode key;
     std::uint8_t command;
   };
-  const Case cases[] = {{KeyF1, 31},     {KeyUp, 12},  {KeyDown, 13}, {KeyPgUp, 18},
+  // F1 keeps the text dialog's meaning, as the shared table keeps it.
+  const Case cases[] = {{KeyF1, 246},    {KeyUp, 12},  {KeyDown, 13}, {KeyPgUp, 18},
                         {KeyPgDn, 19},   {KeyHome, 8}, {KeyEnd, 9},   {0xE700, 135},
                         {KeySpace, 119}, {KeyEsc, 4},  {0x4400, 203}};
   for (const Case& c : cases) {

@@ -4,10 +4,18 @@
 // saved under the window and the growing effect, the shadow and the scroll
 // bars on the window's lines. Moving is in window_move.cpp.
 //
+// A window that keeps its place draws nothing below its move limits (a
+// sub-window: its parent's): programs keep their last row (a status line)
+// below the limits, and a window that a shorter terminal leaves standing on
+// it is cut above it, so the status line stays whole. A window anchored to
+// the screen's bottom places itself for the rows there are and is cut by
+// the screen alone.
+//
 // The stack of shown windows decides which one is current.
 #include "toolkit/windows/window.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/windows/screen_layout.h"
@@ -111,6 +119,7 @@ int Window::HeaderAt(int row, int column) const {
 
 void Window::DrawFrame() {
   if (!init_) return;
+  const DrawingLimit limit(LastDrawnRow());
   if (!IsFramed()) {
     DrawScrollBars();
     return;
@@ -172,8 +181,15 @@ ScrollBar Window::ScrollBarOf(Orientation orientation) const {
   return bars_.Placed(orientation, ScreenRow(0), ScreenColumn(0));
 }
 
+int Window::LastDrawnRow() const {
+  if (parent_ != nullptr) return parent_->LastDrawnRow();
+  // One anchored to the bottom places itself for the screen's rows.
+  return bottomAnchor_ >= 0 ? std::numeric_limits<int>::max() : moveLimits_.bottom;
+}
+
 void Window::DrawScrollBars() {
   if (!init_) return;
+  const DrawingLimit limit(LastDrawnRow());
   const ScrollBarAttrs attrs{Attr(ColorIndex::ScrollBar), Attr(ColorIndex::ScrollSlider),
                              Attr(ColorIndex::ScrollArrows)};
   bars_.Draw(attrs, ScreenRow(0), ScreenColumn(0));
@@ -212,6 +228,7 @@ void Window::DrawBox(const Rect& o) {
 }
 
 void Window::Explode(bool grow) {
+  const DrawingLimit limit(LastDrawnRow());
   PlayExplode(Outer(), grow, explodeDelay_, saved_, [this](const Rect& box) { DrawBox(box); });
 }
 
@@ -231,6 +248,7 @@ void Window::DrawWindow() {
   }
   shown_ = true;
   if (parent_ == nullptr) Stack();
+  const DrawingLimit limit(LastDrawnRow());
   DrawFrame();
   if (HasOption(WindowOption::ClearInside)) ClearInner(Attr(ColorIndex::Text));
   UpdateContents();
@@ -291,11 +309,13 @@ void Window::PutInner(std::string_view text, int row, int column, std::uint8_t a
   }
   if (column > Width()) return;
   text = text.substr(0, std::min(text.size(), static_cast<std::size_t>(Width() - column + 1)));
+  const DrawingLimit limit(LastDrawnRow());
   PutText(text, ScreenRow(row), ScreenColumn(column), attr);
 }
 
 void Window::ClearInner(std::uint8_t attr) const {
   if (!init_) return;
+  const DrawingLimit limit(LastDrawnRow());
   for (int r = inner_.top; r <= inner_.bottom; ++r) PutChars(' ', Width(), r, inner_.left, attr);
 }
 

@@ -46,7 +46,11 @@
 // out again with FollowScreen: a window keeps its place (cut by the screen
 // where it must be), except that one anchored to the screen's bottom takes
 // the new height and one anchored to its width the new width; the move
-// limits' bottom keeps its distance from the last screen row.
+// limits' bottom keeps its distance from the last screen row. A window that
+// keeps its place draws nothing below its move limits' bottom (a
+// sub-window: below its parent's), so the rows a program keeps under the
+// limits (a status line) stay whole when a shorter terminal leaves the
+// window standing on them.
 //
 // Sub-windows: a window added to another as a sub-window lives on its
 // parent's surface: it is drawn after the parent's contents, moves with the
@@ -276,6 +280,7 @@ class Window {
 
  private:
   Rect SavedArea() const;                  // frame plus shadow, cut to the screen
+  int LastDrawnRow() const;                // the limits' bottom, unless anchored (see above)
   bool Covers(int row, int column) const;  // frame, inside or shadow
   void Reshape(const Rect& inner);         // erase, move, redraw
   void SaveUnder();
