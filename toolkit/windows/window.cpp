@@ -94,8 +94,8 @@ Rect Window::Outer() const {
 
 // --- frame and headers ------------------------------------------------------
 
-int Window::AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr) {
-  return headers_.Add(text, pos, offset, attr);
+int Window::AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr, bool utf8) {
+  return headers_.Add(text, pos, offset, attr, utf8);
 }
 
 const Header& Window::GetHeader(int index) const {

@@ -141,7 +141,9 @@ class Window {
   const FrameChars& GetFrameChars() const { return frame_; }
 
   // Headers; the index is the number of headers added before.
-  int AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr);
+  // utf8: the text is UTF-8 (a file name, a title of any script).
+  int AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr,
+                bool utf8 = false);
   // A title centred in the top frame line in pair 3.
   int AddTitle(std::string_view text) {
     return AddHeader(text, HeaderPos::TopCentre, 0, colours_[ColorIndex::Header]);
