@@ -24,6 +24,7 @@
 #include "browser/browser.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
+#include "toolkit/host/page_aligned.h"
 
 void Browser::ResetMarks() {
   markers_.fill(Marker{});
@@ -109,9 +110,10 @@ void Browser::WriteBlock(bool toPrinter) {
     ReportError(OutputErrorBase + created, OpenErrorText());
     reported = true;
   } else {
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(OutputChunk);
+    const PageAlignedBytes buffer = AllocatePageAligned(OutputChunk);
     const DosResult written =
-        WriteRange(blockBegin_.pos, blockEnd_.pos, out, {buffer.get(), OutputChunk});
+        buffer ? WriteRange(blockBegin_.pos, blockEnd_.pos, out, {buffer.get(), OutputChunk})
+               : DosNotEnoughMemory;
     if (written != DosOk) {
       ReportError(OutputErrorBase + written, Cp437("Fehler beim Schreiben der Datei"));
       reported = true;

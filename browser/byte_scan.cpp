@@ -3,15 +3,29 @@
 // data[0..n). The masked compare is done as (b AND mask) = value; with the
 // mask 0xFF the AND is skipped. Counting accumulates the compare results in
 // byte counters for at most 255 blocks before summing them (SAD against zero).
+//
+// The pattern finder filters on two positions of the pattern: the one whose
+// accepted bytes are rarest in text, and the rarest of the others, so that
+// in text few places pass both and reach the whole compare; its loops take
+// 64 positions at a time as 4 SSE2 or 2 AVX2 vectors. AVX2 is chosen at run
+// time (the program is built for every x86-64); its loops are the same
+// source as the SSE2 ones, compiled again with the AVX2 target (GCC's target
+// pragma, clang's attribute pragma).
 #include "browser/byte_scan.h"
 
 #include <algorithm>
+#include <atomic>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define BYTE_SCAN_SSE2 1
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define BYTE_SCAN_AVX2 1
+#endif
 #endif
 
 namespace {
@@ -175,6 +189,31 @@ void MaskBytes(std::uint8_t* data, std::size_t n, std::uint8_t mask) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// How often a byte turns up in text, roughly, per 10,000 bytes: the filter
+// looks at the pattern positions whose bytes are rarest, so that few
+// candidates reach the whole compare. Spaces, lower-case letters (by their
+// frequency in English), digits and the usual punctuation of logs and code
+// are common; capitals less so; other ASCII, control bytes and bytes past
+// ASCII rare.
+int TextFrequency(std::uint8_t b) {
+  static constexpr short Letters[26] = {820, 150, 280, 430, 1270, 220, 200, 610, 700,
+                                        15,  77,  400, 240, 670,  750, 190, 10,  600,
+                                        630, 910, 280, 98,  240,  15,  200, 7};
+  if (b == ' ') return 1500;
+  if (b >= 'a' && b <= 'z') return Letters[b - 'a'];
+  if (b >= 'A' && b <= 'Z') return Letters[b - 'A'] / 8 + 1;
+  if (b >= '0' && b <= '9') return 100;
+  if (b == '\n' || b == '\r' || b == '\t') return 150;
+  for (const char c : std::string_view(".,:;-_/=()[]\"'")) {
+    if (b == static_cast<std::uint8_t>(c)) return 40;
+  }
+  return b < 0x80 ? 5 : 2;
+}
+
+}  // namespace
+
 PatternFinder::ByteSet PatternFinder::MakeSet(std::uint8_t patternByte, std::uint8_t otherByte,
                                               const std::array<std::uint8_t, 256>& fold) {
   ByteSet set;
@@ -186,6 +225,7 @@ PatternFinder::ByteSet PatternFinder::MakeSet(std::uint8_t patternByte, std::uin
     if (const std::uint8_t f = fold[static_cast<std::size_t>(b)];
         f == patternByte || f == otherByte) {
       set.accept[static_cast<std::size_t>(b)] = 1;
+      set.frequency += TextFrequency(static_cast<std::uint8_t>(b));
       terms.push_back({0, static_cast<std::uint8_t>(b)});
     }
   // A large set (an unusual case table) is filtered byte by byte.
@@ -205,11 +245,11 @@ PatternFinder::ByteSet PatternFinder::MakeSet(std::uint8_t patternByte, std::uin
         }
       }
   }
-  if (!terms.empty() && terms.size() <= set.orBits.size()) {
-    set.termCount = static_cast<int>(terms.size());
+  if (!terms.empty() && terms.size() <= set.terms.orBits.size()) {
+    set.terms.count = static_cast<int>(terms.size());
     for (std::size_t t = 0; t < terms.size(); ++t) {
-      set.orBits[t] = terms[t].orBits;
-      set.value[t] = terms[t].value;
+      set.terms.orBits[t] = terms[t].orBits;
+      set.terms.value[t] = terms[t].value;
     }
   }
   return set;
@@ -226,10 +266,22 @@ PatternFinder::PatternFinder(const std::uint8_t* pattern, const std::uint8_t* ot
   std::copy(pattern, pattern + length_, pattern_.begin());
   std::copy(other, other + length_, other_.begin());
   if (length_ == 0) return;
-  first_ = MakeSet(pattern_[0], other_[0], fold);
-  last_ = MakeSet(pattern_[length_ - 1], other_[length_ - 1], fold);
+  // The rarest position, then the rarest other one (the same one for a
+  // pattern of one byte); of equal ones the first.
+  std::vector<ByteSet> sets;
+  for (std::size_t j = 0; j < length_; ++j) sets.push_back(MakeSet(pattern_[j], other_[j], fold));
+  const auto rarest = [&](std::size_t except) {
+    std::size_t best = except == 0 ? 1 : 0;
+    for (std::size_t j = best + 1; j < length_; ++j)
+      if (j != except && sets[j].frequency < sets[best].frequency) best = j;
+    return best;
+  };
+  offA_ = rarest(length_);
+  offB_ = length_ > 1 ? rarest(offA_) : offA_;
+  setA_ = sets[offA_];
+  setB_ = sets[offB_];
 #if BYTE_SCAN_SSE2
-  vector_ = first_.termCount > 0 && last_.termCount > 0;
+  vector_ = setA_.terms.count > 0 && setB_.terms.count > 0;
 #endif
 }
 
@@ -239,118 +291,98 @@ bool PatternFinder::MatchesAt(const std::uint8_t* data) const {
   return true;
 }
 
-#if BYTE_SCAN_SSE2
+bool PatternFinder::Candidate(const std::uint8_t* at) const {
+  return setA_.accept[at[offA_]] && setB_.accept[at[offB_]];
+}
+
 namespace {
 
-// The compare terms of one pattern position in vector registers.
-struct Terms {
-  __m128i orBits[8], value[8];
-  int count;
-};
+std::atomic<bool> wideWanted{true};
 
-void LoadTerms(Terms& t, int count, const std::array<std::uint8_t, 8>& orBits,
-               const std::array<std::uint8_t, 8>& value) {
-  t.count = count;
-  for (int k = 0; k < count; ++k) {
-    t.orBits[k] = _mm_set1_epi8(static_cast<char>(orBits[static_cast<std::size_t>(k)]));
-    t.value[k] = _mm_set1_epi8(static_cast<char>(value[static_cast<std::size_t>(k)]));
-  }
+}  // namespace
+
+void UseWideVectors(bool on) {
+  wideWanted = on;
 }
 
-// N terms known at compile time (0: as many as t holds).
-template <int N>
-inline __m128i MatchTerms(__m128i x, const Terms& t) {
-  const int n = N > 0 ? N : t.count;
-  __m128i any = _mm_cmpeq_epi8(_mm_or_si128(x, t.orBits[0]), t.value[0]);
-  for (int k = 1; k < n; ++k)
-    any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_or_si128(x, t.orBits[k]), t.value[k]));
-  return any;
+bool WideVectors() {
+#if BYTE_SCAN_AVX2
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has && wideWanted.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
 }
 
-template <int N0, int NL>
-inline unsigned Candidates(const std::uint8_t* p, std::size_t lastOff, const Terms& first,
-                           const Terms& last) {
-  return Bits(
-      _mm_and_si128(MatchTerms<N0>(Load(p), first), MatchTerms<NL>(Load(p + lastOff), last)));
-}
+#if BYTE_SCAN_SSE2
+// The vector loops and their entries, once for each instruction set
+// (pattern_scan_loops.inc).
+namespace {
+using FilterTerms = PatternFinder::FilterTerms;
 
-// Positions i.. with i + 15 <= lastStart in 16-byte blocks; i is left at the
-// first position not yet looked at.
-template <int N0, int NL, typename Verify>
-std::ptrdiff_t ScanForward(const std::uint8_t* data, std::size_t lastStart, std::size_t& i,
-                           std::size_t lastOff, const Terms& first, const Terms& last,
-                           const Verify& verify) {
-  for (; i + 63 <= lastStart; i += 64) {
-    const std::uint64_t bits =
-        Candidates<N0, NL>(data + i, lastOff, first, last) |
-        (std::uint64_t{Candidates<N0, NL>(data + i + 16, lastOff, first, last)} << 16) |
-        (std::uint64_t{Candidates<N0, NL>(data + i + 32, lastOff, first, last)} << 32) |
-        (std::uint64_t{Candidates<N0, NL>(data + i + 48, lastOff, first, last)} << 48);
-    for (std::uint64_t b = bits; b != 0; b &= b - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(b));
-      if (verify(data + at)) return static_cast<std::ptrdiff_t>(at);
-    }
-  }
-  for (; i + 15 <= lastStart; i += 16) {
-    for (unsigned b = Candidates<N0, NL>(data + i, lastOff, first, last); b != 0; b &= b - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(b));
-      if (verify(data + at)) return static_cast<std::ptrdiff_t>(at);
-    }
-  }
-  return -1;
+namespace sse2 {
+using V = __m128i;
+constexpr int Width = 16;
+inline V Load(const std::uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
+inline V Set1(std::uint8_t b) {
+  return _mm_set1_epi8(static_cast<char>(b));
+}
+inline V Or(V a, V b) {
+  return _mm_or_si128(a, b);
+}
+inline V And(V a, V b) {
+  return _mm_and_si128(a, b);
+}
+inline V Eq(V a, V b) {
+  return _mm_cmpeq_epi8(a, b);
+}
+inline std::uint64_t Bits(V v) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+}
+#include "browser/pattern_scan_loops.inc"
+}  // namespace sse2
 
-// Positions down from i with i >= 15 in 16-byte blocks ending at i; i is
-// left at the last position not yet looked at.
-template <int N0, int NL, typename Verify>
-std::ptrdiff_t ScanBackward(const std::uint8_t* data, std::ptrdiff_t& i, std::size_t lastOff,
-                            const Terms& first, const Terms& last, const Verify& verify) {
-  for (; i >= 63; i -= 64) {
-    const std::uint8_t* p = data + i - 63;
-    const std::uint64_t bits =
-        Candidates<N0, NL>(p, lastOff, first, last) |
-        (std::uint64_t{Candidates<N0, NL>(p + 16, lastOff, first, last)} << 16) |
-        (std::uint64_t{Candidates<N0, NL>(p + 32, lastOff, first, last)} << 32) |
-        (std::uint64_t{Candidates<N0, NL>(p + 48, lastOff, first, last)} << 48);
-    for (std::uint64_t b = bits; b != 0;) {
-      const int top = 63 - __builtin_clzll(b);
-      if (verify(p + top)) return (i - 63) + top;
-      b &= ~(std::uint64_t{1} << top);
-    }
-  }
-  for (; i >= 15; i -= 16) {
-    const std::uint8_t* p = data + i - 15;
-    for (unsigned b = Candidates<N0, NL>(p, lastOff, first, last); b != 0;) {
-      const int top = 31 - __builtin_clz(b);
-      if (verify(p + top)) return (i - 15) + top;
-      b &= ~(1u << top);
-    }
-  }
-  return -1;
+#if BYTE_SCAN_AVX2
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+using V = __m256i;
+constexpr int Width = 32;
+inline V Load(const std::uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
-
-// Calls f with the compile-time term counts (1..3, or 0 for more).
-template <typename F>
-std::ptrdiff_t WithTermCounts(int n0, int nl, const F& f) {
-  auto pick = [](int n) { return n <= 3 ? n : 0; };
-  switch (pick(n0) * 4 + pick(nl)) {
-#define BYTE_SCAN_CASE(a, b) \
-  case a * 4 + b:            \
-    return f(std::integral_constant<int, a>{}, std::integral_constant<int, b>{});
-    BYTE_SCAN_CASE(1, 1)
-    BYTE_SCAN_CASE(1, 2)
-    BYTE_SCAN_CASE(1, 3)
-    BYTE_SCAN_CASE(2, 1)
-    BYTE_SCAN_CASE(2, 2)
-    BYTE_SCAN_CASE(2, 3)
-    BYTE_SCAN_CASE(3, 1)
-    BYTE_SCAN_CASE(3, 2)
-    BYTE_SCAN_CASE(3, 3)
-#undef BYTE_SCAN_CASE
-    default:
-      return f(std::integral_constant<int, 0>{}, std::integral_constant<int, 0>{});
-  }
+inline V Set1(std::uint8_t b) {
+  return _mm256_set1_epi8(static_cast<char>(b));
 }
+inline V Or(V a, V b) {
+  return _mm256_or_si256(a, b);
+}
+inline V And(V a, V b) {
+  return _mm256_and_si256(a, b);
+}
+inline V Eq(V a, V b) {
+  return _mm256_cmpeq_epi8(a, b);
+}
+inline std::uint64_t Bits(V v) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+}
+#include "browser/pattern_scan_loops.inc"
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
 
 }  // namespace
 #endif
@@ -360,22 +392,20 @@ std::ptrdiff_t PatternFinder::FindForward(const std::uint8_t* data, std::size_t 
   if (length_ == 0 || n < length_) return -1;
   const std::size_t lastStart = n - length_;
   std::size_t i = from;
-  auto verify = [this](const std::uint8_t* at) { return MatchesAt(at); };
 #if BYTE_SCAN_SSE2
-  if (vector_ && i + 15 <= lastStart) {
-    Terms first, last;
-    LoadTerms(first, first_.termCount, first_.orBits, first_.value);
-    LoadTerms(last, last_.termCount, last_.orBits, last_.value);
-    const std::ptrdiff_t r = WithTermCounts(first.count, last.count, [&](auto a, auto b) {
-      return ScanForward<decltype(a)::value, decltype(b)::value>(data, lastStart, i, length_ - 1,
-                                                                 first, last, verify);
-    });
+  if (vector_) {
+    std::ptrdiff_t r = -1;
+#if BYTE_SCAN_AVX2
+    if (WideVectors() && i + 31 <= lastStart)
+      r = avx2::Forward(*this, setA_.terms, offA_, setB_.terms, offB_, data, lastStart, i);
+#endif
+    if (r < 0 && i + 15 <= lastStart)
+      r = sse2::Forward(*this, setA_.terms, offA_, setB_.terms, offB_, data, lastStart, i);
     if (r >= 0) return r;
   }
 #endif
   for (; i <= lastStart; ++i)
-    if (first_.accept[data[i]] && last_.accept[data[i + length_ - 1]] && verify(data + i))
-      return static_cast<std::ptrdiff_t>(i);
+    if (Candidate(data + i) && MatchesAt(data + i)) return static_cast<std::ptrdiff_t>(i);
   return -1;
 }
 
@@ -383,23 +413,21 @@ std::ptrdiff_t PatternFinder::FindBackward(const std::uint8_t* data, std::size_t
                                            std::ptrdiff_t maxStart) const {
   if (length_ == 0 || n < length_ || maxStart < 0) return -1;
   std::ptrdiff_t i = std::min(maxStart, static_cast<std::ptrdiff_t>(n - length_));
-  auto verify = [this](const std::uint8_t* at) { return MatchesAt(at); };
 #if BYTE_SCAN_SSE2
-  if (vector_ && i >= 15) {
-    Terms first, last;
-    LoadTerms(first, first_.termCount, first_.orBits, first_.value);
-    LoadTerms(last, last_.termCount, last_.orBits, last_.value);
-    const std::ptrdiff_t r = WithTermCounts(first.count, last.count, [&](auto a, auto b) {
-      return ScanBackward<decltype(a)::value, decltype(b)::value>(data, i, length_ - 1, first, last,
-                                                                  verify);
-    });
+  if (vector_) {
+    std::ptrdiff_t r = -1;
+#if BYTE_SCAN_AVX2
+    if (WideVectors() && i >= 31)
+      r = avx2::Backward(*this, setA_.terms, offA_, setB_.terms, offB_, data, i);
+#endif
+    if (r < 0 && i >= 15)
+      r = sse2::Backward(*this, setA_.terms, offA_, setB_.terms, offB_, data, i);
     if (r >= 0) return r;
   }
 #endif
   for (; i >= 0; --i) {
     auto at = static_cast<std::size_t>(i);
-    if (first_.accept[data[at]] && last_.accept[data[at + length_ - 1]] && verify(data + at))
-      return i;
+    if (Candidate(data + at) && MatchesAt(data + at)) return i;
   }
   return -1;
 }

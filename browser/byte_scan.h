@@ -33,7 +33,8 @@ void MaskBytes(std::uint8_t* data, std::size_t n, std::uint8_t mask);
 // table when case is ignored). Each position may hold a second byte that
 // matches too (the other case of a letter in an encoding where the cases
 // differ in one byte at the same place). Candidates are filtered 16 positions
-// at a time on the pattern's first and last byte, then checked whole.
+// at a time (32 with AVX2, where the processor has it) on the two pattern
+// positions whose bytes are rarest in text, then checked whole.
 class PatternFinder {
  public:
   // pattern: at most MaxPattern bytes, already folded (upper-cased for U).
@@ -53,21 +54,34 @@ class PatternFinder {
   // data[i..i+Length()) matches (the caller guarantees the bytes exist).
   bool MatchesAt(const std::uint8_t* data) const;
 
- private:
-  // A set of raw bytes accepted at one pattern position, as compare terms:
-  // a byte x is accepted when (x | orBits) == value for one of the terms.
-  struct ByteSet {
-    std::array<std::uint8_t, 256> accept{};
-    int termCount = 0;  // 0: too many terms for the vector filter
+  // The raw bytes accepted at one pattern position as compare terms: a byte
+  // x is accepted when (x | orBits[k]) == value[k] for one of the terms.
+  struct FilterTerms {
+    int count = 0;  // 0: too many terms for the vector filter
     std::array<std::uint8_t, 8> orBits{};
     std::array<std::uint8_t, 8> value{};
   };
+
+ private:
+  struct ByteSet {
+    std::array<std::uint8_t, 256> accept{};
+    int frequency = 0;  // how often its bytes turn up in text
+    FilterTerms terms;
+  };
   static ByteSet MakeSet(std::uint8_t patternByte, std::uint8_t otherByte,
                          const std::array<std::uint8_t, 256>& fold);
+  // Both filter positions accept the bytes at their offsets from at.
+  bool Candidate(const std::uint8_t* at) const;
   std::array<std::uint8_t, MaxPattern> pattern_{};
   std::array<std::uint8_t, MaxPattern> other_{};
   std::size_t length_ = 0;
   std::array<std::uint8_t, 256> fold_{};
-  ByteSet first_, last_;
+  std::size_t offA_ = 0, offB_ = 0;  // the filter's positions
+  ByteSet setA_, setB_;
   bool vector_ = false;
 };
+
+// Whether the finders use AVX2: where the processor has it, unless turned
+// off (tests and measures compare the two).
+bool WideVectors();
+void UseWideVectors(bool on);

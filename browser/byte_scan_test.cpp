@@ -130,4 +130,53 @@ TEST(PatternFinder, ManyBytesFoldingToOneStillFilterExactly) {
   EXPECT_EQ(finder.FindBackward(data.data(), data.size(), 100), 38);
 }
 
+// Longer texts and patterns, so that every vector loop (64 positions at a
+// time, then 32 or 16) and the filter's rarest positions anywhere in the
+// pattern are reached, on both instruction sets where the processor has
+// the wider one.
+TEST(PatternFinder, AgreesWithAPlainSearchOnEveryVectorWidth) {
+  std::mt19937 rng(12);
+  const std::uint8_t alphabet[] = {'a', 'b', 'E', 'e', 'q', 'Z', ' ', 0x0D, 0x82};
+  for (const bool wide : {false, true}) {
+    UseWideVectors(wide);
+    for (int round = 0; round < 1500; ++round) {
+      const std::size_t n = rng() % 400;
+      std::vector<std::uint8_t> data(n);
+      for (auto& b : data) b = alphabet[rng() % 9];
+      const std::size_t m = 1 + rng() % 12;
+      const auto fold = Fold(0xFF, rng() % 2);
+      std::vector<std::uint8_t> pat(m);
+      // Often a piece of the data, so that there are hits.
+      const bool piece = n >= m && rng() % 2;
+      const std::size_t at = piece ? rng() % (n - m + 1) : 0;
+      for (std::size_t j = 0; j < m; ++j) pat[j] = fold[piece ? data[at + j] : alphabet[rng() % 9]];
+      const PatternFinder finder(pat.data(), m, fold);
+      auto matches = [&](std::size_t i) {
+        for (std::size_t j = 0; j < m; ++j)
+          if (fold[data[i + j]] != pat[j]) return false;
+        return true;
+      };
+      const std::size_t from = n ? rng() % (n / 4 + 1) : 0;
+      std::ptrdiff_t want = -1;
+      for (std::size_t i = from; i + m <= n; ++i)
+        if (matches(i)) {
+          want = static_cast<std::ptrdiff_t>(i);
+          break;
+        }
+      EXPECT_EQ(finder.FindForward(data.data(), n, from), want) << wide << " " << round;
+      const std::ptrdiff_t maxStart = static_cast<std::ptrdiff_t>(n - rng() % (n / 4 + 1));
+      want = -1;
+      for (std::ptrdiff_t i = std::min<std::ptrdiff_t>(
+               maxStart, static_cast<std::ptrdiff_t>(n) - static_cast<std::ptrdiff_t>(m));
+           i >= 0; --i)
+        if (matches(static_cast<std::size_t>(i))) {
+          want = i;
+          break;
+        }
+      EXPECT_EQ(finder.FindBackward(data.data(), n, maxStart), want) << wide << " " << round;
+    }
+  }
+  UseWideVectors(true);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 // of equal ones. The use counter runs to 0xFFFF, then every stamp drops to 0
 // (so the first entry goes next). An exact index (page_cache_index.h) finds
 // the entry of a page and the victim without looking at every entry.
+// Every page buffer and read-ahead buffer starts on a page boundary
+// (page_aligned.h), where the kernel's copy into it runs fastest.
 //
 // Reading ahead. A miss may read the pages that the walk reaches next in the
 // same call: the pages a long walk declares (counting lines, stepping towards
@@ -51,6 +53,7 @@
 
 #include "browser/byte_scan.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/page_aligned.h"
 #include "toolkit/host/scatter_read.h"
 
 namespace {
@@ -271,7 +274,8 @@ bool FileWindow::EnsureAheadBuffers() {
   try {
     for (std::int64_t j = 0; j < AheadRun - 1; ++j) {
       MemoryBlock block;
-      block.data = std::make_unique_for_overwrite<std::uint8_t[]>(PageSize);
+      block.data = AllocatePageAligned(PageSize);
+      if (!block.data) break;
       block.size = PageSize;
       ahead_.push_back(std::move(block));
     }

@@ -1,14 +1,13 @@
 // Design note: parts, workers and the fold.
 //
-// A stretch is cut into parts of ParallelTuning::partSize bytes, numbered in
-// the walk's order (backward: from the top down). Workers take the next part
-// from a shared counter, so a fast worker takes more, and read it in pieces
-// of their buffer's size: a search reads each piece with the pattern's
-// length - 1 bytes more, so that every start of the part is tried on whole
-// bytes and parts overlap by that much. The calling thread folds the parts
-// in order as soon as each one and every part before it are done; the fold
-// decides whether the walk goes on. A part that holds a hit tells the others
-// at once that no later part is needed, so workers drop those.
+// A stretch is cut into parts of ParallelTuning::partSize bytes (larger for
+// a long stretch, below), numbered in the walk's order (backward: from the top down). Workers take
+// the next part from a shared counter, so a fast worker takes more, and read it in pieces of their
+// buffer's size: a search reads each piece with the pattern's length - 1 bytes more, so that every
+// start of the part is tried on whole bytes and parts overlap by that much. The calling thread
+// folds the parts in order as soon as each one and every part before it are done; the fold decides
+// whether the walk goes on. A part that holds a hit tells the others at once that no later part is
+// needed, so workers drop those.
 //
 // A part that cannot be read whole (a failed read, or the file shrank) ends
 // the fold before it: the caller reads on through the page cache, where the
@@ -22,11 +21,24 @@
 // with the workers until memory bandwidth ends it: counting at about eight,
 // the search (more work per byte) at the fifteen cores there were, so the
 // workers are the cores this process may run on (its CPU affinity), at most
-// 16 (16 buffers of 256 KiB). A buffer of 256 KiB stays in the core's cache
-// between the read and the scan (128 KiB did as well, 1 MiB worse). Parts of 4 MiB keep the
-// workers' shares even and the waste after a hit small. Alone, a stretch of 8 MiB is still done
-// before the workers are under way; from 16 MiB the workers win, at 32 MiB by half, so a stretch
-// goes parallel from 32 MiB, with room for a busy machine where starting threads costs more.
+// 16 (16 buffers of 256 KiB, each on a page boundary, where the kernel's
+// copy into it runs fastest: page_aligned.h). A buffer of 256 KiB stays in
+// the core's cache between the read and the scan (128 KiB did as well,
+// 1 MiB worse). Parts of 4 MiB keep the workers' shares even and the waste
+// after a hit small. Alone, a stretch of 8 MiB is still done before the
+// workers are under way; from 16 MiB the workers win, at 32 MiB by half, so
+// a stretch goes parallel from 32 MiB, with room for a busy machine where
+// starting threads costs more.
+//
+// Cold files. The kernel reads ahead of each worker's part as of a stream
+// of its own, and a longer stream reads faster, so a long stretch takes
+// larger parts: eight a worker, up to 32 MiB (4 GiB cold from a disk that
+// serves parallel reads well: 0.75 of one `dd` with parts of 32 MiB, 0.9
+// with parts of 4 MiB; warm, the two are alike). Hints measured no better:
+// posix_fadvise WILLNEED on each part made the walk slower (1.1 of the walk
+// without it: the hint starts the part's reads on the worker's thread before
+// its first read), SEQUENTIAL and a handle of its own for each worker
+// changed nothing, so the walks give none.
 #include "browser/parallel_scan.h"
 
 #include <algorithm>
@@ -38,6 +50,7 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/host/page_aligned.h"
 #include "toolkit/host/usable_cores.h"
 
 namespace {
@@ -48,6 +61,7 @@ ParallelTuning DefaultTuning() {
   t.threshold = std::int64_t{32} << 20;
   t.lead = std::int64_t{4} << 20;
   t.partSize = std::int64_t{4} << 20;
+  t.maxPartSize = std::int64_t{32} << 20;
   t.bufferSize = std::size_t{256} << 10;
   return t;
 }
@@ -63,9 +77,19 @@ struct PartResult {
   std::int64_t first = -1, last = -1;
 };
 
+// Parts of partSize, larger for a long stretch: eight a worker, up to
+// maxPartSize, a multiple of partSize.
+std::int64_t PartSize(std::int64_t stretch) {
+  const ParallelTuning& t = ParallelSettings();
+  const std::int64_t least = std::max<std::int64_t>(t.partSize, 1);
+  const std::int64_t most = std::max(least, t.maxPartSize);
+  const std::int64_t even = stretch / (8 * std::max(t.threads, 1));
+  return std::clamp(even - even % least, least, most);
+}
+
 std::vector<Part> SplitParts(std::int64_t from, std::int64_t to, bool backward) {
   std::vector<Part> parts;
-  const std::int64_t size = std::max<std::int64_t>(ParallelSettings().partSize, 1);
+  const std::int64_t size = PartSize(to - from);
   for (std::int64_t k = 0; k * size < to - from; ++k) {
     if (backward)
       parts.push_back({std::max(from, to - (k + 1) * size), to - k * size});
@@ -127,11 +151,14 @@ std::size_t RunParts(const std::vector<Part>& parts, std::size_t slack, const Pa
   const std::size_t n = parts.size();
   const int workers = static_cast<int>(std::min<std::size_t>(
       static_cast<std::size_t>(std::max(tuning.threads, 1)), std::max<std::size_t>(n, 1)));
-  std::vector<std::vector<std::uint8_t>> buffers;
+  std::vector<PageAlignedBytes> buffers;
   try {
-    for (int i = 0; i < workers; ++i) buffers.emplace_back(tuning.bufferSize + slack);
+    for (int i = 0; i < workers; ++i) {
+      buffers.push_back(AllocatePageAligned(tuning.bufferSize + slack));
+      if (!buffers.back()) return 0;  // the caller walks alone
+    }
   } catch (const std::bad_alloc&) {
-    return 0;  // the caller walks alone
+    return 0;
   }
 
   std::vector<PartResult> results(n);
@@ -142,7 +169,7 @@ std::size_t RunParts(const std::vector<Part>& parts, std::size_t slack, const Pa
   std::atomic<bool> stop{false};
   std::atomic<std::int64_t> scanned{0};
   const auto body = [&](int worker) {
-    std::uint8_t* buffer = buffers[static_cast<std::size_t>(worker)].data();
+    std::uint8_t* buffer = buffers[static_cast<std::size_t>(worker)].get();
     for (;;) {
       const std::size_t k = next.fetch_add(1);
       if (k >= n || k >= cutoff.load() || stop.load()) return;

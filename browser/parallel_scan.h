@@ -21,12 +21,13 @@
 // How walks go parallel (also a test hook: small values force the parallel
 // path on small files).
 struct ParallelTuning {
-  int threads = 1;             // workers at most (the usable cores)
-  std::int64_t threshold = 0;  // a stretch this long or longer goes parallel
-  std::int64_t lead = 0;       // a walk of unknown length first goes this far alone
-  std::int64_t partSize = 0;   // bytes a worker takes at a time
-  std::size_t bufferSize = 0;  // each worker's read buffer
-  int progressMs = 50;         // the calling thread reports progress this often
+  int threads = 1;               // workers at most (the usable cores)
+  std::int64_t threshold = 0;    // a stretch this long or longer goes parallel
+  std::int64_t lead = 0;         // a walk of unknown length first goes this far alone
+  std::int64_t partSize = 0;     // bytes a worker takes at a time, at least
+  std::int64_t maxPartSize = 0;  // and at most, for a long stretch (0: partSize)
+  std::size_t bufferSize = 0;    // each worker's read buffer
+  int progressMs = 50;           // the calling thread reports progress this often
 };
 ParallelTuning& ParallelSettings();
 // Whether a stretch of n bytes goes parallel.

@@ -50,8 +50,15 @@ std::array<std::uint8_t, 256> MaskFold(std::uint8_t mask) {
 struct EngineCase {
   std::int64_t partSize;
   std::size_t bufferSize;
+  std::int64_t maxPartSize = 0;  // larger parts for a long stretch
 };
-const EngineCase engineCases[] = {{1, 1}, {7, 3}, {64, 64}, {100, 7}, {4096, 1000}};
+const EngineCase engineCases[] = {{1, 1}, {7, 3}, {64, 64}, {100, 7}, {4096, 1000}, {16, 7, 1024}};
+
+ParallelTuning Forced(const EngineCase& e) {
+  ParallelTuning t = Forced(e.partSize, e.bufferSize);
+  t.maxPartSize = e.maxPartSize;
+  return t;
+}
 
 TEST(ParallelScan, CountsAsAByteByByteScan) {
   TempDir dir;
@@ -61,7 +68,7 @@ TEST(ParallelScan, CountsAsAByteByByteScan) {
   ASSERT_TRUE(w);
   const auto at = [&](std::int64_t p) { return static_cast<std::uint8_t>(data[p]); };
   for (const EngineCase& e : engineCases) {
-    const ScopedParallelTuning tuning(Forced(e.partSize, e.bufferSize));
+    const ScopedParallelTuning tuning(Forced(e));
     for (std::uint8_t mask : {std::uint8_t{0xFF}, std::uint8_t{0x7F}}) {
       for (int k = 0; k < 30; ++k) {
         const std::int64_t from = rng() % 2500, to = from + rng() % 2500;
@@ -139,7 +146,7 @@ TEST(ParallelScan, FindsTheFirstAndTheLastHit) {
   ASSERT_TRUE(w);
   const auto fold = MaskFold(0xFF);
   for (const EngineCase& e : engineCases) {
-    const ScopedParallelTuning tuning(Forced(e.partSize, e.bufferSize));
+    const ScopedParallelTuning tuning(Forced(e));
     for (const std::string text :
          {"b", "abba", "bbbbbbb", "abababbabbbaa", "aaaaaaaaaaaaaaaaaaaa"}) {
       const PatternFinder finder(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),

@@ -1,5 +1,5 @@
 // tools/need-packages against stand-ins: PATH holds only a directory of small
-// shell scripts for g++, cmake, make, pkg-config, tmux, man, clang++,
+// shell scripts for g++, cmake, make, pkg-config, tmux, man, rg, clang++,
 // clang-format, id, sudo and apt-get, so each case decides what the machine
 // has. The apt-get stand-in logs its calls and "installs" a package by
 // putting its stand-in in place.
@@ -58,6 +58,7 @@ for p in "$@"; do
     g++|g++-12) /bin/cp "$STUBS/pool/g++" "$STUBS/bin/$p"; echo "${APT_GXX:-12.2.0}" > "$STUBS/version-$p" ;;
     cmake) /bin/cp "$STUBS/pool/cmake" "$STUBS/bin/cmake"; echo "${APT_CMAKE:-3.25.1}" > "$STUBS/version-cmake" ;;
     make|tmux|pkg-config) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/$p" ;;
+    ripgrep) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/rg" ;;
     man-db) /bin/cp "$STUBS/pool/tool" "$STUBS/bin/man" ;;
     libpcre2-dev) echo pcre2.h >> "$STUBS/headers" ;;
     libgtest-dev) echo gtest/gtest.h >> "$STUBS/headers" ;;
@@ -137,6 +138,7 @@ class Machine {
         .Header("utf8proc.h")
         .Tool("pkg-config");
   }
+  Machine& BenchTools() { return Header("benchmark/benchmark.h").Tool("rg"); }
   Machine& TestTools() {
     return Header("gtest/gtest.h")
         .Header("gmock/gmock.h")
@@ -176,7 +178,7 @@ TEST(NeedPackages, NothingMissingIsQuietAndAsksNoPackageList) {
       {"build", [](Machine& m) { m.BuildTools(); }, "build"},
       {"no set given means build", [](Machine& m) { m.BuildTools(); }, ""},
       {"test", [](Machine& m) { m.BuildTools().TestTools(); }, "test"},
-      {"bench", [](Machine& m) { m.BuildTools().Header("benchmark/benchmark.h"); }, "bench"},
+      {"bench", [](Machine& m) { m.BuildTools().BenchTools(); }, "bench"},
       {"ci", [](Machine& m) { m.BuildTools().Tool("clang++").Tool("clang-format"); }, "ci"},
       {"a newer g++ beside an old one",
        [](Machine& m) { m.BuildTools().Compiler("g++", "11.4.0").Compiler("g++-13", "13.1.0"); },
@@ -223,12 +225,15 @@ TEST(NeedPackages, InstallsWhatIsMissingAsRootOrThroughSudo) {
              .Tool("pkg-config");
        },
        "build", "FAKE_UID=0", "apt-get update -q\napt-get install -y -q libpcre2-dev\n"},
-      {"benchmarks", [](Machine& m) { m.BuildTools(); }, "bench", "FAKE_UID=0",
+      {"benchmarks", [](Machine& m) { m.BuildTools().Tool("rg"); }, "bench", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q libbenchmark-dev\n"},
+      {"the benchmarks' reference",
+       [](Machine& m) { m.BuildTools().Header("benchmark/benchmark.h"); }, "bench", "FAKE_UID=0",
+       "apt-get update -q\napt-get install -y -q ripgrep\n"},
       {"the checks of CI", [](Machine& m) { m.BuildTools().Tool("clang++"); }, "ci", "FAKE_UID=0",
        "apt-get update -q\napt-get install -y -q clang-format\n"},
-      {"through sudo -n", [](Machine& m) { m.BuildTools().TestTools().Tool("man"); }, "test bench",
-       "FAKE_UID=1000 FAKE_SUDO=ok",
+      {"through sudo -n", [](Machine& m) { m.BuildTools().TestTools().Tool("man").Tool("rg"); },
+       "test bench", "FAKE_UID=1000 FAKE_SUDO=ok",
        "sudo -n true\nsudo -n apt-get update -q\napt-get update -q\n"
        "sudo -n apt-get install -y -q libbenchmark-dev\n"
        "apt-get install -y -q libbenchmark-dev\n"},

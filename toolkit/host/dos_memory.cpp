@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -66,11 +65,8 @@ bool GetBlock(MemoryBlock& block, std::size_t size) {
   FreeBlock(block);
   const std::int32_t largest = LargestFreeBlock();
   if (largest < 0 || size > static_cast<std::size_t>(largest)) return false;
-  try {
-    block.data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  block.data = AllocatePageAligned(size);
+  if (!block.data) return false;
   block.size = size;
   return true;
 }

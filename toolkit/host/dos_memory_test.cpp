@@ -42,3 +42,11 @@ TEST_F(DosMemoryTest, GetBlockRefusesMoreThanTheLargestFreeBlock) {
   EXPECT_FALSE(b);
   EXPECT_EQ(b.size, 0u);
 }
+
+TEST_F(DosMemoryTest, BlocksStartOnAPageBoundary) {
+  MemoryBlock small, large;
+  ASSERT_TRUE(GetBlock(small, 100));
+  ASSERT_TRUE(GetBlock(large, 300000));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(small.get()) % PageAlignment, 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.get()) % PageAlignment, 0u);
+}
