@@ -88,6 +88,7 @@
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
+#include "toolkit/host/text_columns.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
@@ -135,11 +136,16 @@ PString PlaceText(const PString& name) {
   return " (" + LongToText(shownPlace.index) + "/" + LongToText(shownPlace.count) + ")";
 }
 
+// UTF-8 (the title header is): a name that fits shows as its characters,
+// a longer one shortened as a CP437 path is.
 PString TitleText(const PString& name) {
   const PString place = PlaceText(name);
-  return " File: " +
-         ShortenPathKeepingName(name, static_cast<std::uint8_t>(TitlePathMax - place.size())) +
-         place + " ";
+  const auto budget = static_cast<std::uint8_t>(TitlePathMax - place.size());
+  std::string shown = Utf8TextOfHostName(name);
+  StripPath(shown);
+  if (::TextColumns(std::string_view(shown)) > budget)
+    shown = Cp437ToUtf8(ShortenPathKeepingName(name, budget));
+  return " File: " + shown + place + " ";
 }
 
 PString Highlighted(std::string_view part) {
@@ -169,7 +175,7 @@ void DressFrame(Browser& b, const PString& name) {
   SetMoveLimits(b, 1, 2, 80, ScreenRows - 1);
   b.AnchorToScreenBottom(RowsBelowText);
   b.AnchorToScreenWidth();
-  b.AddHeader(TitleText(name), HeaderPos::TopCentre, 0, BrowserColors[ColorIndex::Header]);
+  b.AddHeader(TitleText(name), HeaderPos::TopCentre, 0, BrowserColors[ColorIndex::Header], true);
   b.AddHeader("", HeaderPos::BottomLeft, 2, BrowserColors[ColorIndex::Frame]);
   b.AddHeader("", HeaderPos::TopRight, LineEndHeaderOffset, BrowserColors[ColorIndex::Frame]);
   b.AddVerticalScrollBar(b.Width() + 1, 1, h, 18, 177);
@@ -314,7 +320,7 @@ void ShowViewStatus(Browser& b) {
   const bool busy = b.BusyState() != 0;
   if (busy) {
     b.SetHeaderAttr(TitleHeader, BusyTitle);
-    b.SetHeaderText(TitleHeader, BusyText(b.WorkPercent()));
+    b.SetHeaderText(TitleHeader, Cp437ToUtf8(BusyText(b.WorkPercent())));
   } else {
     b.SetHeaderAttr(TitleHeader, BrowserColors[ColorIndex::Header]);
     b.SetHeaderText(TitleHeader, TitleText(b.FileName()));
