@@ -59,10 +59,12 @@ struct ScreenState {
 };
 
 // The screen memory of the program: its cells, size, colours, cursor,
-// text window and presenter.
-ScreenState& TheScreen() {
-  static ScreenState state;
-  return state;
+// text window and presenter. An object of the namespace, not of a function,
+// so that the cell routines reach it without a guard: no other object's
+// construction draws.
+ScreenState theScreen;
+inline ScreenState& TheScreen() {
+  return theScreen;
 }
 
 void (*handBackHook)() = nullptr;
@@ -103,8 +105,9 @@ int drawingLastRow = std::numeric_limits<int>::max();
 
 void PutCell(int row, int column, Cell cell) {
   if (!Inside(row, column) || row > drawingLastRow) return;
-  BreakWide(row, column);
-  At(row, column) = cell;
+  Cell& at = At(row, column);
+  if (at.flags != 0) BreakWide(row, column);
+  at = cell;
 }
 
 // Byte 0 keeps a character of its own, U+0000 (shown blank), so that a cell
@@ -215,7 +218,7 @@ void PutGlyph(char32_t ch, std::u32string_view marks, int width, int row, int co
     return;
   }
   Cell lead{ch, attr, static_cast<std::uint8_t>(width > 1 ? Cell::Lead : 0),
-            InternCellMarks(marks)};
+            marks.empty() ? std::uint16_t{0} : InternCellMarks(marks)};
   PutCell(row, column, lead);
   for (int i = 1; i < width; ++i) {
     BreakWide(row, column + i);
