@@ -226,6 +226,37 @@ void PutGlyph(char32_t ch, std::u32string_view marks, int width, int row, int co
   }
 }
 
+void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, int width, int row,
+                  int column, std::uint8_t attr) {
+  ScreenState& s = TheScreen();
+  if (row < 1 || row > s.rows || row > drawingLastRow || width <= 0) return;
+  const int first = std::max(column, 1), last = std::min(column + width - 1, s.columns);
+  if (first > last) return;
+  // Only a character across the range's edges can lose a part.
+  BreakWide(row, first);
+  BreakWide(row, last);
+  Cell* line = &At(row, 1);
+  const Cell blank{U' ', attr};
+  int next = first;  // the first column not yet written
+  for (const PlacedCell& cell : cells) {
+    const int at = column + cell.column;
+    if (at > last) break;
+    for (; next < at; ++next) line[next - 1] = blank;
+    if (at < first) continue;
+    const std::u32string_view marks = placer.MarksOf(cell);
+    if (at + cell.width - 1 > last) {
+      for (; next <= last; ++next) line[next - 1] = Cell{PlaceholderGlyph, attr};
+      break;
+    }
+    line[at - 1] =
+        Cell{cell.glyph, attr, static_cast<std::uint8_t>(cell.width > 1 ? Cell::Lead : 0),
+             marks.empty() ? std::uint16_t{0} : InternCellMarks(marks)};
+    for (int k = 1; k < cell.width; ++k) line[at + k - 1] = Cell{U' ', attr, Cell::Trail};
+    next = at + cell.width;
+  }
+  for (; next <= last; ++next) line[next - 1] = blank;
+}
+
 int PutUtf8Text(std::string_view utf8, int width, int row, int column, std::uint8_t attr) {
   static RowPlacer placer;
   placer.Start(0, std::max(width, 0));

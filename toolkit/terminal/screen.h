@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "toolkit/host/text_columns.h"
 #include "toolkit/terminal/cell.h"
 
 enum class AdapterType : std::uint8_t { Mono, Cga, Ega, Vga };
@@ -56,6 +58,11 @@ void PutChars(std::uint8_t ch, int count, int row, int column, std::uint8_t attr
 // either part of a wide character blanks its other columns.
 void PutGlyph(char32_t ch, std::u32string_view marks, int width, int row, int column,
               std::uint8_t attr);
+// A placed row (text_columns.h) in the columns [column, column + width):
+// its cells, blanks in the columns no cell covers, placeholders for a
+// character the range's end cuts; all in attr.
+void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, int width, int row,
+                  int column, std::uint8_t attr);
 // UTF-8 text in at most width columns, as text_columns.h places it (a
 // cluster the end cuts shows placeholders); the columns it took.
 int PutUtf8Text(std::string_view utf8, int width, int row, int column, std::uint8_t attr);

@@ -255,4 +255,23 @@ TEST(Screen, CellsHoldAnyCharacterAndCp437RoutinesStoreGlyphs) {
   EXPECT_EQ(GetCell(4, 80).flags, 0);
 }
 
+TEST(Screen, APlacedRowFillsItsColumnsAndBreaksWhatCrossesItsEdges) {
+  VirtualScreen vs;
+  PutUtf8Text("日本", 4, 1, 1, 0x07);  // a wide character across the range's left edge
+  RowPlacer placer;
+  placer.Start(2, 6);  // columns 2..7 of "a日b", a tab to 6, "cd": 日 cut on the left
+  placer.PutText("a日b");
+  placer.SkipTo(6);
+  placer.PutText("cd");
+  PutPlacedRow(placer, placer.Finish(), 6, 1, 2, 0x1E);
+  EXPECT_EQ(vs.RowUtf8(1).substr(0, 10), " \u2666b  cd ");
+  EXPECT_EQ(GetCell(1, 1), (Cell{U' ', 0x07}));  // the left half of 日 it cut
+  EXPECT_EQ(GetCell(1, 4).attr, 0x1E);           // a gap is a blank in attr
+  // A wide character the range's end cuts shows placeholders to the end.
+  placer.Start(0, 3);
+  placer.PutText("ab日");
+  PutPlacedRow(placer, placer.Finish(), 3, 2, 1, 0x07);
+  EXPECT_EQ(vs.RowUtf8(2).substr(0, 5), "ab\u2666");
+}
+
 }  // namespace
