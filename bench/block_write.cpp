@@ -164,9 +164,7 @@ int main() {
     return 1;
   }
   Browser& b = w.B();
-  b.SetFileNamePromptHook([&output](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                    std::uint8_t, std::uint8_t, std::uint8_t, const PString&,
-                                    PString& answer) {
+  b.SetFileNamePromptHook([&output](const PromptRequest&, PString& answer) {
     answer = output;
     return true;
   });

@@ -212,7 +212,7 @@ bool SearchFile(const std::string& path, const char* options,
   LineModel w;
   if (w.File().Create(Budget()) != DosOk || w.OpenFile(path) != 0) return true;
   w.SetLineEndRule(rule);
-  return FileSearch(w).Search(MissingText, options, true).found;
+  return FileSearch(w).Search(MissingText, ParseSearchOptions(options, true)).found;
 }
 
 void CountLinesVsWc(const std::string& path, std::int64_t lines, const char* name, double target,
@@ -309,7 +309,7 @@ double Best(const std::function<void()>& f) {
 // The measures behind the tuning, on stderr: one open line model each, so
 // that only the walks are timed.
 void Tune(const Data& d) {
-  const ParallelTuning saved = ParallelSettings();
+  const ParallelTuning measured = DefaultParallelTuning();
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   LineModel w;
   if (w.File().Create(Budget()) != DosOk || w.OpenFile(d.large) != 0) {
@@ -322,7 +322,7 @@ void Tune(const Data& d) {
   };
   const auto search = [&](const char* options) {
     w.SetTop(0, 1);
-    FileSearch(w).Search(MissingText, options, true);
+    FileSearch(w).Search(MissingText, ParseSearchOptions(options, true));
   };
   std::fprintf(stderr, "wc -l, large file: %.3f s\n", Best([&] {
                  Run({"wc", "-l", d.large}, true);
@@ -331,13 +331,15 @@ void Tune(const Data& d) {
   for (int t = 1; t <= cores; t = t < 4 ? t + 1 : t + 2) {
     for (std::size_t kib : {128, 256, 512, 1024}) {
       if (t < 6 && kib != 256) continue;
-      ParallelSettings().threads = t;
-      ParallelSettings().bufferSize = kib << 10;
+      ParallelTuning tuning = measured;
+      tuning.threads = t;
+      tuning.bufferSize = kib << 10;
+      w.SetParallelTuning(tuning);
       std::fprintf(stderr, "%7d  %10zu  %7.3f  %8.3f  %10.3f\n", t, kib, Best(count),
                    Best([&] { search("G"); }), Best([&] { search("GU"); }));
     }
   }
-  ParallelSettings() = saved;
+  w.SetParallelTuning(measured);
   std::fprintf(stderr, "stretch MiB  alone ms  parallel ms\n");
   for (std::int64_t mib : {2, 4, 8, 16, 32, 64, 128}) {
     const std::string piece = d.crlf + ".piece";
@@ -356,11 +358,13 @@ void Tune(const Data& d) {
       p.SetLineCount(0);
       p.CountLines();
     };
-    ParallelSettings().threshold = std::int64_t{1} << 62;
+    ParallelTuning tuning = measured;
+    tuning.threshold = std::int64_t{1} << 62;
+    p.SetParallelTuning(tuning);
     const double alone = Best(countPiece);
-    ParallelSettings().threshold = 1;
+    tuning.threshold = 1;
+    p.SetParallelTuning(tuning);
     const double together = Best(countPiece);
-    ParallelSettings() = saved;
     std::fprintf(stderr, "%11lld  %8.2f  %11.2f\n", static_cast<long long>(mib), alone * 1e3,
                  together * 1e3);
     ::unlink(piece.c_str());

@@ -1,8 +1,8 @@
 // The browser's default key table and the command set over it.
 //
 // The table is module data for the whole run, in the toolkit's byte form
-// (key_table.h): 59 default entries in 224 bytes (the end byte included) and
-// room for 260, so 36 bytes are left for bindings added at run time. The
+// (key_table.h): 60 default entries in 228 bytes (the end byte included) and
+// room for 260, so 32 bytes are left for bindings added at run time. The
 // application adds its keys through BrowseCommands (BindKey); every command
 // set built over the table sees them.
 #pragma once

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "browser/testing/browse_test_window.h"
+#include "browser/testing/browse_fixture.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
@@ -30,24 +30,17 @@ struct FilePromptCall {
   PString preset;
 };
 
-class BlocksTest : public ::testing::Test {
+class BlocksTest : public BrowseFixture {
  protected:
   void Show(const std::string& data) {
-    w_.reset();
-    w_ = std::make_unique<BrowseTestWindow>(28);
-    ASSERT_TRUE(w_->Created());
-    path_ = dir_.Write("f", data);
-    ASSERT_TRUE(w_->Open(path_));
-    B().SetFileNamePromptHook([this](std::uint16_t help, const PString& prompt, std::uint8_t a,
-                                     std::uint8_t b, std::uint8_t w, std::uint8_t m,
-                                     std::uint8_t len, const PString&, PString& answer) {
-      calls_.push_back({help, prompt, a, b, w, m, len, answer});
+    BrowseFixture::Show(data);
+    B().SetFileNamePromptHook([this](const PromptRequest& request, PString& answer) {
+      calls_.push_back({request.helpCode, request.prompt, request.flagA, request.flagB,
+                        request.forWriting, request.mustExist, request.maxLen, answer});
       answer = answer_;
       return answerOk_;
     });
   }
-  CommandCode Run(std::initializer_list<KeyCode> keys) { return w_->Run(keys); }
-  Browser& B() { return w_->B(); }
   // Writes the block to `name` with Ctrl-K Ctrl-W.
   CommandCode WriteTo(const std::string& name) {
     answer_ = name;
@@ -55,9 +48,6 @@ class BlocksTest : public ::testing::Test {
     return Run({CtrlKey('K'), CtrlKey('W')});
   }
 
-  TempDir dir_;
-  std::string path_;
-  std::unique_ptr<BrowseTestWindow> w_;
   std::vector<FilePromptCall> calls_;
   PString answer_;
   bool answerOk_ = true;
@@ -314,20 +304,15 @@ TEST_F(BlocksTest, AFullDiskStopsTheOutput) {
 // before the failed one are out, the command is abandoned, the output is
 // closed.
 TEST_F(BlocksTest, AReadErrorAbandonsTheOutput) {
-  w_.reset();
-  w_ = std::make_unique<BrowseTestWindow>(28, 2);
-  path_ = dir_.Write("f", std::string(9000, 'a') + "\r\nb\r\nc\r\n");  // pages 0, 1, 2
-  ASSERT_TRUE(w_->Open(path_));
+  TestSource* source = ShowSource(std::string(9000, 'a') + "\r\nb\r\nc\r\n", 28, 2);  // pages 0..2
   const std::string out = dir_ / "out";
-  B().SetFileNamePromptHook([&out](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                   std::uint8_t, std::uint8_t, std::uint8_t, const PString&,
-                                   PString& answer) {
+  B().SetFileNamePromptHook([&out](const PromptRequest&, PString& answer) {
     answer = out;
     return true;
   });
   // Line 1 is the block; with line 2 at the top the screen needs page 2 only.
   EXPECT_EQ(Run({KeyF8, KeyDown}), CmdQuit);
-  ASSERT_EQ(::truncate(path_.c_str(), 4500), 0);
+  source->Shrink(4500);
   w_->Screen().Keys({CtrlKey('K'), CtrlKey('W')});
   EXPECT_EQ(w_->Process(), CmdError);
   EXPECT_EQ(TempDir::Read(out), std::string(4096, 'a'));

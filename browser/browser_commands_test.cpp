@@ -8,7 +8,7 @@
 #include <string>
 
 #include "browser/browse_key_table.h"
-#include "browser/testing/browse_test_window.h"
+#include "browser/testing/browse_fixture.h"
 #include "browser/testing/file_window_testing.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/testing/scoped_env.h"
@@ -39,9 +39,8 @@ struct ScriptedPrompt {
   std::deque<std::optional<PString>> answers;  // nullopt: cancel
   std::vector<Call> calls;
   void Install(Browser& b) {
-    b.SetTextPromptHook([this](std::uint16_t help, const PString& prompt, std::uint8_t,
-                               std::uint8_t numeric, std::uint8_t maxLen, PString& answer) {
-      calls.push_back({help, prompt, numeric, maxLen, answer});
+    b.SetTextPromptHook([this](const PromptRequest& request, PString& answer) {
+      calls.push_back({request.helpCode, request.prompt, request.numeric, request.maxLen, answer});
       if (answers.empty()) return false;
       const auto a = answers.front();
       answers.pop_front();
@@ -52,18 +51,9 @@ struct ScriptedPrompt {
   }
 };
 
-class CommandsTest : public ::testing::Test {
+// A 28-row screen gives a window of 25 text rows.
+class CommandsTest : public BrowseFixture {
  protected:
-  // A 28-row screen gives a window of 25 text rows.
-  void Show(const std::string& data, int screenRows = 28, int pages = 8) {
-    w_.reset();
-    w_ = std::make_unique<BrowseTestWindow>(screenRows, pages);
-    ASSERT_TRUE(w_->Created());
-    path_ = dir_.Write("f", data);
-    ASSERT_TRUE(w_->Open(path_));
-  }
-  CommandCode Run(std::initializer_list<KeyCode> keys) { return w_->Run(keys); }
-  Browser& B() { return w_->B(); }
   // The rows as drawn now against the rows of a full redraw.
   void ExpectRowsAsRedrawn() {
     std::vector<std::string> now;
@@ -73,9 +63,6 @@ class CommandsTest : public ::testing::Test {
     for (int r = 1; r <= w_->Rows(); ++r) EXPECT_EQ(now[r - 1], w_->Text(r)) << "row " << r;
     EXPECT_EQ(bottom, B().BottomPos());
   }
-  TempDir dir_;
-  std::string path_;
-  std::unique_ptr<BrowseTestWindow> w_;
 };
 
 TEST_F(CommandsTest, ProcessEnds) {
@@ -224,8 +211,7 @@ TEST_F(CommandsTest, GotoLine) {
                  CtrlKey('L')}),
             CmdQuit);
   EXPECT_EQ(B().TopLine(), 101);
-  B().SetTextPromptHook([](std::uint16_t, const PString&, std::uint8_t, std::uint8_t, std::uint8_t,
-                           PString&) { return true; });
+  B().SetTextPromptHook([](const PromptRequest&, PString&) { return true; });
   EXPECT_EQ(Run({KeyCtrlPgUp, CtrlKey('J'), CtrlKey('L')}), CmdQuit);
   EXPECT_EQ(B().TopLine(), 1);
   EXPECT_TRUE(w_->Reports().empty());
@@ -464,8 +450,9 @@ TEST_F(CommandsTest, MouseOnTheScrollBars) {
 }
 
 TEST_F(CommandsTest, ReadErrorEndsProcessWithCmdError) {
-  Show(Lines(30) + std::string(200'000, 'x') + "\r\n" + Lines(10), 28, 2);
-  ASSERT_EQ(::truncate(path_.c_str(), 10'000), 0);  // the file shrinks under the browser
+  TestSource* source =
+      ShowSource(Lines(30) + std::string(200'000, 'x') + "\r\n" + Lines(10), 28, 2);
+  source->Shrink(10'000);  // the file shrinks under the browser
   w_->Screen().Key(KeyCtrlPgDn);
   EXPECT_EQ(w_->Process(), CmdError);
   auto reports = w_->TakeReports();
@@ -538,15 +525,12 @@ TEST_F(CommandsTest, KeyFuzz) {
   for (const std::string& data : files) {
     Show(data, 28, 2);
     const std::string names[] = {out, path_, dir_ / "missing", other, dir_.Path()};
-    B().SetTextPromptHook([&](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                              std::uint8_t, PString& answer) {
+    B().SetTextPromptHook([&](const PromptRequest&, PString& answer) {
       static const char* answers[] = {"1", "3", "x", "$FF", "e", "t", "0", ""};
       answer = answers[random() % 8];
       return random() % 5 != 0;
     });
-    B().SetFileNamePromptHook([&](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                  std::uint8_t, std::uint8_t, std::uint8_t, const PString&,
-                                  PString& answer) {
+    B().SetFileNamePromptHook([&](const PromptRequest&, PString& answer) {
       answer = names[random() % 5];
       return true;
     });

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "browser/command_codes.h"
-#include "browser/testing/browse_test_window.h"
+#include "browser/testing/browse_fixture.h"
 #include "browser/testing/file_window_testing.h"
 #include "browser/testing/line_model_testing.h"
 #include "toolkit/host/cp437.h"
@@ -43,18 +43,12 @@ std::string HexRow(const std::string& offset, const std::string& bytes, bool nar
   return row;
 }
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public BrowseFixture {
  protected:
   // Opens data in a window of the given inner width and draws it.
   void Show(const std::string& data, int width = 78) {
-    w_.reset();
-    w_ = std::make_unique<BrowseTestWindow>(25, 8, true, width);
-    ASSERT_TRUE(w_->Created());
-    ASSERT_TRUE(w_->Open(dir_.Write("f", data)));
+    BrowseFixture::Show(data, 25, 8, true, width);
   }
-  CommandCode Run(std::initializer_list<KeyCode> keys) { return w_->Run(keys); }
-  TempDir dir_;
-  std::unique_ptr<BrowseTestWindow> w_;
 };
 
 TEST_F(DisplayTest, TextRows) {
@@ -202,8 +196,7 @@ TEST_F(DisplayTest, TheLongerHexRowScrollsAsAWhole) {
   EXPECT_EQ(Run({KeyDown, KeyDown, KeyEnd}), CmdQuit);
   EXPECT_EQ(w_->B().HorizOffset(), 76 - 60);
   EXPECT_EQ(w_->Text(1), row.substr(16));
-  w_->B().SetTextPromptHook([](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                               std::uint8_t, PString&) { return true; });
+  w_->B().SetTextPromptHook([](const PromptRequest&, PString&) { return true; });
   w_->B().SearchText() = "hit!";
   w_->B().SearchOptions() = "g";
   EXPECT_EQ(Run({KeyHome, KeyCtrlPgUp, CtrlKey('Q'), CtrlKey('F')}), CmdQuit);
@@ -242,8 +235,7 @@ TEST_F(DisplayTest, MarkersBlockAndFoundLineColours) {
   EXPECT_EQ(w_->Text(2), Pad("2wo"));
 
   // Block of lines 2..3, found line 3: found wins inside the block.
-  w_->B().SetTextPromptHook([](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                               std::uint8_t, PString&) { return true; });
+  w_->B().SetTextPromptHook([](const PromptRequest&, PString&) { return true; });
   w_->B().SearchText() = "three";
   w_->B().SearchOptions() = "g";
   EXPECT_EQ(Run({KeyDown, KeyF7, KeyDown, KeyF8, CtrlKey('Q'), CtrlKey('F'), KeyCtrlPgUp}),

@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "browser/testing/browse_test_window.h"
+#include "browser/testing/browse_fixture.h"
 #include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 
@@ -26,40 +26,28 @@ std::string Pad(std::string s, std::size_t n = 78) {
   return s;
 }
 
-class LineEndsTest : public ::testing::Test {
+class LineEndsTest : public BrowseFixture {
  protected:
   // A 28-row screen gives a window of 25 text rows.
   void Show(const std::string& data) {
-    w_.reset();
-    w_ = std::make_unique<BrowseTestWindow>(28);
-    ASSERT_TRUE(w_->Created());
-    path_ = dir_.Write("f", data);
-    ASSERT_TRUE(w_->Open(path_));
-    B().SetTextPromptHook([this](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                 std::uint8_t, PString& answer) {
+    BrowseFixture::Show(data);
+    B().SetTextPromptHook([this](const PromptRequest&, PString& answer) {
       if (answers_.empty()) return false;
       answer = answers_.front();
       answers_.pop_front();
       return true;
     });
-    B().SetFileNamePromptHook([this](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                     std::uint8_t, std::uint8_t, std::uint8_t, const PString&,
-                                     PString& answer) {
+    B().SetFileNamePromptHook([this](const PromptRequest&, PString& answer) {
       answer = fileAnswer_;
       return true;
     });
   }
-  CommandCode Run(std::initializer_list<KeyCode> keys) { return w_->Run(keys); }
-  Browser& B() { return w_->B(); }
   void Find(const std::string& text, const std::string& options) {
     answers_ = {text, options};
     EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('F')}), CmdQuit);
   }
   void Switch() { EXPECT_EQ(Run({CtrlKey('Q'), CtrlKey('L')}), CmdQuit); }
 
-  TempDir dir_;
-  std::string path_;
-  std::unique_ptr<BrowseTestWindow> w_;
   std::deque<PString> answers_;
   std::string fileAnswer_;
 };

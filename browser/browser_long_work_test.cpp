@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/testing/browse_test_window.h"
+#include "browser/testing/browse_fixture.h"
 #include "browser/testing/file_window_testing.h"
 #include "toolkit/host/dos_clock.h"
 
@@ -27,34 +27,29 @@ std::string Lines(int n, const char* prefix) {
 // "line 1".."line 50", a line of NULs (a hole) of nearly eight progress
 // steps, "end 1".."end 50": lines 1..50, 51, 52..101, and the empty line 102
 // after the last line end. The window has 25 text rows.
-class LongWorkTest : public ::testing::Test {
+class LongWorkTest : public BrowseFixture {
  public:  // the cases act on the fixture
   static constexpr std::int64_t Size = 8 * WalkProgressStep;
   static constexpr std::int64_t Count = 102;
 
   void SetUp() override {
+    path_ = *sparseDir_ / "long.txt";
     const std::string head = Lines(50, "line "), tail = "\r\n" + Lines(50, "end ");
     ASSERT_TRUE(MakeSparse(path_, Size,
                            {{0, head}, {Size - static_cast<std::int64_t>(tail.size()), tail}}));
     Reopen();
   }
   void Reopen() {
-    w_.reset();
-    w_ = std::make_unique<BrowseTestWindow>(28, 8);
-    ASSERT_TRUE(w_->Open(path_));
+    ShowFile(path_, 28, 8);
     answers_.clear();
     walkReports_ = 0;
-    B().SetTextPromptHook([this](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                 std::uint8_t, PString& answer) {
+    B().SetTextPromptHook([this](const PromptRequest&, PString& answer) {
       if (answers_.empty()) return false;
       answer = answers_.front();
       answers_.pop_front();
       return true;
     });
   }
-  Browser& B() { return w_->B(); }
-  VirtualScreen& Screen() { return w_->Screen(); }
-
   // From now on each progress report of a walk takes ms of the clock: with
   // 100 ms every report looks at the keyboard, which takes the script's next
   // item.
@@ -94,9 +89,7 @@ class LongWorkTest : public ::testing::Test {
     return s;
   }
 
-  std::unique_ptr<TempDir> dir_ = SparseTempDir();
-  std::string path_ = *dir_ / "long.txt";
-  std::unique_ptr<BrowseTestWindow> w_;
+  std::unique_ptr<TempDir> sparseDir_ = SparseTempDir();
   std::deque<PString> answers_;
   int walkReports_ = 0;
 };

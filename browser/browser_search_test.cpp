@@ -4,7 +4,7 @@
 #include <string>
 
 #include "browser/browse_key_table.h"
-#include "browser/testing/browse_test_window.h"
+#include "browser/testing/browse_fixture.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/testing/temp_dir.h"
 
@@ -12,23 +12,18 @@ namespace {
 
 constexpr std::uint8_t FoundAttr = 0xE5;
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public BrowseFixture {
  protected:
   void Show(const std::string& data) {
-    w_.reset();
-    w_ = std::make_unique<BrowseTestWindow>(28);
-    ASSERT_TRUE(w_->Created());
-    ASSERT_TRUE(w_->Open(dir_.Write("f", data)));
-    B().SetTextPromptHook([this](std::uint16_t help, const PString& prompt, std::uint8_t,
-                                 std::uint8_t, std::uint8_t maxLen, PString& answer) {
-      calls_.push_back({help, prompt, maxLen, answer});
+    BrowseFixture::Show(data);
+    B().SetTextPromptHook([this](const PromptRequest& request, PString& answer) {
+      calls_.push_back({request.helpCode, request.prompt, request.maxLen, answer});
       if (answers_.empty()) return false;
       answer = answers_.front();
       answers_.pop_front();
       return true;
     });
   }
-  Browser& B() { return w_->B(); }
   // Ctrl-Q Ctrl-F with a text and options.
   void Find(const std::string& text, const std::string& options) {
     answers_ = {text, options};
@@ -48,8 +43,6 @@ class SearchTest : public ::testing::Test {
     std::uint8_t maxLen;
     PString preset;
   };
-  TempDir dir_;
-  std::unique_ptr<BrowseTestWindow> w_;
   std::deque<PString> answers_;
   std::vector<Call> calls_;
 };

@@ -153,9 +153,7 @@ TEST(BrowserOpen, DecodesUtf8WhenTheFirst64KiBSaySo) {
   EXPECT_TRUE(w.B().Lines().Utf8Display());
   // So does F3.
   const std::string cp437 = dir.Write("cp437", "\x84\r\n");
-  w.B().SetFileNamePromptHook([&](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                                  std::uint8_t, std::uint8_t, std::uint8_t, const PString&,
-                                  PString& answer) {
+  w.B().SetFileNamePromptHook([&](const PromptRequest&, PString& answer) {
     answer = cp437;
     return true;
   });
@@ -169,37 +167,66 @@ TEST(BrowserPrompts, StuffedRepliesAndHooks) {
   BrowseTestWindow w;
   Browser& b = w.B();
   PString answer = "preset";
-  EXPECT_FALSE(b.PromptText(39000, "p", 0, 1, 6, answer));  // no hook
-  EXPECT_FALSE(b.PromptFileName(39002, "p", 1, 1, 1, 0, 79, answer));
+  EXPECT_FALSE(
+      b.PromptText({.helpCode = 39000, .prompt = "p", .flagA = 0, .numeric = 1, .maxLen = 6},
+                   answer));  // no hook
+  EXPECT_FALSE(b.PromptFileName({.helpCode = 39002,
+                                 .prompt = "p",
+                                 .flagA = 1,
+                                 .flagB = 1,
+                                 .forWriting = 1,
+                                 .mustExist = 0,
+                                 .maxLen = 79},
+                                answer));
   b.StuffReply("1234567");
-  EXPECT_TRUE(b.PromptText(39000, "p", 0, 1, 6, answer));
+  EXPECT_TRUE(b.PromptText(
+      {.helpCode = 39000, .prompt = "p", .flagA = 0, .numeric = 1, .maxLen = 6}, answer));
   EXPECT_EQ(answer, "123456");  // cut to maxLen
   b.SetDefaultExt("TXTXX");
   EXPECT_EQ(b.DefaultExt(), "TXTX");
   b.SetDefaultExt("lst");
   b.StuffReply("out");
-  EXPECT_TRUE(b.PromptFileName(39002, "p", 1, 1, 1, 0, 79, answer));
+  EXPECT_TRUE(b.PromptFileName({.helpCode = 39002,
+                                .prompt = "p",
+                                .flagA = 1,
+                                .flagB = 1,
+                                .forWriting = 1,
+                                .mustExist = 0,
+                                .maxLen = 79},
+                               answer));
   EXPECT_EQ(answer, "out.lst");
   b.StuffReply("/tmp/out.txt");
-  EXPECT_TRUE(b.PromptFileName(39002, "p", 1, 1, 1, 0, 79, answer));
+  EXPECT_TRUE(b.PromptFileName({.helpCode = 39002,
+                                .prompt = "p",
+                                .flagA = 1,
+                                .flagB = 1,
+                                .forWriting = 1,
+                                .mustExist = 0,
+                                .maxLen = 79},
+                               answer));
   EXPECT_EQ(answer, "/tmp/out.txt");
   // The file-name hook gets the default extension; an empty answer is a no.
   PString seenExt;
-  b.SetFileNamePromptHook([&](std::uint16_t, const PString&, std::uint8_t, std::uint8_t,
-                              std::uint8_t, std::uint8_t, std::uint8_t, const PString& ext,
-                              PString& a) {
-    seenExt = ext;
+  b.SetFileNamePromptHook([&](const PromptRequest& request, PString& a) {
+    seenExt = request.defaultExt;
     a = "";
     return true;
   });
-  EXPECT_FALSE(b.PromptFileName(39002, "p", 1, 1, 1, 0, 79, answer));
+  EXPECT_FALSE(b.PromptFileName({.helpCode = 39002,
+                                 .prompt = "p",
+                                 .flagA = 1,
+                                 .flagB = 1,
+                                 .forWriting = 1,
+                                 .mustExist = 0,
+                                 .maxLen = 79},
+                                answer));
   EXPECT_EQ(seenExt, "lst");
-  b.SetTextPromptHook(
-      [](std::uint16_t, const PString&, std::uint8_t, std::uint8_t, std::uint8_t, PString& a) {
-        a = "a very long answer";
-        return true;
-      });
-  EXPECT_TRUE(b.PromptText(39010, "p", 0, 0, 5, answer));
+  b.SetTextPromptHook([](const PromptRequest&, PString& a) {
+    a = "a very long answer";
+    return true;
+  });
+  EXPECT_TRUE(b.PromptText(
+      {.helpCode = 39010, .prompt = "p", .flagA = 0, .numeric = 0, .maxLen = 5}, answer));
   EXPECT_EQ(answer, "a ver");
 }
 

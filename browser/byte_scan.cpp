@@ -66,6 +66,13 @@ std::size_t CountBlocks(const std::uint8_t* data, std::size_t blocks, __m128i vm
 }
 #endif
 
+#if BYTE_SCAN_AVX2
+namespace avx2 {
+// Bytes b of data[0 .. 32 * blocks) with (b AND mask) = value.
+std::size_t CountBlocks(const std::uint8_t* data, std::size_t blocks, std::uint8_t mask,
+                        std::uint8_t value);
+}  // namespace avx2
+#endif
 }  // namespace
 
 std::size_t CountMaskedByte(const std::uint8_t* data, std::size_t n, std::uint8_t mask,
@@ -74,11 +81,18 @@ std::size_t CountMaskedByte(const std::uint8_t* data, std::size_t n, std::uint8_
 #if BYTE_SCAN_SSE2
   // Each lane counts at most one hit per block, and CountBlocks sums the lanes
   // every 255 blocks, so no byte counter overflows.
+#if BYTE_SCAN_AVX2
+  if (WideVectors() && n >= 32) {
+    total = avx2::CountBlocks(data, n / 32, mask, value);
+    i = n / 32 * 32;
+  }
+#endif
   const __m128i vm = _mm_set1_epi8(static_cast<char>(mask));
   const __m128i vv = _mm_set1_epi8(static_cast<char>(value));
-  total = mask != 0xFF ? CountBlocks<true>(data, n / 16, vm, vv)
-                       : CountBlocks<false>(data, n / 16, vm, vv);
-  i = n / 16 * 16;
+  const std::size_t blocks = (n - i) / 16;
+  total += mask != 0xFF ? CountBlocks<true>(data + i, blocks, vm, vv)
+                        : CountBlocks<false>(data + i, blocks, vm, vv);
+  i += blocks * 16;
 #endif
   for (; i < n; ++i) total += (data[i] & mask) == value;
   return total;
@@ -376,7 +390,43 @@ inline std::uint64_t Bits(V v) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
 }
 #include "browser/pattern_scan_loops.inc"
+
+template <bool Masked>
+std::size_t CountRuns(const std::uint8_t* data, std::size_t blocks, V vm, V vv) {
+  std::size_t total = 0;
+  while (blocks > 0) {
+    std::size_t run = blocks < 255 ? blocks : 255;
+    blocks -= run;
+    V acc = _mm256_setzero_si256();
+    for (; run >= 2; run -= 2, data += 64) {
+      V a = Load(data), b = Load(data + 32);
+      if (Masked) a = And(a, vm), b = And(b, vm);
+      acc = _mm256_sub_epi8(acc, _mm256_add_epi8(Eq(a, vv), Eq(b, vv)));
+    }
+    if (run > 0) {
+      V a = Load(data);
+      if (Masked) a = And(a, vm);
+      acc = _mm256_sub_epi8(acc, Eq(a, vv));
+      data += 32;
+    }
+    const V sums = _mm256_sad_epu8(acc, _mm256_setzero_si256());
+    total +=
+        static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                 _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+  }
+  return total;
+}
+
 }  // namespace avx2
+
+// Each lane counts at most one hit per block, and CountRuns sums the lanes
+// every 255 blocks, so no byte counter overflows.
+std::size_t avx2::CountBlocks(const std::uint8_t* data, std::size_t blocks, std::uint8_t mask,
+                              std::uint8_t value) {
+  const V vm = Set1(mask), vv = Set1(value);
+  return mask != 0xFF ? CountRuns<true>(data, blocks, vm, vv)
+                      : CountRuns<false>(data, blocks, vm, vv);
+}
 #if defined(__clang__)
 #pragma clang attribute pop
 #else

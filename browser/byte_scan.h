@@ -4,8 +4,10 @@
 // The browser's walks (counting lines, stepping over long lines, searching)
 // spend nearly all their time looking for one byte value in a page buffer.
 // These routines do that 16 bytes at a time (SSE2 on x86-64, a plain loop
-// elsewhere). A byte b "is" the value v when (b AND mask) = v, mask being the
-// browser's character mask (0xFF, or 0x7F in 7-bit mode, where 0x8D is a CR).
+// elsewhere; counting and the pattern finder 32 with AVX2 where the
+// processor has it). A byte b "is" the value v when (b AND mask) = v, mask
+// being the browser's character mask (0xFF, or 0x7F in 7-bit mode, where
+// 0x8D is a CR).
 // Every routine gives exactly what a byte-by-byte loop gives.
 #pragma once
 
@@ -81,7 +83,7 @@ class PatternFinder {
   bool vector_ = false;
 };
 
-// Whether the finders use AVX2: where the processor has it, unless turned
-// off (tests and measures compare the two).
+// Whether counting and the finders use AVX2: where the processor has it,
+// unless turned off (tests and measures compare the two).
 bool WideVectors();
 void UseWideVectors(bool on);

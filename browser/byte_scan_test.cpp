@@ -48,6 +48,27 @@ TEST(ByteScan, CountsLongRunsWithoutOverflow) {
   EXPECT_EQ(CountMaskedByte(data.data(), data.size(), 0xFF, 0x0D), 0u);
 }
 
+// Counting on both instruction sets where the processor has the wider one:
+// every length around the blocks of 16 and 32, and runs of hits long enough
+// to fill the byte counters.
+TEST(ByteScan, CountsAlikeOnEveryVectorWidth) {
+  std::mt19937 rng(9);
+  for (const bool wide : {false, true}) {
+    UseWideVectors(wide);
+    for (std::size_t n : {0u, 15u, 31u, 32u, 33u, 64u, 95u, 300u, 8200u}) {
+      const auto data = RandomBytes(rng, n);
+      for (std::uint8_t mask : {std::uint8_t{0xFF}, std::uint8_t{0x7F}}) {
+        std::size_t want = 0;
+        for (std::uint8_t b : data) want += (b & mask) == 0x0D;
+        EXPECT_EQ(CountMaskedByte(data.data(), n, mask, 0x0D), want) << wide << " " << n;
+      }
+    }
+    const std::vector<std::uint8_t> hits(32 * 600 + 7, 0x8D);
+    EXPECT_EQ(CountMaskedByte(hits.data(), hits.size(), 0x7F, 0x0D), hits.size()) << wide;
+  }
+  UseWideVectors(true);
+}
+
 // Masking in place: every length and start around the vector blocks, and
 // not a byte outside the range touched.
 TEST(ByteScan, MaskingAgreesWithAPlainLoop) {

@@ -36,16 +36,11 @@
 #include "browser/byte_scan.h"
 #include "browser/line_chars.h"
 #include "browser/parallel_scan.h"
-#include "toolkit/host/cp437.h"
 #include "toolkit/terminal/text.h"
 
 namespace {
 constexpr std::uint8_t TAB = 0x09;
 }  // namespace
-
-PString NotFoundText() {
-  return Cp437("Suchstring nicht gefunden");
-}
 
 SearchFlags ParseSearchOptions(std::string_view options, bool prompted) {
   SearchFlags flags;
@@ -91,7 +86,7 @@ std::int64_t FileSearch::ColumnOf(std::int64_t n) {
     // A hit that holds a line end (a pattern may) runs past the line's
     // characters: those bytes count a column each.
     lines_.RewindToTop();
-    LineChars chars(lines_);
+    LineChars chars = lines_.CharsAtScan();
     LineChar c;
     std::int64_t taken = 0, width = 0;
     while (taken < n && chars.Next(c)) {
@@ -151,10 +146,9 @@ std::int64_t FileSearch::FindForward(const PatternFinder& finder, std::int64_t s
   for (;;) {
     lines_.WalkAt(cur);
     // Every start below cur has been tried.
-    if (!parallel && cur - s >= ParallelSettings().lead && ParallelPays(startsEnd - cur)) {
-      parallel = true;
-      const FindAhead r =
-          ParallelFindForward(file, finder, cur, startsEnd, lines_.StretchProgress(cur, 1));
+    if (lines_.GoParallel(parallel, cur - s, startsEnd - cur)) {
+      const FindAhead r = ParallelFindForward(file, lines_.Tuning(), finder, cur, startsEnd,
+                                              lines_.StretchProgress(cur, 1));
       if (r.hit >= 0) return r.hit;
       // No hit: the last stretch through the page cache, as a search alone
       // leaves it; a part that could not be read: on from there.
@@ -200,10 +194,9 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
     // Every start from the page's end - (m - 1) up to maxStart has been
     // tried: the starts left are those below startsEnd.
     const std::int64_t startsEnd = std::min(maxStart, c.end - m) + 1;
-    if (!parallel && firstMax - startsEnd >= ParallelSettings().lead && ParallelPays(startsEnd)) {
-      parallel = true;
-      const FindBack r =
-          ParallelFindBackward(file, finder, 0, startsEnd, lines_.StretchProgress(startsEnd, -1));
+    if (lines_.GoParallel(parallel, firstMax - startsEnd, startsEnd)) {
+      const FindBack r = ParallelFindBackward(file, lines_.Tuning(), finder, 0, startsEnd,
+                                              lines_.StretchProgress(startsEnd, -1));
       if (r.hit >= 0) return r.hit;
       // No hit: the first stretch through the page cache, as a search alone
       // leaves it; a part that could not be read: on from there.
@@ -234,12 +227,11 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
   }
 }
 
-SearchOutcome FileSearch::Search(const PString& text, const PString& options, bool prompted) {
+SearchOutcome FileSearch::Search(const PString& text, const SearchFlags& flags) {
   SearchOutcome out;
   const PString searchText = Cut(text, MaxSearchText);
   if (searchText.empty()) return out;
   out.searched = true;
-  const SearchFlags flags = ParseSearchOptions(options, prompted);
 
   FileWindow& file = lines_.File();
   const SearchPattern pattern =

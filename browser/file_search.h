@@ -11,9 +11,6 @@
 #include "browser/search_pattern.h"
 #include "toolkit/host/pstring.h"
 
-PString NotFoundText();  // "Suchstring nicht gefunden" (CP437)
-inline constexpr std::int32_t NotFoundCode = 27100;
-
 struct SearchFlags {
   bool ignoreCase = false;  // U
   bool backward = false;    // B
@@ -33,14 +30,14 @@ class FileSearch {
  public:
   explicit FileSearch(LineModel& lines) : lines_(lines) {}
 
-  // The search with text and options already prompted (G counts only when
-  // prompted). While the text is read as UTF-8 (LineModel::DecodesUtf8, in
-  // hex mode too) the typed text is matched as its UTF-8 encoding
-  // (search_pattern.h). On a hit TopPos and TopLine are the hit's line; on a
+  // The search for text with the flags the prompts gave (ParseSearchOptions
+  // reads their letters). While the text is read as UTF-8
+  // (LineModel::DecodesUtf8, in hex mode too) the typed text is matched as
+  // its UTF-8 encoding (search_pattern.h). On a hit TopPos and TopLine are the hit's line; on a
   // miss they are unchanged (the Browser reports NotFoundCode). The Browser
   // clears its FoundPos before the call, since a read error may abandon the
   // search, and sets it from the outcome afterwards.
-  SearchOutcome Search(const PString& text, const PString& options, bool prompted);
+  SearchOutcome Search(const PString& text, const SearchFlags& flags);
   // Display width of the first n bytes of the top line (decoded: a column a
   // character).
   std::int64_t ColumnOf(std::int64_t n);

@@ -58,7 +58,8 @@ TEST(FileSearch, Cases) {
     ASSERT_TRUE(w) << c.what;
     w->SetTop(c.topPos, c.topLine);
     const bool prompted = c.options != "G!";
-    const SearchOutcome out = FileSearch(*w).Search(c.text, c.options, prompted);
+    const SearchOutcome out =
+        FileSearch(*w).Search(c.text, ParseSearchOptions(c.options, prompted));
     EXPECT_TRUE(out.searched) << c.what;
     EXPECT_EQ(out.found, c.found) << c.what;
     EXPECT_EQ(out.hitPos, c.hitPos) << c.what;
@@ -111,7 +112,7 @@ TEST(FileSearch, Utf8Cases) {
     ASSERT_TRUE(w) << c.what;
     w->SetUtf8Display(true);
     w->SetTop(c.topPos, c.topLine);
-    const SearchOutcome out = FileSearch(*w).Search(c.text, c.options, true);
+    const SearchOutcome out = FileSearch(*w).Search(c.text, ParseSearchOptions(c.options, true));
     EXPECT_EQ(out.found, c.found) << c.what;
     EXPECT_EQ(out.hitPos, c.hitPos) << c.what;
     if (!c.found) continue;
@@ -125,17 +126,17 @@ TEST(FileSearch, EmptyTextDoesNothingAndNextContinuesAfterTheHit) {
   TempDir dir;
   auto w = OpenLines(dir.Write("n", "key\r\nkey key\r\nx\r\nkey"));
   ASSERT_TRUE(w);
-  EXPECT_FALSE(FileSearch(*w).Search("", "G", true).searched);
-  ASSERT_TRUE(FileSearch(*w).Search("key", "G", true).found);
+  EXPECT_FALSE(FileSearch(*w).Search("", ParseSearchOptions("G", true)).searched);
+  ASSERT_TRUE(FileSearch(*w).Search("key", ParseSearchOptions("G", true)).found);
   EXPECT_EQ(w->TopLine(), 1);
   // Find next: from the line after the hit, at most one hit per line.
-  ASSERT_TRUE(FileSearch(*w).Search("key", "G", false).found);
+  ASSERT_TRUE(FileSearch(*w).Search("key", ParseSearchOptions("G", false)).found);
   EXPECT_EQ(w->TopLine(), 2);
-  ASSERT_TRUE(FileSearch(*w).Search("key", "", false).found);
+  ASSERT_TRUE(FileSearch(*w).Search("key", ParseSearchOptions("", false)).found);
   EXPECT_EQ(w->TopLine(), 4);
   EXPECT_EQ(w->TopPos(), 17);
-  EXPECT_FALSE(FileSearch(*w).Search("key", "", false).found);
-  ASSERT_TRUE(FileSearch(*w).Search("key", "B", false).found);
+  EXPECT_FALSE(FileSearch(*w).Search("key", ParseSearchOptions("", false)).found);
+  ASSERT_TRUE(FileSearch(*w).Search("key", ParseSearchOptions("B", false)).found);
   EXPECT_EQ(w->TopLine(), 2);
   EXPECT_EQ(w->TopPos(), 5);
 }
@@ -153,14 +154,14 @@ TEST(FileSearch, LineNumbersFollowTheLineEndRule) {
     std::int64_t hitPos, topLine;
   } steps[] = {{"G", 5, 3}, {"", 11, 4}, {"B", 5, 3}, {"BG", 11, 4}};
   for (const Step& st : steps) {
-    const SearchOutcome out = FileSearch(*w).Search("xyz", st.options, true);
+    const SearchOutcome out = FileSearch(*w).Search("xyz", ParseSearchOptions(st.options, true));
     ASSERT_TRUE(out.found) << st.options;
     EXPECT_EQ(out.hitPos, st.hitPos) << st.options;
     EXPECT_EQ(w->TopPos(), st.hitPos) << st.options;
     EXPECT_EQ(w->TopLine(), st.topLine) << st.options;
   }
   // A hit across a line end belongs to the line of its last byte.
-  const SearchOutcome out = FileSearch(*w).Search("b\r\nx", "G", true);
+  const SearchOutcome out = FileSearch(*w).Search("b\r\nx", ParseSearchOptions("G", true));
   ASSERT_TRUE(out.found);
   EXPECT_EQ(w->TopPos(), 5);
   EXPECT_EQ(w->TopLine(), 3);
@@ -173,17 +174,17 @@ TEST(FileSearch, HexHitInRow70000) {
   ASSERT_TRUE(MakeSparse(path, 2'000'000, {{at, "\x4B\x4C"}, {1'999'990, "KL"}}));
   auto w = OpenLines(path, 2, HexMode);
   ASSERT_TRUE(w);
-  SearchOutcome out = FileSearch(*w).Search("KL", "G", true);
+  SearchOutcome out = FileSearch(*w).Search("KL", ParseSearchOptions("G", true));
   ASSERT_TRUE(out.found);
   EXPECT_EQ(out.hitPos, at);
   EXPECT_EQ(w->TopLine(), 70'000);
   EXPECT_EQ(w->TopPos(), 69'999 * 16);
   // From the end, the last row is searched too.
-  out = FileSearch(*w).Search("KL", "BG", true);
+  out = FileSearch(*w).Search("KL", ParseSearchOptions("BG", true));
   ASSERT_TRUE(out.found);
   EXPECT_EQ(out.hitPos, 1'999'990);
   EXPECT_EQ(w->TopLine(), 1'999'990 / 16 + 1);
-  out = FileSearch(*w).Search("KL", "B", false);
+  out = FileSearch(*w).Search("KL", ParseSearchOptions("B", false));
   ASSERT_TRUE(out.found);
   EXPECT_EQ(w->TopLine(), 70'000);
 }
@@ -264,7 +265,7 @@ TEST(FileSearch, AgreesWithAPlainSearch) {
             for (std::int64_t i = s; i + m - 1 <= last && hit < 0; ++i)
               if (matches(i)) hit = i;
           }
-          const SearchOutcome out = FileSearch(*w).Search(text, options, true);
+          const SearchOutcome out = FileSearch(*w).Search(text, ParseSearchOptions(options, true));
           ASSERT_EQ(out.hitPos, hit) << options << " round " << round << " opt " << opt;
           if (hit < 0) {
             ASSERT_EQ(w->TopPos(), topPos);
@@ -331,12 +332,12 @@ TEST(FileSearchPlacement, ColumnsCountTabStops) {
   EXPECT_EQ(FileSearch(*w).ColumnOf(4), 4);
   w->SetBrowseOptions(ExpandTabs);
   // Far into a line the offset goes to its limit, as the exact column gives.
-  const SearchOutcome hit = FileSearch(*w).Search("HIT", "G", true);
+  const SearchOutcome hit = FileSearch(*w).Search("HIT", ParseSearchOptions("G", true));
   ASSERT_TRUE(hit.found);
   const std::int64_t c = FileSearch(*w).ColumnOf(hit.hitPos + 3);
   EXPECT_EQ(FileSearch(*w).PlaceHit(hit, 0, 999), PlaceTextHit(c, 3, 78, 0, 999));
   EXPECT_EQ(FileSearch(*w).PlaceHit(hit, 0, 999), 999);
-  const SearchOutcome near = FileSearch(*w).Search("ab", "G", true);
+  const SearchOutcome near = FileSearch(*w).Search("ab", ParseSearchOptions("G", true));
   EXPECT_EQ(FileSearch(*w).PlaceHit(near, 500, 999), 8);
 }
 
@@ -360,13 +361,13 @@ TEST(FileSearchPlacement, Utf8ColumnsCountCharacters) {
   w->ClearBrowseOptions(ExpandTabs);
   EXPECT_EQ(FileSearch(*w).ColumnOf(5), 3);
   w->SetBrowseOptions(ExpandTabs);
-  const SearchOutcome ziel = FileSearch(*w).Search("Ziel", "G", true);
+  const SearchOutcome ziel = FileSearch(*w).Search("Ziel", ParseSearchOptions("G", true));
   ASSERT_TRUE(ziel.found);
   EXPECT_EQ(FileSearch(*w).PlaceHit(ziel, 0, 999), 8 + 2 + 100 + 4 - 78);
-  const SearchOutcome ae = FileSearch(*w).Search("\x84", "G", true);
+  const SearchOutcome ae = FileSearch(*w).Search("\x84", ParseSearchOptions("G", true));
   ASSERT_TRUE(ae.found);
   EXPECT_EQ(FileSearch(*w).PlaceHit(ae, 500, 999), 8);  // its first column first
-  const SearchOutcome far = FileSearch(*w).Search("HIT", "", false);
+  const SearchOutcome far = FileSearch(*w).Search("HIT", ParseSearchOptions("", false));
   ASSERT_TRUE(far.found);
   EXPECT_EQ(FileSearch(*w).PlaceHit(far, 0, 999), 503 - 78);  // 1503 bytes in
 }

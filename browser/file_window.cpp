@@ -22,18 +22,20 @@
 // however early the walk stops; pages read ahead and never reached are simply
 // dropped.
 //
-// The file as opened. LastPos is fixed when the file is opened: a page read
-// never asks for bytes past it, so a file that grows shows its old end, and a
-// read that returns fewer bytes than the page held (the file shrank) is a read
-// error. A failed page is never claimed by its entry; the handler may throw
-// to abandon the operation. When it returns, that page reads as zeros.
+// The source as opened. LastPos is the source's size when it is opened (its
+// SizeNow), fixed from then on: a page read never asks for bytes past it, so
+// a source that grows shows its old end, and a read that returns fewer bytes
+// than the page held (the file shrank) is a read error. A failed page is
+// never claimed by its entry; the handler may throw to abandon the
+// operation. When it returns, that page reads as zeros.
 //
-// LastPos comes from the bytes the file holds when it is opened, not from
-// the size it states: a file of the kernel's (/sys: size 4096, five bytes of
-// text) shows its five bytes, where the stated size gave a blank window and
-// a read error at the first page down. A file that holds its size keeps it,
-// so a file that shrinks later while it is viewed still gives the read error
-// and no shrink goes unnoticed; one that holds nothing is an empty file.
+// A file's size is the bytes it holds when it is opened, not the size it
+// states (file_source.h): a file of the kernel's (/sys: size 4096, five bytes
+// of text) shows its five bytes, where the stated size gave a blank window
+// and a read error at the first page down. A file that holds its size keeps
+// it, so a file that shrinks later while it is viewed still gives the read
+// error and no shrink goes unnoticed; one that holds nothing is an empty
+// file, LastPos -1.
 //
 // Copying out. A block of gigabytes is read straight from the file into the
 // caller's buffer, not through the pages: a walk through the cache would cost
@@ -52,9 +54,8 @@
 #include <iterator>
 
 #include "browser/byte_scan.h"
-#include "toolkit/host/cp437.h"
+#include "toolkit/host/file_source.h"
 #include "toolkit/host/page_aligned.h"
-#include "toolkit/host/scatter_read.h"
 
 namespace {
 
@@ -63,17 +64,12 @@ const std::array<std::uint8_t, PageSize>& ZeroPage() {
   return zero;
 }
 
-}  // namespace
+// A read that came out short: the file holds fewer bytes than it did.
+DosResult ShortRead(const std::string& name) {
+  return DosResult(DosReadFault).Because("The file shrank").About(name);
+}
 
-PString OpenErrorText() {
-  return Cp437("Datei kann nicht geöffnet werden");
-}
-PString EmptyFileText() {
-  return Cp437("Datei ist leer");
-}
-PString ReadErrorText() {
-  return Cp437("Fehler beim Lesen der Datei");
-}
+}  // namespace
 
 FileWindow::FileWindow() = default;
 
@@ -133,36 +129,49 @@ void FileWindow::DropAhead() {
 }
 
 void FileWindow::CloseFile() {
-  if (file_.IsOpen()) file_.Close();
+  source_.reset();
   EmptyPages();
   cursor_ = ScanCursor{};
 }
 
-std::int32_t FileWindow::OpenFile(const std::string& name) {
+DosResult FileWindow::OpenFile(const std::string& name) {
   CloseFile();
   lastPos_ = 0;
   useCounter_ = 0;
   name_.clear();
   if (pages_.empty()) return DosNotEnoughMemory;  // no cache: Create failed or never ran
-  DosResult result = file_.OpenRead(name);
+  auto file = std::make_unique<FileSource>();
+  const DosResult opened = file->Open(name);
+  if (opened != DosOk) return opened;
+  return OpenSource(std::move(file));
+}
+
+DosResult FileWindow::OpenSource(std::unique_ptr<ByteSource> source) {
+  CloseFile();
+  lastPos_ = 0;
+  useCounter_ = 0;
+  name_.clear();
+  if (pages_.empty()) return DosNotEnoughMemory;  // no cache: Create failed or never ran
   std::int64_t size = 0;
-  if (result == DosOk) {
-    result = file_.HeldSize(size);
-    if (result != DosOk) file_.Close();
-  }
-  if (result != DosOk) return result;
-  name_ = name;
+  const DosResult sized = source->SizeNow(size);
+  if (sized != DosOk) return sized;
+  name_ = source->Name();
   lastPos_ = size - 1;
-  if (size == 0) return EmptyFileCode;
-  EmptyPages();
+  source_ = std::move(source);
   return DosOk;
 }
 
+DosResult FileWindow::ReadDirect(std::int64_t pos, void* buffer, std::size_t n, std::size_t& got) {
+  got = 0;
+  if (!source_) return DosFileNotOpen;
+  return source_->ReadAt(pos, buffer, n, got);
+}
+
 std::string FileWindow::Head(std::size_t n) {
-  if (!file_.IsOpen() || lastPos_ < 0) return {};
+  if (!source_ || lastPos_ < 0) return {};
   std::string head(std::min(n, static_cast<std::size_t>(lastPos_ + 1)), '\0');
   std::size_t got = 0;
-  if (file_.ReadAt(0, head.data(), head.size(), got) != DosOk) got = 0;
+  if (source_->ReadAt(0, head.data(), head.size(), got) != DosOk) got = 0;
   head.resize(got);
   return head;
 }
@@ -334,10 +343,10 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
   DosResult result;
   ++fileReads_;
   if (length == 1)
-    result = file_.ReadAt(page * PageSize, pieces[0].data, pieces[0].size, got);
+    result = source_->ReadAt(page * PageSize, pieces[0].data, pieces[0].size, got);
   else
-    result = ReadAtScattered(file_, first * PageSize, pieces.data(),
-                             static_cast<std::size_t>(length), got);
+    result =
+        source_->ReadPieces(first * PageSize, pieces.data(), static_cast<std::size_t>(length), got);
 
   // Only whole pages count; a short read fails the page of its first
   // missing byte (the file shrank).
@@ -354,7 +363,7 @@ void FileWindow::LoadPageAt(std::int64_t pos) {
   }
   if (!pageOk) {
     Empty(victim);
-    ReadFailed(page, result != DosOk ? result : DosReadFault);
+    ReadFailed(page, result != DosOk ? result : ShortRead(name_));
     return;
   }
   Claim(victim, page);
@@ -417,7 +426,7 @@ bool FileWindow::StreamRange(std::int64_t from, std::int64_t to, std::span<std::
     }
     SignalWork(false);
     std::size_t got = 0;
-    const DosResult result = file_.ReadAt(pos, buffer.data(), want, got);
+    const DosResult result = ReadDirect(pos, buffer.data(), want, got);
     // A short read fails the page of its first missing byte, whole.
     std::size_t good = want;
     if (got < want) {
@@ -428,7 +437,7 @@ bool FileWindow::StreamRange(std::int64_t from, std::int64_t to, std::span<std::
     if (good > 0 && !sink(buffer.first(good))) return false;
     pos += static_cast<std::int64_t>(good);
     if (good == want) continue;
-    if (readError_) readError_(result != DosOk ? result : DosReadFault);
+    if (readError_) readError_(result != DosOk ? result : ShortRead(name_));
     zerosTo = std::min(to, (pos / PageSize + 1) * PageSize);
   }
   return true;

@@ -1,5 +1,7 @@
-// The browser's file side, lowest part: one read-only file seen through a
-// small cache of 4096-byte pages, and the scan cursor that reads those pages.
+// The browser's file side, lowest part: one read-only byte source (a file,
+// byte_source.h) seen through a small cache of 4096-byte pages, and the scan
+// cursor that reads those pages. Every byte comes from the source: the pages,
+// the copies out and the parallel walks read through it.
 // The line model (line_model.h) walks the file through it; nothing here
 // knows of lines, and nothing touches the screen.
 //
@@ -10,12 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "browser/browse_errors.h"
 #include "browser/page_cache_index.h"
-#include "toolkit/host/dos_file.h"
+#include "toolkit/host/byte_source.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/host/dos_result.h"
 #include "toolkit/host/pstring.h"
@@ -24,12 +28,6 @@ inline constexpr int PageSize = 4096;
 inline constexpr int PageCost = 4106;  // a page and its table entry, for the budget
 inline constexpr int MaxPages = 500;
 inline constexpr int MinPages = 2;
-inline constexpr std::int32_t EmptyFileCode = 1000;
-
-// Messages the Browser reports with the codes it gets from here (CP437).
-PString OpenErrorText();  // "Datei kann nicht geöffnet werden"
-PString EmptyFileText();  // "Datei ist leer"
-PString ReadErrorText();  // "Fehler beim Lesen der Datei"
 
 struct PageEntry {
   std::int64_t page = -1;   // page number (position div 4096); -1 = empty
@@ -85,14 +83,18 @@ class FileWindow {
   // Frees the buffers (last to first) and the table; Create makes them anew.
   void FreePages();
 
-  // Closes any open file and opens name (used as given) read-only, with every
-  // page entry empty. DosOk, the DOS code of the failed open (with
-  // OpenErrorText), or EmptyFileCode (with EmptyFileText; the file then stays
-  // open until the next OpenFile).
-  std::int32_t OpenFile(const std::string& name);
+  // Closes any open file and opens name (used as given) read-only as a
+  // regular file (FileSource), with every page entry empty. DosOk, or the
+  // failure of the open. An empty file opens: its LastPos is -1.
+  DosResult OpenFile(const std::string& name);
+  // The same for any byte source (tests, spooled input); its size now is the
+  // size shown.
+  DosResult OpenSource(std::unique_ptr<ByteSource> source);
   void CloseFile();
-  bool IsOpen() const { return file_.IsOpen(); }
+  bool IsOpen() const { return source_ != nullptr; }
   const std::string& FileName() const { return name_; }
+  // The source read, while one is open.
+  const ByteSource* Source() const { return source_.get(); }
 
   // Hooks. SignalWork(false) on a cache miss; the line model calls
   // SignalWork(true) when a long walk starts. The read-error handler gets the
@@ -172,13 +174,11 @@ class FileWindow {
   using ByteSink = std::function<bool(std::span<const std::uint8_t> bytes)>;
   bool StreamRange(std::int64_t from, std::int64_t to, std::span<std::uint8_t> buffer,
                    const ByteSink& sink);
-  // The raw bytes pos..pos+n-1 (pos >= 0) read straight from the file, as
-  // DosFile::ReadAt reads them: no mask, no hooks, no read error reported,
-  // the pages and the cursor untouched. Safe to call from several threads
-  // at once (one pread each).
-  DosResult ReadDirect(std::int64_t pos, void* buffer, std::size_t n, std::size_t& got) {
-    return file_.ReadAt(pos, buffer, n, got);
-  }
+  // The raw bytes pos..pos+n-1 (pos >= 0) read straight from the source
+  // (ByteSource::ReadAt): no mask, no hooks, no read error reported, the
+  // pages and the cursor untouched. Safe to call from several threads at
+  // once (one pread each).
+  DosResult ReadDirect(std::int64_t pos, void* buffer, std::size_t n, std::size_t& got);
 
  private:
   static constexpr std::size_t NoEntry = PageCacheIndex::NoEntry;
@@ -225,7 +225,7 @@ class FileWindow {
   int aheadDir_ = 0;
   std::int64_t aheadLimit_ = 0;
 
-  DosFile file_;
+  std::unique_ptr<ByteSource> source_;
   std::string name_;
   std::uint8_t charMask_ = 0xFF;
   std::int64_t lastPos_ = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -63,8 +64,8 @@ TEST(FileWindowOpen, FailuresGiveTheirCodes) {
   EXPECT_FALSE(w.IsOpen());
   EXPECT_EQ(w.OpenFile(dir.Path()), DosAccessDenied);  // a directory
   EXPECT_EQ(w.OpenFile(fifo), DosAccessDenied);        // refused, never waits for a writer
-  EXPECT_EQ(w.OpenFile(empty), EmptyFileCode);
-  EXPECT_TRUE(w.IsOpen());  // stays open until the next OpenFile
+  EXPECT_EQ(w.OpenFile(empty), DosOk);                 // an empty file opens, with no byte
+  EXPECT_TRUE(w.IsOpen());                             // stays open until the next OpenFile
   EXPECT_EQ(w.LastPos(), -1);
 }
 
@@ -200,7 +201,7 @@ TEST(FileWindowCache, ReadingBackLeavesTheTableAsSingleReads) {
         model.Use(p);
       }
       w->SetTop(w->LastPos(), 1);
-      ASSERT_FALSE(FileSearch(*w).Search("\x01\x02\x03", "B", false).found);
+      ASSERT_FALSE(FileSearch(*w).Search("\x01\x02\x03", ParseSearchOptions("B", false)).found);
       for (std::int64_t p = 60; p >= 0; --p) model.Use(p);
       ExpectTable(w->File(), model, data, pages, primed);
     }
@@ -226,7 +227,7 @@ TEST(FileWindowCache, ASearchThatStopsAtItsHitLeavesTheTableAsSingleReads) {
         model.Use(p);
       }
       w->SetScanPos(0);  // the search's first page is read, not found in range
-      const SearchOutcome out = FileSearch(*w).Search("needle", "G", true);
+      const SearchOutcome out = FileSearch(*w).Search("needle", ParseSearchOptions("G", true));
       ASSERT_TRUE(out.found);
       EXPECT_EQ(out.hitPos, hit);
       // The search up to the hit's page, then the walk that numbers its line.
@@ -328,9 +329,9 @@ TEST(FileWindowCache, ReadingAheadLeavesTheTableOfSingleReadsWhereverAWalkStops)
                   w.CountLines();
                   return w.LineCount();
                 case 5:
-                  return FileSearch(w).Search(text, "", false).hitPos;
+                  return FileSearch(w).Search(text, ParseSearchOptions("", false)).hitPos;
                 case 6:
-                  return FileSearch(w).Search(text, "B", false).hitPos;
+                  return FileSearch(w).Search(text, ParseSearchOptions("B", false)).hitPos;
                 case 7:
                   w.SetScanPos(pos);
                   return w.LineWidth();
@@ -417,18 +418,13 @@ TEST(FileWindowCache, ThreeGigabyteFileCountsToItsLastLine) {
 
 struct Abandon {};
 
-void Truncate(const std::string& path, std::int64_t size) {
-  ASSERT_EQ(::truncate(path.c_str(), size), 0);
-}
-
 TEST(FileWindowErrors, TruncatedFileAbandonsTheWalk) {
-  TempDir dir;
   std::mt19937 rng(9);
   const std::string data = RandomText(rng, 5 * PageSize, 30);
-  const std::string path = dir.Write("t", data);
-  auto w = OpenLines(path, 3);
+  TestSource* source = nullptr;
+  auto w = OpenLinesOver(data, source, 3);
   ASSERT_TRUE(w);
-  Truncate(path, PageSize + PageSize / 2);
+  source->Shrink(PageSize + PageSize / 2);
   std::vector<DosResult> codes;
   w->File().SetReadErrorHandler([&](DosResult code) {
     codes.push_back(code);
@@ -443,14 +439,35 @@ TEST(FileWindowErrors, TruncatedFileAbandonsTheWalk) {
   EXPECT_EQ(codes.size(), 2u);
 }
 
+// A read that fails (an I/O error, which no truncation gives) reaches the
+// handler with its DOS code, errno and name; its page reads as zeros and is
+// claimed by no entry, so the next read tries it again.
+TEST(FileWindowErrors, AFailedReadReachesTheHandlerWithItsErrno) {
+  TestSource* source = nullptr;
+  auto w = OpenWindowOver(PagesOf(4), source, 2);
+  ASSERT_TRUE(w);
+  w->SetReadAhead(false);
+  source->FailFrom(2 * PageSize + 10);
+  std::vector<DosResult> failures;
+  w->SetReadErrorHandler([&](DosResult r) { failures.push_back(r); });
+  EXPECT_EQ(w->ByteAt(2 * PageSize + 5), 0);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].Code(), DosReadFault);
+  EXPECT_EQ(failures[0].Errno(), EIO);
+  EXPECT_EQ(failures[0].Name(), "test source");
+  EXPECT_EQ(w->ByteAt(PageSize), 'B');
+  source->Heal();
+  EXPECT_EQ(w->ByteAt(2 * PageSize + 5), 'C');
+  EXPECT_EQ(failures.size(), 1u);
+}
+
 TEST(FileWindowErrors, UnarmedReadErrorGoesOnWithZeros) {
-  TempDir dir;
   std::string data;
   for (int k = 0; k < 5 * PageSize / 8; ++k) data += "1234567\r";
-  const std::string path = dir.Write("t", data);
-  auto w = OpenLines(path, 2);
+  TestSource* source = nullptr;
+  auto w = OpenLinesOver(data, source, 2);
   ASSERT_TRUE(w);
-  Truncate(path, 2 * PageSize);
+  source->Shrink(2 * PageSize);
   std::vector<std::int64_t> failedAt;
   w->File().SetReadErrorHandler([&](DosResult code) {
     EXPECT_EQ(code, DosReadFault);
@@ -614,12 +631,11 @@ TEST(FileWindowCopy, TheSinksNoEndsTheCopy) {
 // the handler hears of the page; a handler that throws ends the copy there,
 // one that returns gets the page as zeros and each later page reported too.
 TEST(FileWindowCopy, AReadErrorComesAfterThePagesBeforeIt) {
-  TempDir dir;
   const std::string data = PagesOf(5);
-  const std::string path = dir.Write("p", data);
-  auto w = OpenWindow(path, 2);
+  TestSource* source = nullptr;
+  auto w = OpenWindowOver(data, source, 2);
   ASSERT_TRUE(w);
-  Truncate(path, 2 * PageSize + PageSize / 2);  // page 2 half there, pages 3 and 4 gone
+  source->Shrink(2 * PageSize + PageSize / 2);  // page 2 half there, pages 3 and 4 gone
   std::vector<std::size_t> handedOnAtError;
   Streamed got;
   std::vector<std::uint8_t> buffer(3 * PageSize);

@@ -7,7 +7,7 @@
 // offset: a row then shows every digit the file's last position needs, and
 // the row grows with them, up to the 9 digits (64 GiB) that a window of the
 // screen's full width has room for, or more in a wider window. Beyond that
-// the last digits are shown, as before. 8-byte rows serve only files below
+// the last digits are shown. 8-byte rows serve only files below
 // 512 KiB, whose offsets always fit their 5 digits.
 #pragma once
 

@@ -1,6 +1,10 @@
 // Design note: a character cut by a page's end.
 //
-// The line's bytes come a page at a time (LineModel::LineBytesAtScan). A
+// Text stops where its line end begins: at the end byte, or at a `before`
+// partner right before it; a page that ends with a `before` byte holds it
+// back, and the next call decides it by the next page's first byte.
+//
+// The line's bytes come a page at a time (LineTextAtScan). A
 // UTF-8 sequence may begin in one page and end in the next, so a multibyte
 // lead that decodes as invalid within the last three bytes of a page is
 // decoded again with the bytes that follow it in the file, read through the
@@ -13,11 +17,33 @@
 #include <algorithm>
 #include <array>
 
+#include "browser/byte_scan.h"
 #include "toolkit/host/cp437.h"
+
+LineBytes LineTextAtScan(FileWindow& file, const LineEndRule& rule) {
+  const std::span<const std::uint8_t> bytes = file.BytesAtScan();
+  if (bytes.empty()) return {};
+  const std::uint8_t mask = file.CharMask();
+  const std::size_t n = bytes.size();
+  std::size_t k = FindMaskedByte(bytes.data(), n, mask, rule.end);
+  if (rule.before == NoPartner) return {bytes.first(k), k < n};
+  if (k < n) {
+    if (k > 0 && (bytes[k - 1] & mask) == rule.before) --k;
+    return {bytes.first(k), true};
+  }
+  if ((bytes[n - 1] & mask) != rule.before) return {bytes, false};
+  if (n > 1) return {bytes.first(n - 1), false};
+  // A lone `before` byte at the end of its page: the next byte decides.
+  const std::int64_t pos = file.ScanPos();
+  const bool ends = file.ByteAt(pos + 1) == rule.end;
+  file.SetScanPos(pos);
+  if (ends) return {{}, true};
+  return {file.BytesAtScan(), false};
+}
 
 bool LineChars::Refill() {
   if (ended_) return false;
-  const LineBytes line = lines_.LineBytesAtScan();
+  const LineBytes line = LineTextAtScan(file_, rule_);
   bytes_ = line.bytes;
   k_ = 0;
   ended_ = line.ended || line.bytes.empty();
@@ -25,7 +51,7 @@ bool LineChars::Refill() {
 }
 
 bool LineChars::NextDecoded(LineChar& c) {
-  FileWindow& file = lines_.File();
+  FileWindow& file = file_;
   const std::size_t left = bytes_.size() - k_;
   Utf8Glyph g = DecodeUtf8Glyph(bytes_.data() + k_, left);
   if (g.length == 1 && left < 4 && !ended_) {

@@ -1,17 +1,20 @@
-// The characters of a text line, from the scan position on, as its row shows
-// them and its columns count them: a byte each (ANDed with the character
-// mask), or, while the line model reads the text as UTF-8, a character each
-// as the host's decoder gives it (DecodeUtf8Glyph: its CP437 glyph, the
-// placeholder for one CP437 lacks, an invalid byte as itself). The scan
-// position steps past each character as it is read and is left on the line
-// end, or past the end of the file.
+// The text of a line, from the scan position of a page cache on, under a
+// line-end rule: its bytes a page at a time (LineTextAtScan), and its
+// characters as its row shows them and its columns count them (LineChars):
+// a byte each (ANDed with the character mask), or, while the text is read
+// as UTF-8, a character each as the host's decoder gives it
+// (DecodeUtf8Glyph: its CP437 glyph, the placeholder for one CP437 lacks, an
+// invalid byte as itself). The scan position steps past each character as it
+// is read and is left on the line end, or past the end of the file. The line
+// model (line_model.h) builds on this; nothing here knows of it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "browser/line_model.h"
+#include "browser/file_window.h"
+#include "browser/line_end_rule.h"
 
 struct LineChar {
   std::uint8_t glyph = 0;   // the masked byte, or the decoded character's glyph
@@ -21,10 +24,23 @@ struct LineChar {
   bool Is(std::uint8_t b) const { return length == 1 && glyph == b; }
 };
 
+// The raw (unmasked) bytes of a text line from the scan position on, as far
+// as the scan position's page holds them; ended when its line end follows
+// them. Nothing at all past the end of the file.
+struct LineBytes {
+  std::span<const std::uint8_t> bytes;
+  bool ended = false;
+};
+
+// The text of the line at the scan position, a page at a time: the caller
+// steps over the bytes it takes and asks again until the line has ended.
+LineBytes LineTextAtScan(FileWindow& file, const LineEndRule& rule);
+
 class LineChars {
  public:
-  explicit LineChars(LineModel& lines)
-      : lines_(lines), mask_(lines.CharMask()), decode_(lines.DecodesUtf8()) {}
+  // decode: the text is read as UTF-8 (the line model's DecodesUtf8).
+  LineChars(FileWindow& file, const LineEndRule& rule, bool decode)
+      : file_(file), rule_(rule), mask_(file.CharMask()), decode_(decode) {}
 
   // The next character of the line; false at its line end or past the end
   // of the file.
@@ -34,7 +50,7 @@ class LineChars {
     if (decode_ && raw >= 0x80) return NextDecoded(c);
     c = {static_cast<std::uint8_t>(raw & mask_), 1};
     ++k_;
-    lines_.File().StepForward();
+    file_.StepForward();
     return true;
   }
 
@@ -42,7 +58,8 @@ class LineChars {
   bool Refill();
   bool NextDecoded(LineChar& c);
 
-  LineModel& lines_;
+  FileWindow& file_;
+  LineEndRule rule_;
   std::uint8_t mask_;
   bool decode_;
   std::span<const std::uint8_t> bytes_;  // the line's bytes in the scan position's page

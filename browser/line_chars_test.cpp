@@ -20,7 +20,7 @@ struct Read {
 
 Read ReadLine(LineModel& lines, std::int64_t from) {
   lines.SetScanPos(from);
-  LineChars reader(lines);
+  LineChars reader = lines.CharsAtScan();
   Read r;
   LineChar c;
   while (reader.Next(c)) r.chars.push_back(c);

@@ -23,7 +23,7 @@
 // that a CR makes (CR LF and a lone CR) and the sample looks like text; the
 // DOS rule otherwise. So a DOS file whose first line holds a stray LF still
 // reads as DOS numbers it, and a file with no line end, a CR file and a file
-// of program code (where a 0x0A byte is no line end) read as they always did.
+// of program code (where a 0x0A byte is no line end) read by the DOS rule.
 // A sample looks binary when it holds a NUL byte, or when more than one byte
 // in BinaryControlShare is a control byte that text does not hold (text
 // holds TAB, LF, CR, FF, BS and ESC, which overstrikes and colour sequences

@@ -21,8 +21,10 @@
 // are counted in parts, and a single step over a line of many MiB looks for
 // its end byte in parts once it has gone ParallelTuning::lead bytes alone.
 // The last stretch before the walk's end (as much as the cache holds) is
-// walked through the cache as before, so the cache ends holding the pages a
-// walk page by page leaves there, and the results are the sequential ones.
+// walked through the cache, so the cache ends holding the pages a walk page
+// by page leaves there, and the results are the sequential ones. The tuning
+// is the model's own (Tuning), and one routine decides when a walk of
+// unknown length goes parallel (GoParallel).
 //
 // The count. CountLines gives the number that a line starting at LastPos
 // would have: one more than the line starts before LastPos. Walks that start
@@ -47,10 +49,8 @@
 // undoes itself.
 //
 // Text and width. A line's text comes a page at a time and stops where its
-// line end begins: at the end byte, or at a `before` partner right before it;
-// a page that ends with a `before` byte holds it back, and the next call
-// decides it by the next page's first byte. Widths count the line's
-// characters as its row shows them (line_chars.h): bytes, or decoded UTF-8
+// line end begins (line_chars.h). Widths count the line's characters as its
+// row shows them (line_chars.h): bytes, or decoded UTF-8
 // characters, a column each. RightEdge measures each visible line only as
 // far as it can matter: the offset stops at MaxColumn, so a line wider than
 // MaxColumn + Width (plus one tab stop) gives the same result as its full
@@ -63,25 +63,39 @@
 #include <exception>
 
 #include "browser/byte_scan.h"
-#include "browser/line_chars.h"
 #include "toolkit/host/cp437.h"
 
 namespace {
 constexpr std::uint8_t TAB = 0x09;
 }  // namespace
 
-std::int32_t LineModel::OpenFile(const std::string& name) {
+DosResult LineModel::OpenFile(const std::string& name) {
+  StartOpening();
+  return Opened(file_.OpenFile(name));
+}
+
+DosResult LineModel::OpenSource(std::unique_ptr<ByteSource> source) {
+  StartOpening();
+  return Opened(file_.OpenSource(std::move(source)));
+}
+
+void LineModel::StartOpening() {
   topPos_ = 0;
   topLine_ = 0;
   lineCount_ = 0;
   otherLineCount_ = 0;
   MaskFromOptions();
   utf8_ = false;
-  const std::int32_t result = file_.OpenFile(name);
-  if (result == DosOk) {
-    topLine_ = 1;
-    utf8_ = IsUtf8Text(file_.Head(Utf8SampleSize));
-  }
+}
+
+// One sample tells both: the line ends it holds and whether it is UTF-8
+// text (LineEndSampleSize is the UTF-8 sample's size).
+DosResult LineModel::Opened(DosResult result) {
+  if (result != DosOk || LastPos() < 0) return result;
+  topLine_ = 1;
+  const std::string sample = file_.Head(static_cast<std::size_t>(LineEndSampleSize));
+  utf8_ = IsUtf8Text(sample);
+  rule_ = LineEndRuleOfSample(sample);
   return result;
 }
 
@@ -209,12 +223,11 @@ std::int64_t LineModel::FindLineEndBack(std::int64_t from) {
   const WalkMeter meter(*this, q, 0, WalkMeter::Nesting::OfItsOwn);
   while (q >= 0) {
     WalkAt(q);
-    if (!parallel && start - q >= ParallelSettings().lead && ParallelPays(q + 1)) {
+    if (GoParallel(parallel, start - q, q + 1)) {
       // The rest in parallel, then the last stretch before the end byte
       // found (or the start of the file) through the page cache.
-      parallel = true;
-      const FindBack r =
-          ParallelFindBackward(file_, EndByteFinder(), 0, q + 1, StretchProgress(q + 1, -1));
+      const FindBack r = ParallelFindBackward(file_, tuning_, EndByteFinder(), 0, q + 1,
+                                              StretchProgress(q + 1, -1));
       if (r.hit >= 0)
         q = std::min(q, r.hit + CacheBytes());
       else if (r.reached == 0)
@@ -231,6 +244,12 @@ std::int64_t LineModel::FindLineEndBack(std::int64_t from) {
   return -1;
 }
 
+bool LineModel::GoParallel(bool& tried, std::int64_t walked, std::int64_t left) const {
+  if (tried || walked < tuning_.lead || !tuning_.Pays(left)) return false;
+  tried = true;
+  return true;
+}
+
 void LineModel::NextLine() {
   if (options_ & HexMode) {
     file_.MoveScan(std::min(file_.ScanPos() + RowBytes(), LastPos() + 1));
@@ -242,12 +261,11 @@ void LineModel::NextLine() {
   bool parallel = false;  // tried
   for (;;) {
     std::int64_t pos = file_.ScanPos();
-    if (!parallel && pos - start >= ParallelSettings().lead && ParallelPays(LastPos() + 1 - pos)) {
+    if (GoParallel(parallel, pos - start, LastPos() + 1 - pos)) {
       // The rest in parallel, then the last stretch before the end byte
       // found (or the end of the file) through the page cache.
-      parallel = true;
-      const FindAhead r =
-          ParallelFindForward(file_, EndByteFinder(), pos, LastPos() + 1, StretchProgress(pos, 1));
+      const FindAhead r = ParallelFindForward(file_, tuning_, EndByteFinder(), pos, LastPos() + 1,
+                                              StretchProgress(pos, 1));
       if (r.hit >= 0)
         pos = std::max(pos, r.hit - CacheBytes());
       else if (r.reached > LastPos())
@@ -324,9 +342,9 @@ std::int64_t LineModel::ForwardLines(std::int64_t maxSteps, std::int64_t stopPos
   std::int64_t scan = file_.ScanPos();  // no end byte in [scan position, scan)
   // Every step from an end byte below bulkEnd ends below stopPos.
   const std::int64_t bulkEnd = std::min(stopPos, LastPos() + 1) - CacheBytes();
-  if (maxSteps > 0 && ParallelPays(bulkEnd - scan)) {
-    const CountAhead bulk = ParallelCountForward(file_, scan, bulkEnd, mask, rule_.end, maxSteps,
-                                                 CacheBytes(), StretchProgress(scan, 1));
+  if (maxSteps > 0 && tuning_.Pays(bulkEnd - scan)) {
+    const CountAhead bulk = ParallelCountForward(file_, tuning_, scan, bulkEnd, mask, rule_.end,
+                                                 maxSteps, CacheBytes(), StretchProgress(scan, 1));
     steps = bulk.count;
     if (bulk.last >= 0) AfterLineEnd(bulk.last);
     scan = std::max(file_.ScanPos(), bulk.reached);
@@ -387,9 +405,9 @@ std::int64_t LineModel::BackwardLines(std::int64_t maxSteps, std::int64_t stopPo
     const std::int64_t e = file_.ByteAt(at - 1) == rule_.end ? at - 1 : at - 2;
     std::int64_t hi = e - 1, lowest = -1;
     const std::int64_t bulkFrom = stopPos + CacheBytes();
-    if (ParallelPays(hi + 1 - bulkFrom)) {
+    if (tuning_.Pays(hi + 1 - bulkFrom)) {
       const CountBack bulk =
-          ParallelCountBackward(file_, bulkFrom, hi + 1, mask, rule_.end, maxSteps - steps,
+          ParallelCountBackward(file_, tuning_, bulkFrom, hi + 1, mask, rule_.end, maxSteps - steps,
                                 CacheBytes(), StretchProgress(hi + 1, -1));
       steps += bulk.count;
       if (bulk.first >= 0) lowest = bulk.first;
@@ -522,31 +540,10 @@ bool LineModel::EndOfFile(bool forSearch) {
 // ---------------------------------------------------------------------------
 // Text and width
 
-LineBytes LineModel::LineBytesAtScan() {
-  const std::span<const std::uint8_t> bytes = file_.BytesAtScan();
-  if (bytes.empty()) return {};
-  const std::uint8_t mask = file_.CharMask();
-  const std::size_t n = bytes.size();
-  std::size_t k = FindMaskedByte(bytes.data(), n, mask, rule_.end);
-  if (rule_.before == NoPartner) return {bytes.first(k), k < n};
-  if (k < n) {
-    if (k > 0 && (bytes[k - 1] & mask) == rule_.before) --k;
-    return {bytes.first(k), true};
-  }
-  if ((bytes[n - 1] & mask) != rule_.before) return {bytes, false};
-  if (n > 1) return {bytes.first(n - 1), false};
-  // A lone `before` byte at the end of its page: the next byte decides.
-  const std::int64_t pos = file_.ScanPos();
-  const bool ends = file_.ByteAt(pos + 1) == rule_.end;
-  file_.SetScanPos(pos);
-  if (ends) return {{}, true};
-  return {file_.BytesAtScan(), false};
-}
-
 std::int64_t LineModel::LineWidth(std::int64_t cap) {
   if (options_ & HexMode) return HexRowLayout().length;
   const bool tabs = (options_ & ExpandTabs) != 0;
-  LineChars chars(*this);
+  LineChars chars = CharsAtScan();
   LineChar c;
   std::int64_t width = 0;
   while (width < cap && chars.Next(c))

@@ -18,11 +18,13 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "browser/file_window.h"
 #include "browser/hex_layout.h"
+#include "browser/line_chars.h"
 #include "browser/line_end_rule.h"
 #include "browser/parallel_scan.h"
 
@@ -45,25 +47,22 @@ struct LinePosition {
   std::int64_t line = 1;
 };
 
-// The raw (unmasked) bytes of a text line from the scan position on, as far
-// as the scan position's page holds them; ended when its line end follows
-// them. Nothing at all past the end of the file.
-struct LineBytes {
-  std::span<const std::uint8_t> bytes;
-  bool ended = false;
-};
-
 class LineModel {
  public:
   FileWindow& File() { return file_; }
   const FileWindow& File() const { return file_; }
 
   // FileWindow::OpenFile with the line state made afresh: both counts
-  // unknown, the top at position 0 and line 1 (line 0 when the open failed),
-  // the mask from SevenBit, UTF-8 decoding on when the file's first 64 KiB
-  // say it is UTF-8 text (IsUtf8Text). The options, the width and the rule
-  // stay.
-  std::int32_t OpenFile(const std::string& name);
+  // unknown, the top at position 0 and line 1, the mask from SevenBit, and
+  // the line-end rule and the decoding that one sample of the file's start
+  // asks for (its first LineEndSampleSize bytes as they are:
+  // LineEndRuleOfSample, and UTF-8 decoding where IsUtf8Text). The options
+  // and the width stay. DosOk, or the failure of the open; an empty file
+  // opens with LastPos -1, and then, as after a failure, the top line is 0,
+  // decoding off and the rule as it was.
+  DosResult OpenFile(const std::string& name);
+  // The same for any byte source.
+  DosResult OpenSource(std::unique_ptr<ByteSource> source);
 
   // Options. The result is true when the hex state changed: the two line
   // counts were exchanged, and the Browser drops its markers, block and found
@@ -81,8 +80,8 @@ class LineModel {
   const LineEndRule& Rule() const { return rule_; }
   void SetLineEndRule(const LineEndRule& rule);
   // The rule the start of the file asks for (LineEndRuleOfSample): its first
-  // LineEndSampleSize bytes, unmasked, read past the page cache. The rule in
-  // force does not change.
+  // LineEndSampleSize bytes, unmasked, read past the page cache, as OpenFile
+  // chooses. The rule in force does not change.
   LineEndRule RuleOfFileStart();
 
   // UTF-8 decoding of the text: each character one column, shown as its
@@ -141,9 +140,12 @@ class LineModel {
   // position. Without forSearch the Browser follows with PageUp.
   bool EndOfFile(bool forSearch);
 
-  // The text of the line at the scan position, a page at a time: the caller
-  // steps over the bytes it takes and asks again until the line has ended.
-  LineBytes LineBytesAtScan();
+  // The text of the line at the scan position, a page at a time, under the
+  // rule in force (LineTextAtScan): the caller steps over the bytes it takes
+  // and asks again until the line has ended.
+  LineBytes LineBytesAtScan() { return LineTextAtScan(file_, rule_); }
+  // The characters of the line at the scan position, as its row shows them.
+  LineChars CharsAtScan() { return LineChars(file_, rule_, DecodesUtf8()); }
   // Display width of the line from the scan position in columns (decoded:
   // a column a character), measured up to cap columns (hex: the row's
   // length); the scan position stops on the line end, or where the measure
@@ -229,6 +231,15 @@ class LineModel {
   // stretch is scanned from `from` on (direction 1) or down from it (-1).
   // Empty when no walk is measured.
   ScanProgress StretchProgress(std::int64_t from, int direction);
+  // How long walks go parallel (parallel_scan.h): as measured
+  // (DefaultParallelTuning) unless set; tests and measures set their own.
+  const ParallelTuning& Tuning() const { return tuning_; }
+  void SetParallelTuning(const ParallelTuning& tuning) { tuning_ = tuning; }
+  // Whether a walk of unknown length goes parallel now: once a walk (tried,
+  // which this sets, says it has not yet) has gone the tuning's lead alone
+  // (walked bytes) and the `left` bytes ahead of it pay.
+  bool GoParallel(bool& tried, std::int64_t walked, std::int64_t left) const;
+
   // The last stretch of a long walk that goes through the page cache, not
   // in parallel: as much as the cache holds, so that the cache ends as a
   // walk page by page leaves it.
@@ -240,6 +251,9 @@ class LineModel {
   void ReportWalkAt(std::int64_t pos);
 
   void MaskFromOptions();
+  // The line state before an open, and after it from the open's result.
+  void StartOpening();
+  DosResult Opened(DosResult result);
   std::int64_t AfterLineEnd(std::int64_t endPos);
   std::int64_t FindLineEndBack(std::int64_t from);
   // The end byte alone as a pattern, for the parallel finds.
@@ -259,4 +273,5 @@ class LineModel {
   WalkProgressHook progress_;
   WalkEndHook walkEnd_;
   RunningWalk walk_;
+  ParallelTuning tuning_ = DefaultParallelTuning();
 };

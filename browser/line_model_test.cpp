@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "browser/testing/file_window_testing.h"
 #include "browser/testing/line_model_testing.h"
 #include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/host/testing/test_source.h"
 
 namespace {
 
@@ -52,78 +54,91 @@ TEST(LineModelOpen, StartsCleanAndKeepsTheNameAsGiven) {
   for (const PageEntry& e : w.File().Pages()) EXPECT_EQ(e.page, -1);
 }
 
+// One sample of the file's start chooses both the line-end rule and the
+// decoding, for a file opened by name and for any source; an empty file and
+// a failed open leave the rule as it was, the top line 0 and decoding off.
+TEST(LineModelOpen, OneSampleChoosesTheRuleAndTheDecoding) {
+  const std::string ue = "\xC3\xBC";
+  const struct {
+    const char* what;
+    std::string data;
+    LineEndRule rule;
+    bool utf8;
+  } cases[] = {
+      {"LF, ASCII", "a\nb\n", UnixLineEnds, false},
+      {"LF, UTF-8", "M" + ue + "nchen\nb\n", UnixLineEnds, true},
+      {"CR LF, UTF-8", "M" + ue + "nchen\r\nb\r\n", DosLineEnds, true},
+      {"CR LF, CP437", "M\x81ller\r\nb\r\n", DosLineEnds, false},
+  };
+  TempDir dir;
+  LineModel w;
+  ASSERT_EQ(w.File().Create(4 * PageCost), DosOk);
+  for (const auto& c : cases) {
+    ASSERT_EQ(w.OpenFile(dir.Write("f", c.data)), DosOk) << c.what;
+    EXPECT_EQ(w.Rule(), c.rule) << c.what;
+    EXPECT_EQ(w.Utf8Display(), c.utf8) << c.what;
+    ASSERT_EQ(w.OpenSource(std::make_unique<TestSource>(c.data)), DosOk) << c.what;
+    EXPECT_EQ(w.Rule(), c.rule) << c.what;
+    EXPECT_EQ(w.Utf8Display(), c.utf8) << c.what;
+  }
+  ASSERT_EQ(w.OpenFile(dir.Write("empty", "")), DosOk);
+  EXPECT_EQ(w.LastPos(), -1);
+  EXPECT_EQ(w.TopLine(), 0);
+  EXPECT_EQ(w.Rule(), DosLineEnds);  // as the last case left it
+  EXPECT_FALSE(w.Utf8Display());
+  EXPECT_EQ(w.OpenFile(dir / "missing"), DosFileNotFound);
+  EXPECT_EQ(w.TopLine(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Lines
 
+// The edge cases of small files, under the DOS rule and in their LF forms
+// under the Unix rule.
 TEST(LineModelLines, SmallFiles) {
   struct Case {
+    LineEndRule rule;
     std::string data;
     std::int64_t count;
     std::vector<std::pair<std::int64_t, std::int64_t>> next, prev;  // from -> to
   } cases[] = {
-      {"x", 1, {{0, 1}}, {{1, 0}, {0, 0}}},
-      {"abc", 2, {{0, 3}}, {{3, 0}, {2, 0}}},
-      {"abc\r\n", 2, {{0, 5}}, {{5, 0}}},
-      {"a\r\nb", 2, {{0, 3}, {3, 4}}, {{4, 3}, {3, 0}}},
-      {"a\r\nbc", 3, {{0, 3}}, {{5, 3}, {4, 3}, {3, 0}}},
+      {DosLineEnds, "x", 1, {{0, 1}}, {{1, 0}, {0, 0}}},
+      {DosLineEnds, "abc", 2, {{0, 3}}, {{3, 0}, {2, 0}}},
+      {DosLineEnds, "abc\r\n", 2, {{0, 5}}, {{5, 0}}},
+      {DosLineEnds, "a\r\nb", 2, {{0, 3}, {3, 4}}, {{4, 3}, {3, 0}}},
+      {DosLineEnds, "a\r\nbc", 3, {{0, 3}}, {{5, 3}, {4, 3}, {3, 0}}},
       // CR CR: an empty line starts at the second CR.
-      {"a\r\rb", 3, {{0, 2}, {2, 3}}, {{3, 2}, {2, 0}}},
+      {DosLineEnds, "a\r\rb", 3, {{0, 2}, {2, 3}}, {{3, 2}, {2, 0}}},
       // CR LF LF: the second LF starts the next line; a lone LF is text.
-      {"a\r\n\nb", 3, {{0, 3}, {3, 5}}, {{5, 3}, {4, 3}, {3, 0}}},
-      {"ab\ncd", 2, {{0, 5}}, {{5, 0}, {3, 0}}},
+      {DosLineEnds, "a\r\n\nb", 3, {{0, 3}, {3, 5}}, {{5, 3}, {4, 3}, {3, 0}}},
+      {DosLineEnds, "ab\ncd", 2, {{0, 5}}, {{5, 0}, {3, 0}}},
       // A leading LF: PrevLine from the second line returns position 0.
-      {"\nab\rcd", 3, {{0, 4}}, {{4, 0}, {1, 0}}},
-      {"\n", 1, {{0, 1}}, {{1, 0}}},
-      {"\r\n", 2, {{0, 2}}, {{2, 0}, {1, 0}}},
-  };
-  TempDir dir;
-  for (const Case& c : cases) {
-    auto w = OpenLines(dir.Write("f", c.data));
-    ASSERT_TRUE(w);
-    w->CountLines();
-    EXPECT_EQ(w->LineCount(), c.count) << c.data;
-    for (auto [from, to] : c.next) {
-      w->SetScanPos(from);
-      w->NextLine();
-      EXPECT_EQ(w->ScanPos(), to) << "NextLine " << from << " in " << c.data;
-    }
-    for (auto [from, to] : c.prev) {
-      w->SetScanPos(from);
-      w->PrevLine();
-      EXPECT_EQ(w->ScanPos(), to) << "PrevLine " << from << " in " << c.data;
-    }
-  }
-}
+      {DosLineEnds, "\nab\rcd", 3, {{0, 4}}, {{4, 0}, {1, 0}}},
+      {DosLineEnds, "\n", 1, {{0, 1}}, {{1, 0}}},
+      {DosLineEnds, "\r\n", 2, {{0, 2}}, {{2, 0}, {1, 0}}},
 
-// The same edge cases in their LF forms, under the Unix rule.
-TEST(LineModelLines, SmallFilesUnderTheUnixRule) {
-  struct Case {
-    std::string data;
-    std::int64_t count;
-    std::vector<std::pair<std::int64_t, std::int64_t>> next, prev;  // from -> to
-  } cases[] = {
-      {"abc", 2, {{0, 3}}, {{3, 0}, {2, 0}}},
-      {"abc\n", 2, {{0, 4}}, {{4, 0}}},  // a final LF
-      {"a\nb", 2, {{0, 2}, {2, 3}}, {{3, 2}, {2, 0}}},
-      {"a\nbc", 3, {{0, 2}}, {{4, 2}, {3, 2}, {2, 0}}},
+      {UnixLineEnds, "abc", 2, {{0, 3}}, {{3, 0}, {2, 0}}},
+      {UnixLineEnds, "abc\n", 2, {{0, 4}}, {{4, 0}}},  // a final LF
+      {UnixLineEnds, "a\nb", 2, {{0, 2}, {2, 3}}, {{3, 2}, {2, 0}}},
+      {UnixLineEnds, "a\nbc", 3, {{0, 2}}, {{4, 2}, {3, 2}, {2, 0}}},
       // LF LF: an empty line starts at the second LF.
-      {"a\n\nb", 3, {{0, 2}, {2, 3}}, {{3, 2}, {2, 0}}},
+      {UnixLineEnds, "a\n\nb", 3, {{0, 2}, {2, 3}}, {{3, 2}, {2, 0}}},
       // CR LF mixed in: the CR belongs to the line end; a lone CR is text.
-      {"a\r\n\nb", 3, {{0, 3}, {3, 4}}, {{4, 3}, {3, 0}}},
-      {"ab\rcd", 2, {{0, 5}}, {{5, 0}, {3, 0}}},
-      {"a\rb\r\nc\n", 3, {{0, 5}, {5, 7}}, {{7, 5}, {6, 5}, {5, 0}}},
+      {UnixLineEnds, "a\r\n\nb", 3, {{0, 3}, {3, 4}}, {{4, 3}, {3, 0}}},
+      {UnixLineEnds, "ab\rcd", 2, {{0, 5}}, {{5, 0}, {3, 0}}},
+      {UnixLineEnds, "a\rb\r\nc\n", 3, {{0, 5}, {5, 7}}, {{7, 5}, {6, 5}, {5, 0}}},
       // A leading LF: PrevLine from the second line returns position 0.
       // (Its last line has two characters and no line end: one more.)
-      {"\nab\ncd", 4, {{0, 1}, {1, 4}}, {{4, 1}, {1, 0}, {2, 1}}},
-      {"\n", 1, {{0, 1}}, {{1, 0}}},
-      {"\r\n", 2, {{0, 2}}, {{2, 0}, {1, 0}}},
-      {"\n\n", 2, {{0, 1}, {1, 2}}, {{2, 1}, {1, 0}}},
+      {UnixLineEnds, "\nab\ncd", 4, {{0, 1}, {1, 4}}, {{4, 1}, {1, 0}, {2, 1}}},
+      {UnixLineEnds, "\n", 1, {{0, 1}}, {{1, 0}}},
+      {UnixLineEnds, "\r\n", 2, {{0, 2}}, {{2, 0}, {1, 0}}},
+      {UnixLineEnds, "\n\n", 2, {{0, 1}, {1, 2}}, {{2, 1}, {1, 0}}},
   };
   TempDir dir;
   for (const Case& c : cases) {
     auto w = OpenLines(dir.Write("f", c.data));
     ASSERT_TRUE(w);
-    w->SetLineEndRule(UnixLineEnds);
+    w->SetLineEndRule(c.rule);
     w->CountLines();
     EXPECT_EQ(w->LineCount(), c.count) << c.data;
     for (auto [from, to] : c.next) {
@@ -547,7 +562,7 @@ std::vector<Walk> LongWalks() {
   auto search = [](const char* text, const char* options) {
     return [=](LineModel& w) {
       FileSearch finder(w);
-      finder.Search(text, options, true);
+      finder.Search(text, ParseSearchOptions(options, true));
       return LinePosition{w.TopPos(), w.TopLine()};
     };
   };

@@ -9,6 +9,11 @@
 // whether the walk goes on. A part that holds a hit tells the others at once that no later part is
 // needed, so workers drop those.
 //
+// The count and the search are one routine each for both directions (Way):
+// the direction picks the order of the parts and of the pieces in a part,
+// the edge a walk enters a part by and the edge it leaves it by, and every
+// compare is made as a distance along the walk.
+//
 // A part that cannot be read whole (a failed read, or the file shrank) ends
 // the fold before it: the caller reads on through the page cache, where the
 // failure is reported on the calling thread exactly as a sequential walk
@@ -55,7 +60,7 @@
 
 namespace {
 
-ParallelTuning DefaultTuning() {
+ParallelTuning MeasuredTuning() {
   ParallelTuning t;
   t.threads = std::clamp(UsableCores(), 1, 16);
   t.threshold = std::int64_t{32} << 20;
@@ -79,17 +84,32 @@ struct PartResult {
 
 // Parts of partSize, larger for a long stretch: eight a worker, up to
 // maxPartSize, a multiple of partSize.
-std::int64_t PartSize(std::int64_t stretch) {
-  const ParallelTuning& t = ParallelSettings();
+std::int64_t PartSize(const ParallelTuning& t, std::int64_t stretch) {
   const std::int64_t least = std::max<std::int64_t>(t.partSize, 1);
   const std::int64_t most = std::max(least, t.maxPartSize);
   const std::int64_t even = stretch / (8 * std::max(t.threads, 1));
   return std::clamp(even - even % least, least, most);
 }
 
-std::vector<Part> SplitParts(std::int64_t from, std::int64_t to, bool backward) {
+// A walk's direction: forward from `from` up, backward from `to` down. A
+// walk enters a part at its near edge and leaves it at its far one.
+struct Way {
+  int dir;  // 1 forward, -1 backward
+  bool Backward() const { return dir < 0; }
+  std::int64_t Near(const Part& p) const { return dir > 0 ? p.from : p.to; }
+  std::int64_t Far(const Part& p) const { return dir > 0 ? p.to : p.from; }
+  // Where the walk of [from, to) starts and ends.
+  std::int64_t Start(std::int64_t from, std::int64_t to) const { return dir > 0 ? from : to; }
+  std::int64_t End(std::int64_t from, std::int64_t to) const { return dir > 0 ? to : from; }
+  // A position as a distance along the walk, so that one compare serves
+  // both directions.
+  std::int64_t Along(std::int64_t x) const { return dir * x; }
+};
+
+std::vector<Part> SplitParts(const ParallelTuning& tuning, std::int64_t from, std::int64_t to,
+                             bool backward) {
   std::vector<Part> parts;
-  const std::int64_t size = PartSize(to - from);
+  const std::int64_t size = PartSize(tuning, to - from);
   for (std::int64_t k = 0; k * size < to - from; ++k) {
     if (backward)
       parts.push_back({std::max(from, to - (k + 1) * size), to - k * size});
@@ -145,9 +165,9 @@ class Crew {
 };
 
 // Runs work on the parts and folds them in order; the number of parts taken.
-std::size_t RunParts(const std::vector<Part>& parts, std::size_t slack, const PartWork& work,
-                     const PartFold& fold, const ScanProgress& progress) {
-  const ParallelTuning& tuning = ParallelSettings();
+std::size_t RunParts(const ParallelTuning& tuning, const std::vector<Part>& parts,
+                     std::size_t slack, const PartWork& work, const PartFold& fold,
+                     const ScanProgress& progress) {
   const std::size_t n = parts.size();
   const int workers = static_cast<int>(std::min<std::size_t>(
       static_cast<std::size_t>(std::max(tuning.threads, 1)), std::max<std::size_t>(n, 1)));
@@ -234,10 +254,11 @@ bool ReadWhole(FileWindow& file, std::int64_t pos, std::uint8_t* buffer, std::si
   return file.ReadDirect(pos, buffer, n, got) == DosOk && got == n;
 }
 
-PartResult CountPart(FileWindow& file, const Part& part, std::uint8_t* buffer,
-                     const Dropped& dropped, std::uint8_t mask, std::uint8_t value) {
+PartResult CountPart(FileWindow& file, std::size_t bufferSize, const Part& part,
+                     std::uint8_t* buffer, const Dropped& dropped, std::uint8_t mask,
+                     std::uint8_t value) {
   PartResult r;
-  const auto size = static_cast<std::int64_t>(ParallelSettings().bufferSize);
+  const auto size = static_cast<std::int64_t>(bufferSize);
   for (std::int64_t pos = part.from; pos < part.to; pos += size) {
     if (dropped()) return r;
     const auto n = static_cast<std::size_t>(std::min(size, part.to - pos));
@@ -253,126 +274,109 @@ PartResult CountPart(FileWindow& file, const Part& part, std::uint8_t* buffer,
   return r;
 }
 
-}  // namespace
-
-ParallelTuning& ParallelSettings() {
-  static ParallelTuning tuning = DefaultTuning();
-  return tuning;
+// The search of one part, its pieces in the walk's order: each piece's
+// starts with the bytes their matches take; the first start (backward: the
+// last) where the finder matches is the part's hit.
+PartResult FindPart(FileWindow& file, std::int64_t bufferSize, const Way& way,
+                    const PatternFinder& finder, const Part& part, std::uint8_t* buffer,
+                    const Dropped& dropped) {
+  PartResult r;
+  const auto m = static_cast<std::int64_t>(finder.Length());
+  const std::int64_t fileEnd = file.LastPos() + 1;
+  for (std::int64_t k = 0; k * bufferSize < part.to - part.from; ++k) {
+    if (dropped()) return r;
+    // The starts startsFrom..startsEnd - 1.
+    const std::int64_t startsFrom = way.Backward()
+                                        ? std::max(part.from, part.to - (k + 1) * bufferSize)
+                                        : part.from + k * bufferSize;
+    const std::int64_t startsEnd = way.Backward()
+                                       ? part.to - k * bufferSize
+                                       : std::min(part.to, part.from + (k + 1) * bufferSize);
+    const auto n = static_cast<std::size_t>(std::min(fileEnd, startsEnd + m - 1) - startsFrom);
+    if (!ReadWhole(file, startsFrom, buffer, n)) return r;
+    const std::ptrdiff_t i = way.Backward()
+                                 ? finder.FindBackward(buffer, n, startsEnd - 1 - startsFrom)
+                                 : finder.FindForward(buffer, n, 0);
+    if (i >= 0 && startsFrom + i < startsEnd) {
+      r.first = startsFrom + i;
+      r.decisive = true;
+      break;
+    }
+  }
+  r.ok = true;
+  return r;
 }
 
-bool ParallelPays(std::int64_t n) {
-  const ParallelTuning& t = ParallelSettings();
-  return t.threads > 1 && n >= t.threshold && n > 0 && t.partSize > 0 && t.bufferSize > 0;
-}
+// A count in either direction, and its nearest byte to the walk's end (the
+// last forward, the first backward).
+struct CountWalk {
+  std::int64_t reached = 0;
+  std::int64_t count = 0;
+  std::int64_t nearest = -1;
+};
 
-CountAhead ParallelCountForward(FileWindow& file, std::int64_t from, std::int64_t to,
-                                std::uint8_t mask, std::uint8_t value, std::int64_t maxCount,
-                                std::int64_t keep, const ScanProgress& progress) {
+CountWalk ParallelCount(FileWindow& file, const ParallelTuning& tuning, const Way& way,
+                        std::int64_t from, std::int64_t to, std::uint8_t mask, std::uint8_t value,
+                        std::int64_t maxCount, std::int64_t keep, const ScanProgress& progress) {
   file.SignalWork(false);
-  const std::vector<Part> parts = SplitParts(from, to, false);
+  const std::vector<Part> parts = SplitParts(tuning, from, to, way.Backward());
+  const std::int64_t end = way.End(from, to);
   std::vector<PartResult> taken;
   std::int64_t count = 0;
-  std::int64_t endsIn = to;  // the walk's end lies at or past this part's start
+  std::int64_t endsIn = end;  // the walk's end lies in or past the part entered here
   RunParts(
-      parts, 0,
+      tuning, parts, 0,
       [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
-        return CountPart(file, part, buffer, dropped, mask, value);
+        return CountPart(file, tuning.bufferSize, part, buffer, dropped, mask, value);
       },
       [&](const Part& part, const PartResult& r) {
         if (count + r.count > maxCount) {
-          endsIn = part.from;
+          endsIn = way.Near(part);
           return Fold::Stop;
         }
         count += r.count;
         taken.push_back(r);
         if (count < maxCount) return Fold::Take;
-        endsIn = r.last;
+        endsIn = way.Backward() ? r.first + 1 : r.last;
         return Fold::TakeAndStop;
       },
       progress);
   // A part that failed ends the fold too: the walk goes on from there.
-  if (taken.size() < parts.size()) endsIn = std::min(endsIn, parts[taken.size()].from);
+  if (taken.size() < parts.size()) {
+    const std::int64_t failed = way.Near(parts[taken.size()]);
+    if (way.Along(failed) < way.Along(endsIn)) endsIn = failed;
+  }
   // The stretch just before the walk's end is left to the page cache.
-  while (keep > 0 && !taken.empty() && endsIn < to && parts[taken.size() - 1].to > endsIn - keep)
+  while (keep > 0 && !taken.empty() && way.Along(endsIn) < way.Along(end) &&
+         way.Along(way.Far(parts[taken.size() - 1])) > way.Along(endsIn) - keep)
     taken.pop_back();
-  CountAhead out{from, 0, -1};
+  CountWalk out{way.Start(from, to), 0, -1};
   for (std::size_t k = 0; k < taken.size(); ++k) {
     out.count += taken[k].count;
-    if (taken[k].last >= 0) out.last = taken[k].last;
-    out.reached = parts[k].to;
+    const std::int64_t nearest = way.Backward() ? taken[k].first : taken[k].last;
+    if (nearest >= 0) out.nearest = nearest;
+    out.reached = way.Far(parts[k]);
   }
   return out;
 }
 
-CountBack ParallelCountBackward(FileWindow& file, std::int64_t from, std::int64_t to,
-                                std::uint8_t mask, std::uint8_t value, std::int64_t maxCount,
-                                std::int64_t keep, const ScanProgress& progress) {
+// A search in either direction: its hit, or -1 up to where it reached.
+FindAhead ParallelFind(FileWindow& file, const ParallelTuning& tuning, const Way& way,
+                       const PatternFinder& finder, std::int64_t from, std::int64_t to,
+                       const ScanProgress& progress) {
   file.SignalWork(false);
-  const std::vector<Part> parts = SplitParts(from, to, true);
-  std::vector<PartResult> taken;
-  std::int64_t count = 0;
-  std::int64_t endsIn = from;  // the walk's end lies below this part's top
-  RunParts(
-      parts, 0,
-      [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
-        return CountPart(file, part, buffer, dropped, mask, value);
-      },
-      [&](const Part& part, const PartResult& r) {
-        if (count + r.count > maxCount) {
-          endsIn = part.to;
-          return Fold::Stop;
-        }
-        count += r.count;
-        taken.push_back(r);
-        if (count < maxCount) return Fold::Take;
-        endsIn = r.first + 1;
-        return Fold::TakeAndStop;
-      },
-      progress);
-  if (taken.size() < parts.size()) endsIn = std::max(endsIn, parts[taken.size()].to);
-  while (keep > 0 && !taken.empty() && endsIn > from &&
-         parts[taken.size() - 1].from < endsIn + keep)
-    taken.pop_back();
-  CountBack out{to, 0, -1};
-  for (std::size_t k = 0; k < taken.size(); ++k) {
-    out.count += taken[k].count;
-    if (taken[k].first >= 0) out.first = taken[k].first;
-    out.reached = parts[k].from;
-  }
-  return out;
-}
-
-FindAhead ParallelFindForward(FileWindow& file, const PatternFinder& finder, std::int64_t from,
-                              std::int64_t to, const ScanProgress& progress) {
-  file.SignalWork(false);
-  FindAhead out{from, -1};
+  FindAhead out{way.Start(from, to), -1};
   const auto m = static_cast<std::int64_t>(finder.Length());
   if (m == 0) return out;
-  const auto size = static_cast<std::int64_t>(ParallelSettings().bufferSize);
-  const std::int64_t fileEnd = file.LastPos() + 1;
-  const std::vector<Part> parts = SplitParts(from, to, false);
+  const auto size = static_cast<std::int64_t>(tuning.bufferSize);
+  const std::vector<Part> parts = SplitParts(tuning, from, to, way.Backward());
   RunParts(
-      parts, static_cast<std::size_t>(m - 1),
+      tuning, parts, static_cast<std::size_t>(m - 1),
       [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
-        PartResult r;
-        for (std::int64_t pos = part.from; pos < part.to; pos += size) {
-          if (dropped()) return r;
-          // The starts pos..startsEnd - 1, with the bytes their matches take.
-          const std::int64_t startsEnd = std::min(part.to, pos + size);
-          const auto n = static_cast<std::size_t>(std::min(fileEnd, startsEnd + m - 1) - pos);
-          if (!ReadWhole(file, pos, buffer, n)) return r;
-          const std::ptrdiff_t i = finder.FindForward(buffer, n, 0);
-          if (i >= 0 && pos + i < startsEnd) {
-            r.first = pos + i;
-            r.decisive = true;
-            break;
-          }
-        }
-        r.ok = true;
-        return r;
+        return FindPart(file, size, way, finder, part, buffer, dropped);
       },
       [&](const Part& part, const PartResult& r) {
-        out.reached = part.to;
+        out.reached = way.Far(part);
         if (r.first < 0) return Fold::Take;
         out.hit = r.first;
         return Fold::TakeAndStop;
@@ -381,41 +385,40 @@ FindAhead ParallelFindForward(FileWindow& file, const PatternFinder& finder, std
   return out;
 }
 
-FindBack ParallelFindBackward(FileWindow& file, const PatternFinder& finder, std::int64_t from,
-                              std::int64_t to, const ScanProgress& progress) {
-  file.SignalWork(false);
-  FindBack out{to, -1};
-  const auto m = static_cast<std::int64_t>(finder.Length());
-  if (m == 0) return out;
-  const auto size = static_cast<std::int64_t>(ParallelSettings().bufferSize);
-  const std::int64_t fileEnd = file.LastPos() + 1;
-  const std::vector<Part> parts = SplitParts(from, to, true);
-  RunParts(
-      parts, static_cast<std::size_t>(m - 1),
-      [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
-        PartResult r;
-        for (std::int64_t top = part.to; top > part.from; top -= size) {
-          if (dropped()) return r;
-          // The starts startsFrom..top - 1, with the bytes their matches take.
-          const std::int64_t startsFrom = std::max(part.from, top - size);
-          const auto n = static_cast<std::size_t>(std::min(fileEnd, top + m - 1) - startsFrom);
-          if (!ReadWhole(file, startsFrom, buffer, n)) return r;
-          const std::ptrdiff_t i = finder.FindBackward(buffer, n, top - 1 - startsFrom);
-          if (i >= 0) {
-            r.last = startsFrom + i;
-            r.decisive = true;
-            break;
-          }
-        }
-        r.ok = true;
-        return r;
-      },
-      [&](const Part& part, const PartResult& r) {
-        out.reached = part.from;
-        if (r.last < 0) return Fold::Take;
-        out.hit = r.last;
-        return Fold::TakeAndStop;
-      },
-      progress);
-  return out;
+}  // namespace
+
+ParallelTuning DefaultParallelTuning() {
+  static const ParallelTuning tuning = MeasuredTuning();
+  return tuning;
+}
+
+CountAhead ParallelCountForward(FileWindow& file, const ParallelTuning& tuning, std::int64_t from,
+                                std::int64_t to, std::uint8_t mask, std::uint8_t value,
+                                std::int64_t maxCount, std::int64_t keep,
+                                const ScanProgress& progress) {
+  const CountWalk w =
+      ParallelCount(file, tuning, Way{1}, from, to, mask, value, maxCount, keep, progress);
+  return {w.reached, w.count, w.nearest};
+}
+
+CountBack ParallelCountBackward(FileWindow& file, const ParallelTuning& tuning, std::int64_t from,
+                                std::int64_t to, std::uint8_t mask, std::uint8_t value,
+                                std::int64_t maxCount, std::int64_t keep,
+                                const ScanProgress& progress) {
+  const CountWalk w =
+      ParallelCount(file, tuning, Way{-1}, from, to, mask, value, maxCount, keep, progress);
+  return {w.reached, w.count, w.nearest};
+}
+
+FindAhead ParallelFindForward(FileWindow& file, const ParallelTuning& tuning,
+                              const PatternFinder& finder, std::int64_t from, std::int64_t to,
+                              const ScanProgress& progress) {
+  return ParallelFind(file, tuning, Way{1}, finder, from, to, progress);
+}
+
+FindBack ParallelFindBackward(FileWindow& file, const ParallelTuning& tuning,
+                              const PatternFinder& finder, std::int64_t from, std::int64_t to,
+                              const ScanProgress& progress) {
+  const FindAhead f = ParallelFind(file, tuning, Way{-1}, finder, from, to, progress);
+  return {f.reached, f.hit};
 }

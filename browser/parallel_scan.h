@@ -8,7 +8,7 @@
 // (backward) start of a pattern. It may cover less than it was asked to:
 // up to where the caller's limit lies (a count that reaches the steps
 // wanted) or up to a part that could not be read. The caller walks on from
-// there through the page cache, which reports a read error as always.
+// there through the page cache, which reports a read error.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,9 @@
 #include "browser/byte_scan.h"
 #include "browser/file_window.h"
 
-// How walks go parallel (also a test hook: small values force the parallel
-// path on small files).
+// How walks go parallel. The line model owns one (LineModel::Tuning) and
+// hands it to every walk; tests and measures give their own (small values
+// force the parallel path on small files).
 struct ParallelTuning {
   int threads = 1;               // workers at most (the usable cores)
   std::int64_t threshold = 0;    // a stretch this long or longer goes parallel
@@ -28,24 +29,14 @@ struct ParallelTuning {
   std::int64_t maxPartSize = 0;  // and at most, for a long stretch (0: partSize)
   std::size_t bufferSize = 0;    // each worker's read buffer
   int progressMs = 50;           // the calling thread reports progress this often
-};
-ParallelTuning& ParallelSettings();
-// Whether a stretch of n bytes goes parallel.
-bool ParallelPays(std::int64_t n);
-
-// Sets the tuning for its lifetime (tests), then restores it.
-class ScopedParallelTuning {
- public:
-  explicit ScopedParallelTuning(const ParallelTuning& t) : saved_(ParallelSettings()) {
-    ParallelSettings() = t;
+  // Whether a stretch of n bytes goes parallel.
+  bool Pays(std::int64_t n) const {
+    return threads > 1 && n >= threshold && n > 0 && partSize > 0 && bufferSize > 0;
   }
-  ~ScopedParallelTuning() { ParallelSettings() = saved_; }
-  ScopedParallelTuning(const ScopedParallelTuning&) = delete;
-  ScopedParallelTuning& operator=(const ScopedParallelTuning&) = delete;
-
- private:
-  ParallelTuning saved_;
 };
+// The tuning measured on this machine's kind (parallel_scan.cpp): the usable
+// cores, at most 16, and stretches from 32 MiB on.
+ParallelTuning DefaultParallelTuning();
 
 // Each walk first tells the file window's work hook that work goes on
 // (SignalWork), as a walk through the page cache does when it reads.
@@ -66,9 +57,10 @@ struct CountAhead {
   std::int64_t count = 0;
   std::int64_t last = -1;  // the last such byte below reached, or -1
 };
-CountAhead ParallelCountForward(FileWindow& file, std::int64_t from, std::int64_t to,
-                                std::uint8_t mask, std::uint8_t value, std::int64_t maxCount,
-                                std::int64_t keep, const ScanProgress& progress);
+CountAhead ParallelCountForward(FileWindow& file, const ParallelTuning& tuning, std::int64_t from,
+                                std::int64_t to, std::uint8_t mask, std::uint8_t value,
+                                std::int64_t maxCount, std::int64_t keep,
+                                const ScanProgress& progress);
 
 // The same backward: [reached, to) is counted whole, parts taken from the
 // top down while the count stays within maxCount, reached at least keep
@@ -78,9 +70,10 @@ struct CountBack {
   std::int64_t count = 0;
   std::int64_t first = -1;  // the lowest such byte at or above reached, or -1
 };
-CountBack ParallelCountBackward(FileWindow& file, std::int64_t from, std::int64_t to,
-                                std::uint8_t mask, std::uint8_t value, std::int64_t maxCount,
-                                std::int64_t keep, const ScanProgress& progress);
+CountBack ParallelCountBackward(FileWindow& file, const ParallelTuning& tuning, std::int64_t from,
+                                std::int64_t to, std::uint8_t mask, std::uint8_t value,
+                                std::int64_t maxCount, std::int64_t keep,
+                                const ScanProgress& progress);
 
 // The first start in [from, to) where the raw bytes match the finder (its
 // bytes may run past to), or -1 when none in [from, reached).
@@ -88,8 +81,9 @@ struct FindAhead {
   std::int64_t reached = 0;
   std::int64_t hit = -1;
 };
-FindAhead ParallelFindForward(FileWindow& file, const PatternFinder& finder, std::int64_t from,
-                              std::int64_t to, const ScanProgress& progress);
+FindAhead ParallelFindForward(FileWindow& file, const ParallelTuning& tuning,
+                              const PatternFinder& finder, std::int64_t from, std::int64_t to,
+                              const ScanProgress& progress);
 
 // The last start in [from, to) where they match, or -1 when none in
 // [reached, to).
@@ -97,5 +91,6 @@ struct FindBack {
   std::int64_t reached = 0;
   std::int64_t hit = -1;
 };
-FindBack ParallelFindBackward(FileWindow& file, const PatternFinder& finder, std::int64_t from,
-                              std::int64_t to, const ScanProgress& progress);
+FindBack ParallelFindBackward(FileWindow& file, const ParallelTuning& tuning,
+                              const PatternFinder& finder, std::int64_t from, std::int64_t to,
+                              const ScanProgress& progress);

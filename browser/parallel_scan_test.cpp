@@ -68,13 +68,13 @@ TEST(ParallelScan, CountsAsAByteByByteScan) {
   ASSERT_TRUE(w);
   const auto at = [&](std::int64_t p) { return static_cast<std::uint8_t>(data[p]); };
   for (const EngineCase& e : engineCases) {
-    const ScopedParallelTuning tuning(Forced(e));
+    const ParallelTuning tuning = Forced(e);
     for (std::uint8_t mask : {std::uint8_t{0xFF}, std::uint8_t{0x7F}}) {
       for (int k = 0; k < 30; ++k) {
         const std::int64_t from = rng() % 2500, to = from + rng() % 2500;
         const std::int64_t maxCount = k % 3 == 0 ? 1'000'000 : rng() % 40;
         const CountAhead ahead =
-            ParallelCountForward(*w, from, to, mask, 0x0D, maxCount, 0, nullptr);
+            ParallelCountForward(*w, tuning, from, to, mask, 0x0D, maxCount, 0, nullptr);
         ASSERT_GE(ahead.reached, from);
         ASSERT_LE(ahead.reached, to);
         std::int64_t count = 0, last = -1;
@@ -94,7 +94,7 @@ TEST(ParallelScan, CountsAsAByteByByteScan) {
         // A stretch kept back for the cache: counted up to a point before.
         const std::int64_t keep = 1 + rng() % 300;
         const CountAhead kept =
-            ParallelCountForward(*w, from, to, mask, 0x0D, maxCount, keep, nullptr);
+            ParallelCountForward(*w, tuning, from, to, mask, 0x0D, maxCount, keep, nullptr);
         count = 0, last = -1;
         for (std::int64_t p = from; p < kept.reached; ++p)
           if ((at(p) & mask) == 0x0D) ++count, last = p;
@@ -105,7 +105,7 @@ TEST(ParallelScan, CountsAsAByteByByteScan) {
         }
 
         const CountBack back =
-            ParallelCountBackward(*w, from, to, mask, 0x0A, maxCount, 0, nullptr);
+            ParallelCountBackward(*w, tuning, from, to, mask, 0x0A, maxCount, 0, nullptr);
         ASSERT_GE(back.reached, from);
         ASSERT_LE(back.reached, to);
         count = 0;
@@ -121,7 +121,7 @@ TEST(ParallelScan, CountsAsAByteByByteScan) {
           ASSERT_GT(more, maxCount) << "stopped early at " << back.reached;
         }
         const CountBack keptBack =
-            ParallelCountBackward(*w, from, to, mask, 0x0A, maxCount, keep, nullptr);
+            ParallelCountBackward(*w, tuning, from, to, mask, 0x0A, maxCount, keep, nullptr);
         count = 0, first = -1;
         for (std::int64_t p = to - 1; p >= keptBack.reached; --p)
           if ((at(p) & mask) == 0x0A) ++count, first = p;
@@ -146,7 +146,7 @@ TEST(ParallelScan, FindsTheFirstAndTheLastHit) {
   ASSERT_TRUE(w);
   const auto fold = MaskFold(0xFF);
   for (const EngineCase& e : engineCases) {
-    const ScopedParallelTuning tuning(Forced(e));
+    const ParallelTuning tuning = Forced(e);
     for (const std::string text :
          {"b", "abba", "bbbbbbb", "abababbabbbaa", "aaaaaaaaaaaaaaaaaaaa"}) {
       const PatternFinder finder(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
@@ -161,12 +161,12 @@ TEST(ParallelScan, FindsTheFirstAndTheLastHit) {
             if (first < 0) first = p;
             last = p;
           }
-        const FindAhead ahead = ParallelFindForward(*w, finder, from, to, nullptr);
+        const FindAhead ahead = ParallelFindForward(*w, tuning, finder, from, to, nullptr);
         ASSERT_EQ(ahead.hit, first) << text << " from " << from << " to " << to;
         if (first < 0) {
           ASSERT_EQ(ahead.reached, std::max(from, to));
         }
-        const FindBack back = ParallelFindBackward(*w, finder, from, to, nullptr);
+        const FindBack back = ParallelFindBackward(*w, tuning, finder, from, to, nullptr);
         ASSERT_EQ(back.hit, last) << text << " from " << from << " to " << to;
         if (last < 0) {
           ASSERT_EQ(back.reached, std::min(from, to));
@@ -179,18 +179,19 @@ TEST(ParallelScan, FindsTheFirstAndTheLastHit) {
 // A part that cannot be read ends the walk before it: what lies before it
 // is counted, and the caller reads on through the page cache.
 TEST(ParallelScan, APartThatCannotBeReadEndsTheWalkThere) {
-  TempDir dir;
   const std::string data = std::string(3000, 'x') + "\r" + std::string(3000, 'y');
-  const std::string path = dir.Write("s", data);
-  auto w = OpenWindow(path);
+  TestSource* source = nullptr;
+  auto w = OpenWindowOver(data, source);
   ASSERT_TRUE(w);
-  ASSERT_EQ(::truncate(path.c_str(), 4000), 0);
-  const ScopedParallelTuning tuning(Forced(1000, 300));
-  const CountAhead ahead = ParallelCountForward(*w, 0, 6001, 0xFF, 0x0D, 1'000'000, 0, nullptr);
+  source->Shrink(4000);
+  const ParallelTuning tuning = Forced(1000, 300);
+  const CountAhead ahead =
+      ParallelCountForward(*w, tuning, 0, 6001, 0xFF, 0x0D, 1'000'000, 0, nullptr);
   EXPECT_EQ(ahead.reached, 4000);
   EXPECT_EQ(ahead.count, 1);
   EXPECT_EQ(ahead.last, 3000);
-  const CountBack back = ParallelCountBackward(*w, 0, 6001, 0xFF, 0x0D, 1'000'000, 0, nullptr);
+  const CountBack back =
+      ParallelCountBackward(*w, tuning, 0, 6001, 0xFF, 0x0D, 1'000'000, 0, nullptr);
   EXPECT_EQ(back.reached, 6001);
   EXPECT_EQ(back.count, 0);
 }
@@ -203,7 +204,7 @@ TEST(ParallelScan, AThrowingProgressAbandonsTheWalk) {
   ASSERT_TRUE(MakeSparse(path, std::int64_t{1} << 30, {}));
   auto w = OpenWindow(path);
   ASSERT_TRUE(w);
-  const ScopedParallelTuning tuning(Forced(1 << 20, 512, 2));
+  const ParallelTuning tuning = Forced(1 << 20, 512, 2);
   struct Stop {};
   int calls = 0;
   std::int64_t lastDone = -1;
@@ -213,8 +214,9 @@ TEST(ParallelScan, AThrowingProgressAbandonsTheWalk) {
     lastDone = done;
     throw Stop{};
   };
-  EXPECT_THROW(
-      ParallelCountForward(*w, 0, std::int64_t{1} << 30, 0xFF, 0x0D, 1'000'000, 0, progress), Stop);
+  EXPECT_THROW(ParallelCountForward(*w, tuning, 0, std::int64_t{1} << 30, 0xFF, 0x0D, 1'000'000, 0,
+                                    progress),
+               Stop);
   EXPECT_EQ(calls, 1);
 }
 
@@ -267,9 +269,9 @@ TEST(ParallelScan, WalksAgreeWithTheWalkAlone) {
           const std::int64_t n = 1 + static_cast<std::int64_t>(rng() % 3000);
           const std::string text = step % 4 == 0 ? "nadel!" : data.substr(rng() % 50000, 4);
           const auto run = [&](const ParallelTuning& t) {
-            const ScopedParallelTuning tuning(t);
             auto w = OpenLines(path, 2, opt);
             EXPECT_TRUE(w);
+            w->SetParallelTuning(t);
             w->SetLineEndRule(rule);
             Outcome o;
             FileSearch search(*w);
@@ -315,17 +317,17 @@ TEST(ParallelScan, WalksAgreeWithTheWalkAlone) {
                 break;
               case 7:
               case 8: {
-                const SearchOutcome s = search.Search(text,
-                                                      step % 3 == 0 ? "GU"
-                                                      : op == 7     ? "G"
-                                                                    : "BG",
-                                                      true);
+                const SearchOutcome s = search.Search(text, ParseSearchOptions(step % 3 == 0 ? "GU"
+                                                                               : op == 7     ? "G"
+                                                                                             : "BG",
+                                                                               true));
                 o.a = s.hitPos, o.b = s.foundPos, o.c = w->TopLine();
                 break;
               }
               default: {
                 w->SetTop(w->GotoPosition(pos));
-                const SearchOutcome s = search.Search(text, step % 3 == 0 ? "B" : "U", false);
+                const SearchOutcome s =
+                    search.Search(text, ParseSearchOptions(step % 3 == 0 ? "B" : "U", false));
                 o.a = s.hitPos, o.b = s.foundPos, o.c = w->TopLine();
                 break;
               }
@@ -372,9 +374,9 @@ TEST(ParallelScan, ALineEndCutByAPartBorder) {
         std::string(5 * part - 1, 'x') + c.end + std::string(20000, 'y') + c.end + "z";
     const std::string path = dir.Write("b", data);
     const PlainLines plain{data, static_cast<std::uint8_t>(c.opt ? 0x7F : 0xFF), c.rule};
-    const ScopedParallelTuning tuning(Forced(part, 300));
     auto w = OpenLines(path, 2, c.opt);
     ASSERT_TRUE(w);
+    w->SetParallelTuning(Forced(part, 300));
     w->SetLineEndRule(c.rule);
     const std::int64_t second = plain.Next(0);
     w->CountLines();
@@ -398,7 +400,6 @@ TEST(ParallelScan, ALineEndCutByAPartBorder) {
 // it; a handler that throws abandons the walk, one that returns gets the
 // lost pages as zeros and the count the walk alone gives.
 TEST(ParallelScan, AReadErrorIsReportedAsTheWalkAloneReportsIt) {
-  TempDir dir;
   std::mt19937 rng(9);
   const std::string data = RandomText(rng, 30 * PageSize, 30);
   struct Abandon {};
@@ -406,11 +407,11 @@ TEST(ParallelScan, AReadErrorIsReportedAsTheWalkAloneReportsIt) {
     std::vector<std::vector<std::int64_t>> failedPages;
     std::vector<std::int64_t> counts;
     for (const ParallelTuning& t : {Sequential(), Forced(3000, 500)}) {
-      const ScopedParallelTuning tuning(t);
-      const std::string path = dir.Write("t", data);
-      auto w = OpenLines(path, 2);
+      TestSource* source = nullptr;
+      auto w = OpenLinesOver(data, source, 2);
       ASSERT_TRUE(w);
-      ASSERT_EQ(::truncate(path.c_str(), 12 * PageSize + 100), 0);
+      w->SetParallelTuning(t);
+      source->Shrink(12 * PageSize + 100);
       std::vector<std::int64_t> pages;
       const std::thread::id self = std::this_thread::get_id();
       w->File().SetReadErrorHandler([&](DosResult code) {
@@ -440,9 +441,9 @@ TEST(ParallelScan, LongWalksReportTheirProgress) {
   const std::string path = *sparse / "big";
   const std::int64_t size = std::int64_t{256} << 20;
   ASSERT_TRUE(MakeSparse(path, size, {{size / 2, "a\r\n"}}));
-  const ScopedParallelTuning tuning(Forced(1 << 20, 1024, 2));
   auto w = OpenLines(path, 4);
   ASSERT_TRUE(w);
+  w->SetParallelTuning(Forced(1 << 20, 1024, 2));
   std::vector<std::pair<std::int64_t, std::int64_t>> calls;
   w->SetWalkProgress(
       [&](std::int64_t done, std::int64_t total) { calls.emplace_back(done, total); });
@@ -464,7 +465,7 @@ TEST(ParallelScan, AnAbandonedWalkInParallelLeavesTheModelAsItWas) {
   const std::string path = *sparse / "big";
   const std::int64_t size = std::int64_t{64} << 20;
   ASSERT_TRUE(MakeSparse(path, size, {{0, "a\r\n"}, {size / 2, "Nadel\r\n"}, {size - 3, "z\r\n"}}));
-  const ScopedParallelTuning tuning(Forced(1 << 20, 4096, 2));
+  const ParallelTuning tuning = Forced(1 << 20, 4096, 2);
   const auto top = [](LineModel& w) { return LinePosition{w.TopPos(), w.TopLine()}; };
   const struct {
     const char* name;
@@ -483,7 +484,7 @@ TEST(ParallelScan, AnAbandonedWalkInParallelLeavesTheModelAsItWas) {
       {"GotoLine", [](LineModel& w) { return w.GotoLine(3); }},
       {"search",
        [&](LineModel& w) {
-         FileSearch(w).Search("Nadel", "", true);
+         FileSearch(w).Search("Nadel", ParseSearchOptions("", true));
          return top(w);
        }},
   };
@@ -492,9 +493,11 @@ TEST(ParallelScan, AnAbandonedWalkInParallelLeavesTheModelAsItWas) {
     SCOPED_TRACE(walk.name);
     auto fresh = OpenLines(path, 4);
     ASSERT_TRUE(fresh);
+    fresh->SetParallelTuning(tuning);
     const LinePosition want = walk.run(*fresh);
     auto w = OpenLines(path, 4);
     ASSERT_TRUE(w);
+    w->SetParallelTuning(tuning);
     const LineModel::LineState before = w->State();
     w->SetWalkProgress([](std::int64_t, std::int64_t) { throw Abandoned{}; });
     EXPECT_THROW(walk.run(*w), Abandoned);

@@ -53,7 +53,7 @@
 #include "lib/too_small.h"
 #include "toolkit/dialogs/dialog.h"
 #include "toolkit/dialogs/field.h"
-#include "toolkit/host/read_failure.h"
+#include "toolkit/host/dos_result.h"
 #include "toolkit/host/standard_streams.h"
 #include "toolkit/host/text_columns.h"
 #include "toolkit/terminal/keyboard.h"
@@ -217,10 +217,8 @@ std::string WindowFailure(int lines, const MenuRows& rows) {
   return "its window cannot be opened";
 }
 
-std::string ReadFailure(const PString& name) {
-  std::string why = ReadFailureText(name);
-  if (why.empty()) why = ErrnoText(EIO);  // it opens, so reading it failed
-  return "cannot read " + name + ": " + why;
+std::string ReadFailure(const PString& name, const DosResult& failure) {
+  return "cannot read " + name + ": " + failure.Text();
 }
 
 }  // namespace
@@ -342,8 +340,9 @@ int LauncherMain(int argc, char** argv, std::string& failure) {
     failure = "not a menu configuration (the name has no \".CFG\"): " + MenuConfigName;
     return 0;
   }
-  if (ReadMenuConfig(MenuConfigName)) return RunMenu(failure);
+  DosResult readFailure;
+  if (ReadMenuConfig(MenuConfigName, readFailure)) return RunMenu(failure);
   MessageBox("Error reading Menue-CFG File!", "Terminating Menue!", "", "", ColorKindRed);
-  failure = ReadFailure(MenuConfigName);
+  failure = ReadFailure(MenuConfigName, readFailure);
   return 0;
 }

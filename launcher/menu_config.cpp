@@ -35,7 +35,6 @@
 #include <string>
 #include <string_view>
 
-#include "lib/files.h"
 #include "lib/text_utils.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
@@ -117,17 +116,18 @@ class TextLineReader {
   DosResult error_ = DosOk;
 };
 
-// The file's start up to a Ctrl-Z tells UTF-8 from CP437; false when it
-// cannot be read.
-bool TellEncoding(DosFile& file, bool& utf8) {
+// The file's start up to a Ctrl-Z tells UTF-8 from CP437; the failure when
+// it cannot be read.
+DosResult TellEncoding(DosFile& file, bool& utf8) {
   std::string sample(Utf8SampleSize, '\0');
   std::size_t got = 0;
-  if (file.ReadAt(0, sample.data(), sample.size(), got) != DosOk) return false;
+  const DosResult read = file.ReadAt(0, sample.data(), sample.size(), got);
+  if (read != DosOk) return read;
   sample.resize(got);
   const std::size_t ctrlZ = sample.find(static_cast<char>(CtrlZ));
   if (ctrlZ != std::string::npos) sample.resize(ctrlZ);
   utf8 = IsUtf8Text(sample);
-  return true;
+  return DosOk;
 }
 
 // The next line, at most maxLength characters of it. A UTF-8 line is read
@@ -167,7 +167,7 @@ bool IsSkippedLine(const PString& line) {
   return first == PString::npos || line[first] == ';';
 }
 
-bool ReadEntries(TextLineReader& reader, bool utf8) {
+DosResult ReadEntries(TextLineReader& reader, bool utf8) {
   Menu.Title = ReadConfigLine(reader, MenuTextWidth, utf8);
   while (!reader.AtEnd() && Menu.EntryCount < MaxMenuEntries) {
     PString line = ReadConfigLine(reader, MaxLineLength, utf8);
@@ -185,27 +185,34 @@ bool ReadEntries(TextLineReader& reader, bool utf8) {
     entry.SecondLine = bounded(second);
     Menu.DisplayLines += second.empty() ? 1 : 2;
   }
-  return reader.Error() == DosOk;
+  return reader.Error();
 }
 
 }  // namespace
 
 bool ReadMenuConfig(const PString& fileName) {
+  DosResult failure;
+  return ReadMenuConfig(fileName, failure);
+}
+
+// The open refuses whatever is not an existing regular file (a missing
+// name, a directory, a device), so its failure is the reason.
+bool ReadMenuConfig(const PString& fileName, DosResult& failure) {
   Menu = MenuTable{};
   ResetDisk();
-  if (!FileExists(fileName)) return false;
   DosFile file;
-  bool ok = file.OpenRead(fileName) == DosOk;
+  failure = file.OpenRead(fileName);
   bool utf8 = false;
-  if (ok) ok = TellEncoding(file, utf8);
-  if (ok) {
+  if (failure == DosOk) failure = TellEncoding(file, utf8);
+  if (failure == DosOk) {
     TextLineReader reader(file);
     Menu.Utf8 = utf8;
-    ok = ReadEntries(reader, utf8);
-    ok = file.Close() == DosOk && ok;
+    failure = ReadEntries(reader, utf8);
+    const DosResult closed = file.Close();
+    if (failure == DosOk) failure = closed;
   }
-  if (!ok) Menu = MenuTable{};
-  return ok;
+  if (failure != DosOk) Menu = MenuTable{};
+  return failure == DosOk;
 }
 
 PString NextConfigField(PString& line) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "toolkit/host/dos_result.h"
 #include "toolkit/host/pstring.h"
 
 inline constexpr int MaxMenuEntries = 50;
@@ -39,6 +40,9 @@ extern MenuTable Menu;
 // Fills Menu from the file. False when the file is missing or opening,
 // reading or closing it failed; Menu is then all zero.
 bool ReadMenuConfig(const PString& fileName);
+// The same, with the failure (DosOk on success): why the file could not be
+// read, in the system's words (DosResult::Text).
+bool ReadMenuConfig(const PString& fileName, DosResult& failure);
 
 // Removes the next field from the front of line and returns it.
 PString NextConfigField(PString& line);

@@ -16,7 +16,7 @@
 
 #include "lib/colors.h"
 #include "lib/raw_window.h"
-#include "lib/too_small.h"
+#include "lib/too_small_notice.h"
 #include "toolkit/dialogs/dialog.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"

@@ -13,7 +13,7 @@ inline constexpr std::size_t MessageLineLength = 60;
 // when it is closed: Enter, the button's hot key or a click on "&Ok", Esc or
 // the right button, a click on the close box.
 // On a screen too short for the box it returns at once, and the program
-// is left a notice of the terminal's size for standard error (too_small.h).
+// is left a notice of the terminal's size for standard error (too_small_notice.h).
 void MessageBox(const PString& line1, const PString& line2, const PString& line3,
                 const PString& line4, std::uint8_t kind);
 // The fewest screen rows on which a box of lineCount non-empty lines opens.

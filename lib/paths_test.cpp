@@ -112,7 +112,7 @@ TEST(HostNamesShown, DecodedAndMeasuredAsShown) {
   EXPECT_EQ(FormatFileName("/x/" + grosse + grosse + "12.txt", 1), shown + shown + "1~");
   EXPECT_EQ(ShortenPath("/d/" + grosse + ".txt", 20), "/d/" + shown + ".txt");
   EXPECT_EQ(Short("/one/three/" + grosse + ".txt", 18), "/one/~~~/" + shown + ".txt");
-  // A name that is not UTF-8 shows its bytes, as before.
+  // A name that is not UTF-8 shows its bytes.
   EXPECT_EQ(FormatFileName("/x/latin\xF6.txt", 0), "latin\xF6.txt");
 }
 

@@ -1,83 +1,21 @@
-// The too-small messages.
+// The too-small box.
 //
-// Design note: the box names the terminal's size (the columns too, so a
-// user sees why the screen is cut) and the rows the window needs, with 80
-// columns: the programs' screen is that wide. The decision and its message
-// take one size: a resize not yet followed (one that came while the program
-// was busy) is followed before deciding, and the rows named are the
-// screen's rows that were compared, never a later reading that could
-// contradict the decision. A
-// terminal made large enough while the box is up lets the window open after
-// Ok: the box is no end of its own. The
-// notice keeps the largest need of the run, so the one line that ends up on
-// standard error names a size on which everything tried would have opened.
+// Design note: the box names the size the decision took and the rows the
+// window needs, with 80 columns, as the notice does (too_small_notice.h).
+// A terminal made large enough while the box is up lets the window open
+// after Ok: the box is no end of its own.
 #include "lib/too_small.h"
 
 #include "lib/colors.h"
 #include "lib/message_box.h"
-#include "toolkit/host/terminal.h"
 #include "toolkit/terminal/screen.h"
-
-namespace {
-
-struct TooSmallState {
-  std::string title = "The program";
-  std::string notice;
-  int noticeNeed = 0;
-};
-
-TooSmallState& State() {
-  static TooSmallState state;
-  return state;
-}
-
-std::string Size(int columns, int rows) {
-  return std::to_string(columns) + "x" + std::to_string(rows);
-}
-
-// The size a decision took, as its messages name it: the terminal's columns
-// and the screen's rows, which the decision compared.
-std::string DecidedSize() {
-  return Size(CurrentTerminal().Size().columns, ScreenRows);
-}
-
-}  // namespace
-
-void SetProgramTitle(std::string_view title) {
-  State().title = std::string(title);
-}
-
-int RowsToFit(const std::function<Rect(int rows)>& place) {
-  for (int rows = 1; rows <= 255; ++rows) {
-    const Rect r = place(rows);
-    if (r.left < 1 || r.right > ScreenColumns) return 0;  // no height makes it fit
-    if (r.top >= 1 && r.bottom <= rows && r.top <= r.bottom) return rows;
-  }
-  return 0;
-}
-
-int PresentScreenRows() {
-  FollowTerminalSize();
-  return ScreenRows;
-}
-
-std::string TooSmallText(int rowsNeeded) {
-  return "the terminal is too small (" + DecidedSize() + "); " + State().title +
-         " needs at least " + Size(PlacementColumns, rowsNeeded);
-}
-
-void NoteTerminalTooSmall(int rowsNeeded) {
-  TooSmallState& s = State();
-  if (rowsNeeded <= 0 || rowsNeeded < s.noticeNeed) return;
-  s.noticeNeed = rowsNeeded;
-  s.notice = TooSmallText(rowsNeeded);
-}
+#include "toolkit/windows/rect.h"
 
 bool TerminalTooSmall(int rowsNeeded) {
   if (rowsNeeded <= 0 || PresentScreenRows() >= rowsNeeded) return false;
-  const PString line1 = "The terminal is too small (" + DecidedSize() + ").";
+  const PString line1 = "The terminal is too small (" + DecidedSizeText() + ").";
   const PString line3 =
-      State().title + " needs at least " + Size(PlacementColumns, rowsNeeded) + ".";
+      ProgramTitle() + " needs at least " + TerminalSizeText(PlacementColumns, rowsNeeded) + ".";
   if (ScreenRows < MessageBoxRows(3)) {
     NoteTerminalTooSmall(rowsNeeded);
     return true;
@@ -85,12 +23,4 @@ bool TerminalTooSmall(int rowsNeeded) {
   MessageBox(line1, " ", line3, "", ColorKindRed);
   // The user may have made the terminal large enough while the box was up.
   return ScreenRows < rowsNeeded;
-}
-
-std::string TakeTooSmallNotice() {
-  TooSmallState& s = State();
-  std::string notice = std::move(s.notice);
-  s.notice.clear();
-  s.noticeNeed = 0;
-  return notice;
 }

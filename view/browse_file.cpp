@@ -26,8 +26,8 @@
 // - The line-end rule: while a file is read by the Unix rule (LF line ends),
 //   header 4 on the top frame line, right of the title and clear of the
 //   longest one, says " LF " in the frame colours. Under the DOS rule it is
-//   empty, and an empty header draws nothing: the screen of a DOS file is the
-//   one it always was. The bottom frame line has no room that stays free:
+//   empty, and an empty header draws nothing: a DOS file's frame shows no
+//   rule. The bottom frame line has no room that stays free:
 //   the line number grows towards the scroll bar.
 // - File names are host paths, which may be far longer than DOS's 79
 //   characters: the name is never cut for use (a cut name could be another
@@ -98,6 +98,7 @@
 #include "view/file_dialog.h"
 #include "view/goto_dialog.h"
 #include "view/help_screen.h"
+#include "view/process_error.h"
 #include "view/search_dialog.h"
 #include "view/write_confirm.h"
 
@@ -333,11 +334,10 @@ void ShowViewStatus(Browser& b) {
   if (busy) PresentScreen();
 }
 
-bool AnswerTextPrompt(Browser& b, std::uint16_t helpCode, const PString& /*prompt*/,
-                      std::uint8_t /*flagA*/, std::uint8_t /*numeric*/, std::uint8_t /*maxLen*/,
-                      PString& answer) {
-  if (helpCode == HelpGotoLine) return GotoDialog(answer, std::exchange(gotoTyped, PString()));
-  if (helpCode != HelpSearchText || b.LastCommand() != CmdFind) return true;
+bool AnswerTextPrompt(Browser& b, const PromptRequest& request, PString& answer) {
+  if (request.helpCode == HelpGotoLine)
+    return GotoDialog(answer, std::exchange(gotoTyped, PString()));
+  if (request.helpCode != HelpSearchText || b.LastCommand() != CmdFind) return true;
   // A pager's "/" searches forward, "?" backward; the dialog shows it ticked.
   const auto key = static_cast<std::uint8_t>(b.Commands().LastKey() & 0xFF);
   if (key == '/') SearchBackwards = false;
@@ -345,23 +345,22 @@ bool AnswerTextPrompt(Browser& b, std::uint16_t helpCode, const PString& /*promp
   return SearchDialog(answer, b.SearchOptions());
 }
 
-bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& prompt,
-                          std::uint8_t /*flagA*/, std::uint8_t /*flagB*/, std::uint8_t forWriting,
-                          std::uint8_t mustExist, std::uint8_t /*maxLen*/,
-                          const PString& /*defaultExt*/, PString& answer) {
+// flagA, flagB, maxLen and the default extension are not used: the dialog
+// takes host paths whole.
+bool AnswerFileNamePrompt(Browser& b, const PromptRequest& request, PString& answer) {
   const std::int32_t freeMemory = TotalFreeMemory();
   if (freeMemory < FileDialogMemory) {
     MessageBox("Sorry, less Memory for File-Dialog!", " ",
                "Free Memory: " + LongToText(freeMemory) + " Bytes", "", ColorKindRed);
     return false;
   }
-  if (helpCode == HelpNewFile)
+  if (request.helpCode == HelpNewFile)
     answer = FileDialog("*.*", false, " Choose File ");
   else
-    answer = FileDialog("*.*", true, prompt);
+    answer = FileDialog("*.*", true, request.prompt);
   if (answer.empty()) return false;
 
-  if (forWriting == 1) {
+  if (request.forWriting == 1) {
     // A printer is written to, never overwritten or appended to as a file.
     if (IsPrinterName(answer) || !FileExists(answer)) return true;
     switch (WriteConfirmDialog(answer)) {
@@ -374,7 +373,7 @@ bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& pro
         return false;
     }
   }
-  if (!FileExists(answer) && mustExist != 0) {
+  if (!FileExists(answer) && request.mustExist != 0) {
     MessageBox("File " + ShortenPath(answer, 30), "doesn't exist!", "", "", ColorKindRed);
     return false;
   }
@@ -388,15 +387,6 @@ bool AnswerFileNamePrompt(Browser& b, std::uint16_t helpCode, const PString& pro
 
 void ReportBrowseError(int /*sourceCode*/, int& /*code*/, const PString& /*message*/) {
   ShowProcessError();
-}
-
-PString ProcessErrorText() {
-  return "An Error occured by excuting Process!";
-}
-
-void ShowProcessError() {
-  MessageBox(ProcessErrorText(), "  ", "Please check entry and retry!", "", ColorKindRed);
-  MouseOn();
 }
 
 BrowseEnd BrowseLoop(Browser& b, const PString& fileName) {
@@ -454,7 +444,8 @@ BrowseEnd BrowseLoop(Browser& b, const PString& fileName) {
   return end;
 }
 
-BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartCommand& start) {
+BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartCommand& start,
+                     DosResult* openFailure) {
   const PString& name = fileName;
   GetColorSet(BrowserColors);
   BrowserColors[ColorIndex::Block].mono = 0xF0;
@@ -479,23 +470,20 @@ BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartComman
   DressFrame(b, name);
 
   AttachCommandSet(cmds, b);
-  b.SetTextPromptHook([&b](std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
-                           std::uint8_t numeric, std::uint8_t maxLen, PString& answer) {
-    return AnswerTextPrompt(b, helpCode, prompt, flagA, numeric, maxLen, answer);
+  b.SetTextPromptHook([&b](const PromptRequest& request, PString& answer) {
+    return AnswerTextPrompt(b, request, answer);
   });
   b.SetErrorProcedure(ReportBrowseError);
   b.SetStatusHook([](Browser& browser) { ShowViewStatus(browser); });
-  b.SetFileNamePromptHook([&b](std::uint16_t helpCode, const PString& prompt, std::uint8_t flagA,
-                               std::uint8_t flagB, std::uint8_t forWriting, std::uint8_t mustExist,
-                               std::uint8_t maxLen, const PString& defaultExt, PString& answer) {
-    return AnswerFileNamePrompt(b, helpCode, prompt, flagA, flagB, forWriting, mustExist, maxLen,
-                                defaultExt, answer);
+  b.SetFileNamePromptHook([&b](const PromptRequest& request, PString& answer) {
+    return AnswerFileNamePrompt(b, request, answer);
   });
   BindViewKeys();
   SetMouseCursorColors(cmds, BrowserColors);
 
   b.OpenFile(name);
   if (b.LastError() != 0) {
+    if (openFailure != nullptr) *openFailure = b.OpenFailure();
     MessageBox("Error on opening ", ShortenPath(name, 30), "", "", ColorKindRed);
     return BrowseEnd::OpenFailed;
   }

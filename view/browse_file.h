@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "toolkit/host/dos_result.h"
 #include "toolkit/host/pstring.h"
 #include "toolkit/windows/color_set.h"
 #include "view/start_command.h"
 
 class Browser;
+struct PromptRequest;
 
 // VIEW's commands in the browser window (codes from 200 up end the engine's
 // command loop).
@@ -52,7 +54,10 @@ extern ColorSet BrowserColors;
 // Shows one file and returns when the user closes the window or moves to
 // another file of the list. place: where the file stands in the list (the
 // title shows "(2/3)" while it is shown). start: what the window does first.
-BrowseEnd BrowseFile(const PString& fileName, ListPlace place = {}, const StartCommand& start = {});
+// Where the file could not be opened, openFailure (when given) gets why, as
+// the open met it (DosOk for an empty file).
+BrowseEnd BrowseFile(const PString& fileName, ListPlace place = {}, const StartCommand& start = {},
+                     DosResult* openFailure = nullptr);
 
 // Runs the engine's command loop until the window is closed and handles the
 // commands it hands back; then erases and disposes of the window. fileName is
@@ -69,21 +74,13 @@ PString BusyText(int percent);
 // The search text prompt of CmdFind is answered by the search dialog ("/"
 // opens it searching forward, "?" backward), the go-to question by the
 // go-to dialog; every other prompt takes its preset unchanged.
-bool AnswerTextPrompt(Browser& browser, std::uint16_t helpCode, const PString& prompt,
-                      std::uint8_t flagA, std::uint8_t numeric, std::uint8_t maxLen,
-                      PString& answer);
+bool AnswerTextPrompt(Browser& browser, const PromptRequest& request, PString& answer);
 // F3 and the block's output file: the file dialog, and for an output file
 // that exists the " Caution! " question.
-bool AnswerFileNamePrompt(Browser& browser, std::uint16_t helpCode, const PString& prompt,
-                          std::uint8_t flagA, std::uint8_t flagB, std::uint8_t forWriting,
-                          std::uint8_t mustExist, std::uint8_t maxLen, const PString& defaultExt,
-                          PString& answer);
-// The window's error procedure: one box for every error the engine reports.
+bool AnswerFileNamePrompt(Browser& browser, const PromptRequest& request, PString& answer);
+// The window's error procedure: one box (ShowProcessError, process_error.h)
+// for every error the engine reports.
 void ReportBrowseError(int sourceCode, int& code, const PString& message);
-// That box: VIEW's one report of an operation that failed.
-void ShowProcessError();
-// Its first line, which every box of a failed operation starts with.
-PString ProcessErrorText();
 
 // The key hints of the key bar, with the switch characters 1 round the key
 // names.

@@ -1,4 +1,4 @@
-// VIEW's file-open dialog and sort-order dialog (see file_dialog.h).
+// VIEW's file-open dialog (see file_dialog.h).
 //
 // Design notes:
 // - Host paths: the lists give full host paths as they are (no upper-casing),
@@ -34,8 +34,7 @@
 // - The dialog and its lists live only while FileDialog runs; UpdateFileInfo
 //   reaches them through the running call's state.
 // - The dialog stands in the middle of the screen and needs 22 rows; on a
-//   shorter terminal the user is told that it is too small, as for the
-//   sort-order dialog (17 rows).
+//   shorter terminal the user is told that it is too small.
 #include "view/file_dialog.h"
 
 #include <memory>
@@ -57,7 +56,9 @@
 #include "toolkit/terminal/text.h"
 #include "toolkit/windows/command_set.h"
 #include "toolkit/windows/key_table.h"
+#include "view/dialog_loop.h"
 #include "view/file_sizes.h"
+#include "view/sort_dialog.h"
 
 PString LastDirectory;
 
@@ -75,6 +76,33 @@ constexpr std::uint8_t ShownNameMax = 47;
 constexpr int FieldFileName = 0, FieldDrives = 1, FieldDirs = 2, FieldFiles = 3, FieldSummary = 4,
               FieldDate = 5, FieldTime = 6;
 
+// The dialog's colours: the grey dialog, its prompts bold in monochrome and
+// its items in a pair of their own; in the lists the current entry of the
+// list with the focus stands out, and the drives' current entry without the
+// focus looks like the other drives.
+struct FileDialogColours {
+  ColorSet dialog, drives, lists;
+};
+
+FileDialogColours MakeFileDialogColours() {
+  constexpr ColorPair CurrentWithFocus{0xE5, 0xF0};
+  FileDialogColours c;
+  GetColorSet(c.dialog);
+  SetDialogColorKind(c.dialog, ColorKindGrey);
+  c.dialog[DialogColor::Items] = ColorPair{0x71, 0x70};
+  c.dialog[DialogColor::PromptFocused].mono = 0x7F;
+  c.dialog[DialogColor::Prompt].mono = 0x7F;
+  GetColorSet(c.drives);
+  c.drives[DirListColor::CurrentFocused] = CurrentWithFocus;
+  c.drives[DirListColor::Text].mono = 0x07;
+  c.drives[DirListColor::Current] = c.drives[DirListColor::Text];
+  GetColorSet(c.lists);
+  c.lists[DirListColor::CurrentFocused] = CurrentWithFocus;
+  c.lists[DirListColor::Current].mono = 0x0F;
+  c.lists[DirListColor::Text].mono = 0x07;
+  return c;
+}
+
 // The state of the running FileDialog.
 struct FileDialogState {
   Dialog dlg;
@@ -87,10 +115,6 @@ struct FileDialogState {
   PString shownName, shownPath;
 };
 FileDialogState* running = nullptr;
-
-void ThrowAwayTypedAhead() {
-  while (KeyReady()) LastKey = NextKey();
-}
 
 PString RightAligned(const PString& s, std::size_t width) {
   return s.size() >= width ? s : PString(width - s.size(), ' ') + s;
@@ -176,30 +200,44 @@ PString Summary(const DirList& files) {
   return head + RightAligned(SizeInColumn(files.TotalSize(), SummarySizeColumns), 10);
 }
 
+// Ok in save mode: the name for writing, or a box that says what is wrong
+// with it (the dialog goes on).
+bool TakeSaveName(const FileDialogState& st, PString& result) {
+  const PString name = OutputName(st);
+  if (st.fileName.empty()) {
+    MessageBox("Please enter Filename, choose File", "or Exit Program with <ESC>!", "", "",
+               ColorKindRed);
+    return false;
+  }
+  if (!LegalSaveName(st.fileName) || HoldsMarker(name)) {
+    MessageBox("Illegal Filename!", "Please reenter!", "", "", ColorKindRed);
+    return false;
+  }
+  if (name.size() > HostPathMax) {
+    MessageBox("Filename too long!", "Please reenter!", "", "", ColorKindRed);
+    return false;
+  }
+  result = name;
+  return true;
+}
+
+// Ok in open mode: the file under the cursor, whose directory the next
+// dialog starts in.
+bool TakeOpenName(const FileDialogState& st, PString& result) {
+  result = st.files->CurrentFullPath();
+  if (result.empty()) {
+    MessageBox("Please choose a File", "or Quit Program!", "", "", ColorKindRed);
+    return false;
+  }
+  PString dir = DirectoryPart(result);
+  LastDirectory = AddBackslash(dir);
+  return true;
+}
+
 void ShowHelp() {
   MessageBox("<TAB>    next Field/Button         ", "<SPACE>  mark entry (if allowed)   ",
              "<RETURN> choose Button/change Path ", "<ESC>    Quit                      ",
              ColorKindGreen);
-}
-
-// One run of one of these dialogs: keys typed ahead are thrown away, the
-// dialog keys are as the toolkit binds them (a text dialog shown before may
-// have taken some over) with F1 on the Help button; gives the ending command.
-CommandCode RunOnce(Dialog& dlg, CommandSet& commands) {
-  ThrowAwayTypedAhead();
-  RestoreDialogKeys();
-  BindKey(commands, CmdHelpButton, 1, KeyF1);
-  MouseOn();
-  RunWindow(dlg);
-  MouseOff();
-  return LastCommand(dlg);
-}
-
-// A mouse command ended the run: true when it was a click on the close box.
-bool ClosedByTheCloseBox(Dialog& dlg) {
-  if (HotSpotAtMouse(dlg) != SpotCode::Close) return false;
-  FlushMouseEvents();
-  return true;
 }
 
 }  // namespace
@@ -245,23 +283,11 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
     mask = Cut(AddBackslash(dir) + NamePart(mask), HostPathMax);
   }
 
-  ColorSet colours, driveColours, listColours;
+  const FileDialogColours palette = MakeFileDialogColours();
+  const ColorSet& colours = palette.dialog;
   ButtonColorSet buttons;
-  GetColorSet(colours);
-  SetDialogColorKind(colours, ColorKindGrey);
-  colours[11] = ColorPair{0x71, 0x70};
-  colours[7].mono = 0x7F;
-  colours[8].mono = 0x7F;
   GetButtonColorSet(buttons);
   SetButtonColorKind(buttons, ColorKindGrey);
-  GetColorSet(driveColours);
-  driveColours[24] = ColorPair{0xE5, 0xF0};
-  driveColours[0].mono = 0x07;
-  driveColours[23] = driveColours[0];
-  GetColorSet(listColours);
-  listColours[24] = ColorPair{0xE5, 0xF0};
-  listColours[23].mono = 0x0F;
-  listColours[0].mono = 0x07;
 
   auto place = [](int rows) { return Rect{6, rows / 2 - 8, 74, rows / 2 + 10}; };
   if (TerminalTooSmall(RowsToFit([&](int rows) { return WithFrame(place(rows)); }))) return {};
@@ -281,9 +307,9 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   auto drives = std::make_unique<DirList>(DirListKind::Drives, 5, 3, 4, 14, 3000, 12);
   auto dirs = std::make_unique<DirList>(DirListKind::Directories, 5, 9, 14, 14, 3000, 12);
   auto files = std::make_unique<DirList>(DirListKind::Files, 5, 25, 29, 13, 20000, 28);
-  drives->SetColors(driveColours);
-  dirs->SetColors(listColours);
-  files->SetColors(listColours);
+  drives->SetColors(palette.drives);
+  dirs->SetColors(palette.lists);
+  files->SetColors(palette.lists);
   files->SetFormat(FileItem);
   files->SetUtf8Format(true);
   drives->ReadDirectory(mask, FilesAttrMask);
@@ -351,124 +377,33 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   else
     dlg.SetCurrentField(FieldDrives);
 
-  for (bool done = false; !done;) {
-    switch (RunOnce(dlg, commands)) {
-      case CmdMouseSelect:
-      case CmdMouseEvent:
-        done = ClosedByTheCloseBox(dlg);
-        break;
-      case CmdOk:
-        if (saveMode) {
-          const PString name = OutputName(st);
-          if (st.fileName.empty()) {
-            MessageBox("Please enter Filename, choose File", "or Exit Program with <ESC>!", "", "",
-                       ColorKindRed);
-          } else if (!LegalSaveName(st.fileName) || HoldsMarker(name)) {
-            MessageBox("Illegal Filename!", "Please reenter!", "", "", ColorKindRed);
-          } else if (name.size() > HostPathMax) {
-            MessageBox("Filename too long!", "Please reenter!", "", "", ColorKindRed);
-          } else {
-            result = name;
-            done = true;
+  DialogArms arms;
+  arms.cancel = CmdCancel;
+  arms.errorBox = {"An Error occuredd by calling File-Dialog!", "Possible: out of memory!", "", ""};
+  RunDialogLoop(
+      dlg, [&] { return RunWithDialogKeys(dlg, commands, CmdHelpButton); }, arms,
+      [&](CommandCode c) {
+        switch (c) {
+          case CmdOk:
+            return saveMode ? TakeSaveName(st, result) : TakeOpenName(st, result);
+          case CmdHelpButton:
+            ShowHelp();
+            return false;
+          case CmdSort: {
+            DirOrder order = OrderByName;
+            if (SortOrderDialog(order)) {
+              st.dirs->SetOrder(order, &dlg);
+              st.files->SetOrder(order, &dlg);
+            }
+            dlg.SetCurrentField(FieldFiles);
+            return false;
           }
-        } else {
-          result = st.files->CurrentFullPath();
-          if (result.empty()) {
-            MessageBox("Please choose a File", "or Quit Program!", "", "", ColorKindRed);
-          } else {
-            PString dir = DirectoryPart(result);
-            LastDirectory = AddBackslash(dir);
-            done = true;
-          }
+          default:
+            return false;
         }
-        break;
-      case CmdQuit:
-      case CmdCancel:
-        done = true;
-        break;
-      case CmdHelpButton:
-        ShowHelp();
-        break;
-      case CmdSort: {
-        DirOrder order = OrderByName;
-        if (SortOrderDialog(order)) {
-          st.dirs->SetOrder(order, &dlg);
-          st.files->SetOrder(order, &dlg);
-        }
-        dlg.SetCurrentField(FieldFiles);
-        break;
-      }
-      case CmdError:
-        MessageBox("An Error occuredd by calling File-Dialog!", "Possible: out of memory!", "", "",
-                   ColorKindRed);
-        done = true;
-        break;
-      default:
-        break;
-    }
-  }
+      });
 
   running = outer;
   DisposeWindow(dlg);
   return result;
-}
-
-bool SortOrderDialog(DirOrder& order) {
-  std::uint8_t selection = 1;
-  ColorSet colours;
-  ButtonColorSet buttons;
-  GetColorSet(colours);
-  SetDialogColorKind(colours, ColorKindGrey);
-  GetButtonColorSet(buttons);
-  SetButtonColorKind(buttons, ColorKindGrey);
-  Dialog dlg;
-  CommandSet commands;
-  if (TerminalTooSmall(WithFrame(Rect{21, 9, 59, 16}).bottom)) return false;
-  if (!OpenRawDialog(21, 9, 59, 16, " Choose List-Order ", dlg, commands, colours, buttons)) {
-    MessageBox("Fatal Error occured initializing Dialog-Box!", " ", "Unkown error!", "",
-               ColorKindRed);
-    return false;
-  }
-  dlg.AddChoiceGroup(
-      "&Sort:", {.prompt = {2, 12}, .at = {3, 12}, .width = 17, .height = 3, .itemWidth = 17}, 0,
-      selection);
-  dlg.AddChoice(" by &Name", 1, 1, 1);
-  dlg.AddChoice(" by S&ize", 2, 1, 2);
-  dlg.AddChoice(" by &Time", 3, 1, 3);
-  dlg.AddCommandButton("&Ok", 7, 3, 8, 0, CmdOk, true);
-  dlg.AddCommandButton("&Cancel", 7, 15, 8, 0, CmdCancel, false);
-  dlg.AddCommandButton("&Help", 7, 28, 8, 0, CmdHelpButton, false);
-  SetMouseCursorColors(commands, colours);
-
-  bool chosen = false;
-  for (bool done = false; !done;) {
-    switch (RunOnce(dlg, commands)) {
-      case CmdMouseSelect:
-      case CmdMouseEvent:
-        done = ClosedByTheCloseBox(dlg);
-        break;
-      case CmdOk:
-        order = selection == 2 ? OrderBySize : selection == 3 ? OrderByTime : OrderByName;
-        chosen = true;
-        done = true;
-        break;
-      case CmdQuit:
-      case CmdCancel:
-        done = true;
-        break;
-      case CmdHelpButton:
-        MessageBox("Use Cursor for selecting", "the specific Sort-Order.",
-                   "Use <TAB> for changing to next Field/Button", "", ColorKindGreen);
-        break;
-      case CmdError:
-        MessageBox("An Error occured calling Dialog-Box!", "Possible Cause: Low Memory!", "", "",
-                   ColorKindRed);
-        done = true;
-        break;
-      default:
-        break;
-    }
-  }
-  DisposeWindow(dlg);
-  return chosen;
 }

@@ -1,4 +1,4 @@
-// VIEW's file-open dialog and the sort-order dialog behind its Sort button.
+// VIEW's file-open dialog (its Sort button opens sort_dialog.h).
 //
 // FileDialog shows the drives, directories and files lists side by side, the
 // file-name field, the date and time of the file under the cursor and a
@@ -19,9 +19,6 @@
 extern PString LastDirectory;
 
 PString FileDialog(const PString& mask, bool saveMode, const PString& title);
-
-// True and the chosen order when the user pressed Ok.
-bool SortOrderDialog(DirOrder& order);
 
 // Refreshes the file-name, summary, date and time fields from the lists of
 // the running FileDialog (nothing when none runs).

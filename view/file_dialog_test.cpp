@@ -545,46 +545,4 @@ TEST(FileDialogScreen, ATerminalTooShortForTheWindowGivesTheTooSmallBox) {
   EXPECT_EQ(FileDialog("*.*", false, " View File "), "");
 }
 
-class SortOrderDialogTest : public FileDialogTest {};
-
-TEST(SortOrderDialogScreen, ATerminalTooShortForTheWindowGivesTheTooSmallBox) {
-  VirtualScreen vs(16);  // the dialog's bottom frame line is row 17
-  ResetDialogKeyTable();
-  SetProgramTitle("VIEW");
-  vs.Call([&] { EXPECT_TRUE(OnScreen(vs, "VIEW needs at least 80x17.")); });
-  vs.Key(KeyEnter);
-  DirOrder order = OrderBySize;
-  EXPECT_FALSE(SortOrderDialog(order));
-  EXPECT_EQ(order, OrderBySize);
-}
-
-TEST_F(SortOrderDialogTest, OkGivesTheChoiceWhichStartsOnByNameEveryTime) {
-  const struct {
-    std::vector<KeyCode> keys;
-    DirOrder want;
-  } cases[] = {
-      {{KeyEnter}, OrderByName},
-      {{KeyDown, KeyEnter}, OrderBySize},
-      {{AltKey('T'), KeyEnter}, OrderByTime},
-      {{KeyUp, KeyEnter}, OrderByTime},  // wraps from the first choice to the last
-  };
-  for (const auto& c : cases) {
-    for (KeyCode k : c.keys) vs_.Key(k);
-    DirOrder order = OrderBySize;
-    EXPECT_TRUE(SortOrderDialog(order));
-    EXPECT_EQ(order, c.want);
-  }
-  vs_.Call([this] { EXPECT_TRUE(OnScreen(vs_, " Choose List-Order ")); });
-  vs_.Key(KeyF1);
-  ExpectBox({"Use Cursor for selecting", "the specific Sort-Order.",
-             "Use <TAB> for changing to next Field/Button"});
-  vs_.Keys({KeyDown, KeyEsc});
-  DirOrder order = OrderByName;
-  EXPECT_FALSE(SortOrderDialog(order));
-  EXPECT_EQ(order, OrderByName);
-  vs_.Keys({KeyDown, AltKey('C')});
-  EXPECT_FALSE(SortOrderDialog(order));
-  EXPECT_EQ(order, OrderByName);
-}
-
 }  // namespace

@@ -8,7 +8,7 @@
 // pager's user types ":500" and Enter in one go.
 #include "view/goto_dialog.h"
 
-#include "browser/browser.h"
+#include "browser/browse_state.h"
 #include "lib/colors.h"
 #include "lib/message_box.h"
 #include "lib/raw_window.h"
@@ -19,6 +19,7 @@
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/windows/command_set.h"
 #include "toolkit/windows/key_table.h"
+#include "view/dialog_loop.h"
 
 namespace {
 
@@ -68,36 +69,20 @@ bool GotoDialog(PString& answer, std::string_view typed) {
   SetMouseCursorColors(cmds, c);
   if (MousePresent) MouseOn();
 
-  bool result = false;
-  for (bool done = false; !done;) {
+  DialogArms arms;
+  arms.cancel = CmdCancel;
+  arms.alsoCancels = CmdClose;
+  arms.waitForRelease = true;
+  const auto runOnce = [&] {
     RestoreDialogKeys();
     BindKey(cmds, CmdF1, 1, KeyF1);  // F1 does nothing here
     RunWindow(dlg);
-    switch (LastCommand(dlg)) {
-      case CmdMouseSelect:
-      case CmdMouseEvent:
-        if (HotSpotAtMouse(dlg) == RawCloseSpot) {
-          WaitMouseRelease();
-          FlushMouseEvents();
-          done = true;
-        }
-        break;
-      case CmdOk:
-        result = true;
-        done = true;
-        break;
-      case CmdQuit:
-      case CmdClose:
-      case CmdCancel:
-      case CmdError:
-        done = true;
-        break;
-      default:
-        break;
-    }
-  }
+    return LastCommand(dlg);
+  };
+  const DialogEnd end =
+      RunDialogLoop(dlg, runOnce, arms, [](CommandCode command) { return command == CmdOk; });
   MouseOff();
   DisposeWindow(dlg);
   MouseOn();
-  return result;
+  return end == DialogEnd::Handled;
 }

@@ -29,7 +29,7 @@
 #include "toolkit/terminal/text.h"
 #include "toolkit/terminal/timer.h"
 #include "toolkit/windows/key_table.h"
-#include "view/browse_file.h"
+#include "view/process_error.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/windows/command_set.h"
 #include "toolkit/windows/key_table.h"
+#include "view/dialog_loop.h"
 
 bool SearchFromTop = true;
 bool SearchIgnoreCase = true;
@@ -29,10 +30,6 @@ constexpr std::size_t SearchTextLength = 30;
 constexpr CommandCode CmdOk = 201;
 constexpr CommandCode CmdCancel = 202;
 constexpr CommandCode CmdF1 = 203;
-
-void ThrowAwayTypedAhead() {
-  while (KeyReady()) LastKey = NextKey();
-}
 
 }  // namespace
 
@@ -52,7 +49,6 @@ PString SearchOptionLetters() {
 }
 
 bool SearchDialog(PString& text, PString& options) {
-  bool result = false;
   text = Cut(text, SearchTextLength);
   ColorSet c;
   ButtonColorSet b;
@@ -87,47 +83,31 @@ bool SearchDialog(PString& text, PString& options) {
   SetMouseCursorColors(cmds, c);
   if (MousePresent) MouseOn();
 
-  for (bool done = false; !done;) {
+  DialogArms arms;
+  arms.cancel = CmdCancel;
+  arms.alsoCancels = CmdClose;
+  arms.waitForRelease = true;
+  arms.errorBox = {"Interal Error by calling Searching-Dialog!", " ", "Canceling Process!", ""};
+  const auto runOnce = [&] {
     BindKey(cmds, CmdF1, 1, KeyF1);  // F1 does nothing here
     ThrowAwayTypedAhead();
     RunWindow(dlg);
-    switch (LastCommand(dlg)) {
-      case CmdMouseSelect:
-      case CmdMouseEvent:
-        if (HotSpotAtMouse(dlg) == RawCloseSpot) {
-          WaitMouseRelease();
-          FlushMouseEvents();
-          done = true;
-        }
-        break;
-      case CmdOk:
-        if (text.empty()) {
-          MessageBox(Cp437("Field «Looking for» can't be empty!"), "Please reenter!", "", "",
-                     ColorKindRed);
-          dlg.SetCurrentField(textField);
-        } else {
-          options = SearchOptionLetters();
-          result = true;
-          done = true;
-        }
-        break;
-      case CmdQuit:
-      case CmdClose:
-      case CmdCancel:
-        text.clear();
-        done = true;
-        break;
-      case CmdError:
-        MessageBox("Interal Error by calling Searching-Dialog!", " ", "Canceling Process!", "",
-                   ColorKindRed);
-        done = true;
-        break;
-      default:
-        break;
+    return LastCommand(dlg);
+  };
+  const DialogEnd end = RunDialogLoop(dlg, runOnce, arms, [&](CommandCode command) {
+    if (command != CmdOk) return false;
+    if (text.empty()) {
+      MessageBox(Cp437("Field «Looking for» can't be empty!"), "Please reenter!", "", "",
+                 ColorKindRed);
+      dlg.SetCurrentField(textField);
+      return false;
     }
-  }
+    options = SearchOptionLetters();
+    return true;
+  });
+  if (end == DialogEnd::Cancelled) text.clear();
   MouseOff();
   DisposeWindow(dlg);
   MouseOn();
-  return result;
+  return end == DialogEnd::Handled;
 }

@@ -44,7 +44,6 @@
 #include "toolkit/host/dos_dir.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
-#include "toolkit/host/read_failure.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/windows/key_table.h"
 #include "toolkit/windows/screen_layout.h"
@@ -108,6 +107,13 @@ class Failures {
   bool pending_ = false;
 };
 
+// Why a name that is no file could not be found, from the lookup's own
+// failure.
+std::string LookUpFailure(const PString& name) {
+  std::uint8_t attr = 0;
+  return GetFileAttributes(name, attr).Text();
+}
+
 bool IsDirectory(const PString& name) {
   SearchRec entry;
   return FindEntry(name, 0x3F, entry) == DosOk && (entry.attr & AttrDirectory) != 0;
@@ -134,11 +140,16 @@ void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, Fir
   if (!first.empty()) {
     if (FileExists(first)) {
       current = first;
-    } else if (IsDirectory(first) && ListFailureText(first).empty()) {
-      PString directory = first;
-      LastDirectory = AddBackslash(directory);
+    } else if (IsDirectory(first)) {
+      const DosResult listed = CanListDirectory(first);
+      if (listed == DosOk) {
+        PString directory = first;
+        LastDirectory = AddBackslash(directory);
+      } else {
+        failures.Add(first, listed.Text());
+      }
     } else {
-      failures.Add(first, IsDirectory(first) ? ListFailureText(first) : ReadFailureText(first));
+      failures.Add(first, LookUpFailure(first));
     }
   }
   if (current.empty()) current = ChooseFile();
@@ -148,9 +159,10 @@ void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, Fir
       MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
                  ColorKindRed);
     } else {
-      const BrowseEnd end = BrowseFile(current, {}, start.Take());
+      DosResult why;
+      const BrowseEnd end = BrowseFile(current, {}, start.Take(), &why);
       if (end == BrowseEnd::OpenFailed && current == first)
-        failures.Add(first, ReadFailureText(first));
+        failures.Add(first, why.Text());
       else if (end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened)
         failures.Shown();
     }
@@ -169,14 +181,15 @@ bool ShowListed(const std::vector<PString>& files, std::size_t i, Desktop& deskt
   const PString& name = files[i];
   bool shown = false;
   if (!FileExists(name)) {
-    failures.Add(name, IsDirectory(name) ? std::strerror(EISDIR) : ReadFailureText(name));
+    failures.Add(name, IsDirectory(name) ? std::strerror(EISDIR) : LookUpFailure(name));
   } else if (FileSizeOf(name) == 0) {
     MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
                ColorKindRed);
   } else {
     const ListPlace place{static_cast<int>(i) + 1, static_cast<int>(files.size())};
-    end = BrowseFile(name, place, start.Take());
-    if (end == BrowseEnd::OpenFailed) failures.Add(name, ReadFailureText(name));
+    DosResult why;
+    end = BrowseFile(name, place, start.Take(), &why);
+    if (end == BrowseEnd::OpenFailed) failures.Add(name, why.Text());
     shown = end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened;
     if (shown) failures.Shown();
   }

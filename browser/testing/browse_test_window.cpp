@@ -29,6 +29,12 @@ bool BrowseTestWindow::Open(const std::string& path) {
   return browser_.LastError() == 0;
 }
 
+bool BrowseTestWindow::OpenSource(std::unique_ptr<ByteSource> source) {
+  browser_.ClearErrors();
+  browser_.OpenSource(std::move(source));
+  return browser_.LastError() == 0;
+}
+
 CommandCode BrowseTestWindow::Run(std::initializer_list<KeyCode> keys) {
   vs_.Keys(keys);
   vs_.Key(KeyEsc);

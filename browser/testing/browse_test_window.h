@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class BrowseTestWindow {
 
   // Opens the file; true when the browser holds it (LastError 0).
   bool Open(const std::string& path);
+  // Opens the source (a steered one, test_source.h) as Open does.
+  bool OpenSource(std::unique_ptr<ByteSource> source);
   // Queues the keys and Esc, runs Process; the ending command.
   CommandCode Run(std::initializer_list<KeyCode> keys);
   // Runs Process on whatever input the test queued on the screen; the

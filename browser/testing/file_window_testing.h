@@ -1,5 +1,5 @@
-// Test helpers for the file window: opening a file with a chosen number of
-// pages, sparse files, and test data.
+// Test helpers for the file window: opening a file or a steered source
+// (test_source.h) with a chosen number of pages, sparse files, and test data.
 #pragma once
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include "browser/file_window.h"
 #include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/host/testing/test_source.h"
 
 // A temporary directory for large sparse files: in memory (/dev/shm) where
 // there is one, since the holes of a disk file read many times slower.
@@ -27,6 +28,18 @@ inline std::unique_ptr<FileWindow> OpenWindow(const std::string& path, int pages
   auto w = std::make_unique<FileWindow>();
   if (w->Create(static_cast<std::int64_t>(pages) * PageCost) != DosOk) return nullptr;
   if (w->OpenFile(path) != 0) return nullptr;
+  return w;
+}
+
+// The same over a source of these bytes that the test steers: source is the
+// window's, alive as long as the window is.
+inline std::unique_ptr<FileWindow> OpenWindowOver(std::string data, TestSource*& source,
+                                                  int pages = 2) {
+  auto w = std::make_unique<FileWindow>();
+  if (w->Create(static_cast<std::int64_t>(pages) * PageCost) != DosOk) return nullptr;
+  auto owned = std::make_unique<TestSource>(std::move(data));
+  source = owned.get();
+  if (w->OpenSource(std::move(owned)) != DosOk) return nullptr;
   return w;
 }
 

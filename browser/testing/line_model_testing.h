@@ -1,5 +1,6 @@
-// Test helpers for the line model: opening a file with a chosen number of
-// pages and options, and a plain byte-by-byte line model to compare with.
+// Test helpers for the line model: opening a file or a steered source with a
+// chosen number of pages and options, and a plain byte-by-byte line model to
+// compare with.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,31 @@
 #include <utility>
 
 #include "browser/line_model.h"
+#include "toolkit/host/testing/test_source.h"
 
+// The line model over the file, read by the DOS rule: a test of another rule
+// sets it (OpenFile has chosen the rule the file's start asks for).
 inline std::unique_ptr<LineModel> OpenLines(const std::string& path, int pages = 2,
                                             std::uint16_t setOptions = 0) {
   auto w = std::make_unique<LineModel>();
   if (w->File().Create(static_cast<std::int64_t>(pages) * PageCost) != DosOk) return nullptr;
   if (setOptions) w->SetBrowseOptions(setOptions);
   if (w->OpenFile(path) != 0) return nullptr;
+  w->SetLineEndRule(DosLineEnds);
+  return w;
+}
+
+// The same over a source of these bytes that the test steers (a read that
+// fails, a source that shrinks): source is the model's, alive as long as it.
+inline std::unique_ptr<LineModel> OpenLinesOver(std::string data, TestSource*& source,
+                                                int pages = 2, std::uint16_t setOptions = 0) {
+  auto w = std::make_unique<LineModel>();
+  if (w->File().Create(static_cast<std::int64_t>(pages) * PageCost) != DosOk) return nullptr;
+  if (setOptions) w->SetBrowseOptions(setOptions);
+  auto owned = std::make_unique<TestSource>(std::move(data));
+  source = owned.get();
+  if (w->OpenSource(std::move(owned)) != DosOk) return nullptr;
+  w->SetLineEndRule(DosLineEnds);
   return w;
 }
 

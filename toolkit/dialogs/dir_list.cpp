@@ -25,7 +25,9 @@
 
 namespace {
 
-constexpr std::size_t TextPair = 0, CurrentFocusedPair = 24, CurrentPair = 23;
+constexpr std::size_t TextPair = DirListColor::Text,
+                      CurrentFocusedPair = DirListColor::CurrentFocused,
+                      CurrentPair = DirListColor::Current;
 constexpr std::uint8_t MarkChar = 0xFB;
 
 bool IsDrive(const DirEntry& e) {

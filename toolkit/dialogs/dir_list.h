@@ -94,6 +94,13 @@ inline constexpr int DirListWarning = 10000;
 // The most characters search by typing collects.
 inline constexpr std::size_t DirSearchMax = 15;
 
+// The pairs of its colour set (SetColors) that a list draws its rows in.
+namespace DirListColor {
+inline constexpr std::size_t Text = 0;
+inline constexpr std::size_t Current = 23;         // the current entry, the list without focus
+inline constexpr std::size_t CurrentFocused = 24;  // the current entry, the list with the focus
+}  // namespace DirListColor
+
 // a before b.
 using DirOrder = bool (*)(const DirEntry& a, const DirEntry& b);
 bool OrderByName(const DirEntry& a, const DirEntry& b);

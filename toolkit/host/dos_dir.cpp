@@ -25,6 +25,7 @@
 #include "toolkit/host/dos_dir.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,7 +138,7 @@ bool WildcardMatch(const std::string& mask, const std::string& name) {
 
 DosResult FindEntry(const std::string& name, std::uint8_t attrMask, SearchRec& rec) {
   rec = SearchRec{};
-  if (!IsHostName(name)) return DosFileNotFound;
+  if (!IsHostName(name)) return NoHostName(name, DosFileNotFound);
   std::string dir, last;
   SplitLastLevel(name, dir, last);
   return LookUp(name, dir, last, attrMask, rec);
@@ -162,7 +163,8 @@ DosResult FindFiles(const std::string& pattern, std::uint8_t attrMask,
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) {
     const int err = errno;
-    return (err == ENOENT || err == ENOTDIR) ? DosPathNotFound : DosResultFromErrno(err);
+    if (err == ENOENT || err == ENOTDIR) return DosResult(DosPathNotFound, err, dir);
+    return DosResultFromErrno(err).About(dir);
   }
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
@@ -179,19 +181,31 @@ DosResult FindFiles(const std::string& pattern, std::uint8_t attrMask,
   return found.empty() ? DosFileNotFound : DosOk;
 }
 
+DosResult CanListDirectory(const std::string& name) {
+  if (!IsHostName(name)) return NoHostName(name, DosPathNotFound);
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosResultFromErrno(errno).About(name);
+  ::close(fd);
+  return DosOk;
+}
+
 DosResult MakeDirectory(const std::string& path) {
-  if (!IsHostName(path)) return DosPathNotFound;
+  if (!IsHostName(path)) return NoHostName(path, DosPathNotFound);
   if (::mkdir(path.c_str(), 0777) != 0) return NameFailure(path, errno);
   return DosOk;
 }
 
 DosResult ChangeDirectory(const std::string& path) {
   if (path.empty()) return DosOk;
-  if (!IsHostName(path)) return DosPathNotFound;
+  if (!IsHostName(path)) return NoHostName(path, DosPathNotFound);
   if (::chdir(path.c_str()) != 0) {
     const int err = errno;
     // DOS said "path not found" for any directory it could not find.
-    return (err == ENOENT || err == ENOTDIR) ? DosPathNotFound : DosResultFromErrno(err);
+    if (err == ENOENT || err == ENOTDIR) return DosResult(DosPathNotFound, err, path);
+    return DosResultFromErrno(err).About(path);
   }
   return DosOk;
 }

@@ -31,6 +31,11 @@ DosResult FindFiles(const std::string& pattern, std::uint8_t attrMask,
 // host name), with the same attribute rule; DosOk or the failure.
 DosResult FindEntry(const std::string& name, std::uint8_t attrMask, SearchRec& rec);
 
+// DosOk when the directory name can be listed, else the failure that
+// opening it for listing met (its errno: "Permission denied", "Not a
+// directory").
+DosResult CanListDirectory(const std::string& name);
+
 DosResult MakeDirectory(const std::string& path);
 DosResult ChangeDirectory(const std::string& path);  // empty path: nothing, DosOk
 DosResult CurrentDirectory(std::string& path);       // absolute, no trailing "/"

@@ -105,6 +105,14 @@ int OpenNoBlock(const std::string& name, int flags, mode_t mode = 0) {
   return fd;
 }
 
+constexpr const char* NotRegularText = "Not a regular file";
+
+// A failed read: a handle that is not open is DOS's invalid handle, every
+// other failure a read fault.
+DosResult ReadFailure(int err, const std::string& name) {
+  return DosResult(err == EBADF ? DosInvalidHandle : DosReadFault, err, name);
+}
+
 void ClearNoBlock(int fd) {
   int fl = ::fcntl(fd, F_GETFL);
   if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
@@ -145,10 +153,13 @@ namespace {
 // truncated. isRegular tells a file from a device.
 DosResult AdmitOutput(int fd, bool& isRegular) {
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)))
-    return DosAccessDenied;
-  if (DenyWriteHeld(st.st_dev, st.st_ino)) return DosSharingViolation;
-  if (IsConsoleHandle(fd)) return DosConsoleOutput;
+  if (::fstat(fd, &st) != 0) return DosResultFromErrno(errno);
+  if (S_ISDIR(st.st_mode)) return DosResult(DosAccessDenied, EISDIR);
+  if (!(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)))
+    return DosResult(DosAccessDenied).Because(NotRegularText);
+  if (DenyWriteHeld(st.st_dev, st.st_ino))
+    return DosResult(DosSharingViolation).Because("It is the file shown");
+  if (IsConsoleHandle(fd)) return DosResult(DosConsoleOutput).Because("It is the terminal");
   isRegular = S_ISREG(st.st_mode);
   return DosOk;
 }
@@ -166,7 +177,7 @@ DosResult OpenAdmitted(const std::string& name, int flags, int& fd, bool& isRegu
   if (r != DosOk) {
     ::close(fd);
     fd = -1;
-    return r;
+    return r.About(name);
   }
   ClearNoBlock(fd);
   return DosOk;
@@ -188,14 +199,22 @@ DosResult OpenPrinter(const std::string& device, int& fd, int& pid, bool& spoole
 
 DosResult DosFile::OpenRead(const std::string& name) {
   Close();
-  if (!IsHostName(name)) return DosFileNotFound;
-  if (!PrinterName(name).empty()) return DosAccessDenied;  // printers take output only
+  if (!IsHostName(name)) return NoHostName(name, DosFileNotFound);
+  if (!PrinterName(name).empty())  // printers take output only
+    return DosResult(DosAccessDenied).Because("A printer takes output only").About(name);
   const int fd = OpenNoBlock(name, O_RDONLY);
   if (fd < 0) return NameFailure(name, errno);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  DosResult refused = DosOk;
+  if (::fstat(fd, &st) != 0)
+    refused = DosResultFromErrno(errno);
+  else if (S_ISDIR(st.st_mode))
+    refused = DosResult(DosAccessDenied, EISDIR);
+  else if (!S_ISREG(st.st_mode))
+    refused = DosResult(DosAccessDenied).Because(NotRegularText);
+  if (refused != DosOk) {
     ::close(fd);
-    return DosAccessDenied;
+    return refused.About(name);
   }
   ClearNoBlock(fd);
   fd_ = fd;
@@ -219,7 +238,7 @@ DosResult DosFile::Create(const std::string& name) {
 // created and truncated (create) or must exist and keeps its bytes.
 DosResult DosFile::OpenOutput(const std::string& name, bool create) {
   Close();
-  if (!IsHostName(name)) return DosFileNotFound;
+  if (!IsHostName(name)) return NoHostName(name, DosFileNotFound);
   const std::string printer = PrinterName(name);
   DosResult r;
   if (!printer.empty()) {
@@ -228,7 +247,7 @@ DosResult DosFile::OpenOutput(const std::string& name, bool create) {
     bool regular = false;
     r = OpenAdmitted(name, O_RDWR | (create ? O_CREAT : 0), fd_, regular);
     if (create && r == DosOk && regular && ::ftruncate(fd_, 0) != 0) {
-      r = DosResultFromErrno(errno);
+      r = DosResultFromErrno(errno).About(name);
       ::close(fd_);
       fd_ = -1;
     }
@@ -241,15 +260,17 @@ DosResult DosFile::Close() {
   if (fd_ < 0) return DosFileNotOpen;
   DosResult r = DosOk;
   if (::close(fd_) != 0 && errno != EINTR) {
-    r = (errno == EIO || errno == ENOSPC || errno == EDQUOT) ? DosWriteFault
-                                                             : DosResultFromErrno(errno);
+    const int err = errno;
+    r = (err == EIO || err == ENOSPC || err == EDQUOT) ? DosResult(DosWriteFault, err, name_)
+                                                       : DosResultFromErrno(err).About(name_);
   }
   fd_ = -1;
   if (shareLocked_) DropDenyWrite(dev_, ino_);
   shareLocked_ = false;
+  dev_ = ino_ = 0;
   if (spooled_) {
-    const DosResult ended = pipePid_ > 0 ? WaitForSpooler(pipePid_) : DosGivenUp;
-    if (r == DosOk) r = ended;
+    const DosResult ended = pipePid_ > 0 ? WaitForSpooler(pipePid_) : DosResult(DosGivenUp);
+    if (r == DosOk) r = ended.About(name_);
   }
   pipePid_ = -1;
   spooled_ = false;
@@ -261,13 +282,13 @@ DosResult DosFile::ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_
   got = 0;
   if (fd_ < 0) return DosFileNotOpen;
   if (spooled_) return DosAccessDenied;
-  if (pos < 0) return DosReadFault;
+  if (pos < 0) return DosResult(DosReadFault, EINVAL, name_);
   auto* p = static_cast<char*>(buf);
   while (got < n) {
     const ssize_t k = ::pread(fd_, p + got, n - got, static_cast<off_t>(pos) + got);
     if (k < 0) {
       if (errno == EINTR) continue;
-      return errno == EBADF ? DosInvalidHandle : DosReadFault;
+      return ReadFailure(errno, name_);
     }
     if (k == 0) break;
     got += static_cast<std::size_t>(k);
@@ -284,9 +305,8 @@ DosResult DosFile::Read(void* buf, std::size_t n, std::size_t& got) {
     const ssize_t k = ::read(fd_, p + got, n - got);
     if (k < 0) {
       if (errno == EINTR) continue;
-      if (errno == EBADF) return DosInvalidHandle;
       if (errno == EAGAIN) break;  // a device with nothing to give
-      return DosReadFault;
+      return ReadFailure(errno, name_);
     }
     if (k == 0) break;
     got += static_cast<std::size_t>(k);
@@ -296,16 +316,16 @@ DosResult DosFile::Read(void* buf, std::size_t n, std::size_t& got) {
 
 DosResult DosFile::Write(const void* buf, std::size_t n) {
   if (fd_ < 0) return DosFileNotOpen;
-  if (spooled_) return pipePid_ > 0 ? SendToSpooler(fd_, pipePid_, buf, n) : DosGivenUp;
+  if (spooled_) return pipePid_ > 0 ? SendToSpooler(fd_, pipePid_, buf, n) : DosResult(DosGivenUp);
   const auto* p = static_cast<const char*>(buf);
   std::size_t done = 0;
   while (done < n) {
     const ssize_t k = ::write(fd_, p + done, n - done);
     if (k < 0) {
       if (errno == EINTR) continue;
-      return errno == EBADF ? DosInvalidHandle : DosWriteFault;
+      return DosResult(errno == EBADF ? DosInvalidHandle : DosWriteFault, errno, name_);
     }
-    if (k == 0) return DosWriteFault;
+    if (k == 0) return DosResult(DosWriteFault).Because("Short write").About(name_);
     done += static_cast<std::size_t>(k);
   }
   return DosOk;
@@ -314,7 +334,8 @@ DosResult DosFile::Write(const void* buf, std::size_t n) {
 DosResult DosFile::Seek(std::int64_t pos) {
   if (fd_ < 0) return DosFileNotOpen;
   if (pos < 0) return DosAccessDenied;
-  if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return DosResultFromErrno(errno);
+  if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0)
+    return DosResultFromErrno(errno).About(name_);
   return DosOk;
 }
 
@@ -325,7 +346,7 @@ DosResult DosFile::SeekEnd(std::int64_t& newPos) {
   if (p < 0) {
     // Pipes and most devices have no end to seek to; DOS devices stayed put.
     if (errno == ESPIPE) return DosOk;
-    return DosResultFromErrno(errno);
+    return DosResultFromErrno(errno).About(name_);
   }
   newPos = p;
   return DosOk;
@@ -335,7 +356,7 @@ DosResult DosFile::Size(std::int64_t& size) const {
   size = 0;
   if (fd_ < 0) return DosFileNotOpen;
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return DosResultFromErrno(errno);
+  if (::fstat(fd_, &st) != 0) return DosResultFromErrno(errno).About(name_);
   if (S_ISREG(st.st_mode)) size = st.st_size;
   return DosOk;
 }
@@ -423,7 +444,7 @@ bool IsHiddenName(const std::string& name) {
 
 DosResult GetFileAttributes(const std::string& name, std::uint8_t& attr) {
   attr = 0;
-  if (!IsHostName(name)) return DosFileNotFound;
+  if (!IsHostName(name)) return NoHostName(name, DosFileNotFound);
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) return NameFailure(name, errno);
   if (S_ISDIR(st.st_mode)) {

@@ -55,6 +55,9 @@ class DosFile {
 
   int Handle() const { return fd_; }
   const std::string& Name() const { return name_; }
+  // The device and inode of a file opened for reading (0 otherwise).
+  unsigned long Device() const { return dev_; }
+  unsigned long Inode() const { return ino_; }
 
  private:
   DosResult OpenOutput(const std::string& name, bool create);

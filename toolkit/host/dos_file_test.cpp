@@ -383,7 +383,7 @@ TEST_F(DosFileTest, TheTerminalIsRefusedOnEveryOutputRoute) {
         if (got != DosConsoleOutput) {
           std::fprintf(stderr, "%s (%s) %s: %d\n", r.device.c_str(),
                        r.lpt1.value_or(r.prn.value_or("")).c_str(),
-                       create ? "Create" : "OpenReadWrite", got);
+                       create ? "Create" : "OpenReadWrite", static_cast<int>(got.Code()));
           ++failures;
           out.Write("RAW", 3);
         }

@@ -1,12 +1,16 @@
 // errno -> DOS result codes. The host reports far more kinds of failure than
 // DOS did; each is folded into the DOS code a DOS program would have seen for
 // the same situation. Anything without a closer DOS meaning is "access denied",
-// which the programs treat as a plain "cannot".
+// which the programs treat as a plain "cannot". The errno stays beside the
+// code, so the system's own words for it are never lost.
 #include "toolkit/host/dos_result.h"
 
 #include <cerrno>
+#include <cstring>
 
-DosResult DosResultFromErrno(int err) {
+namespace {
+
+DosCode CodeOfErrno(int err) {
   switch (err) {
     case 0:
       return DosOk;
@@ -47,4 +51,72 @@ DosResult DosResultFromErrno(int err) {
     default:
       return DosAccessDenied;
   }
+}
+
+const char* MeaningOf(DosCode code) {
+  switch (code) {
+    case DosOk:
+      return "";
+    case DosFileNotFound:
+      return "File not found";
+    case DosPathNotFound:
+      return "Path not found";
+    case DosTooManyOpenFiles:
+      return "Too many open files";
+    case DosAccessDenied:
+      return "Access denied";
+    case DosInvalidHandle:
+      return "Invalid handle";
+    case DosNotEnoughMemory:
+      return "Not enough memory";
+    case DosInvalidDrive:
+      return "Invalid drive";
+    case DosNoMoreFiles:
+      return "No more files";
+    case DosSharingViolation:
+      return "Sharing violation";
+    case DosGivenUp:
+      return "Given up";
+    case DosReadFault:
+      return "Read fault";
+    case DosWriteFault:
+      return "Write fault";
+    case DosFileNotOpen:
+      return "File not open";
+    case DosConsoleOutput:
+      return "Output to the terminal";
+    default:
+      return "Error";
+  }
+}
+
+}  // namespace
+
+DosResult DosResult::About(std::string name) const {
+  DosResult r = *this;
+  r.name_ = std::move(name);
+  return r;
+}
+
+DosResult DosResult::Because(const char* reason) const {
+  DosResult r = *this;
+  r.reason_ = reason;
+  return r;
+}
+
+std::string DosResult::Text() const {
+  if (code_ == DosOk) return {};
+  if (errno_ != 0) return std::strerror(errno_);
+  if (reason_ != nullptr) return reason_;
+  return MeaningOf(code_);
+}
+
+std::ostream& operator<<(std::ostream& out, const DosResult& r) {
+  out << r.Code();
+  if (r.Code() != DosOk) out << " (" << r.Text() << ")";
+  return out;
+}
+
+DosResult DosResultFromErrno(int err) {
+  return DosResult(CodeOfErrno(err), err);
 }

@@ -14,7 +14,13 @@ inline bool IsHostName(const std::string& name) {
   return !name.empty() && name.find('\0') == std::string::npos;
 }
 
-// The DOS code for a failure of an operation on name. The host says ENOENT
+// A name that is no host name, as the host would refuse a name it cannot
+// find: ENOENT, with the DOS code of the operation.
+inline DosResult NoHostName(const std::string& name, DosCode code) {
+  return DosResult(code, ENOENT, name);
+}
+
+// The failure of an operation on name, with its errno. The host says ENOENT
 // both for a missing file and for a missing directory on the way to it; DOS
 // told them apart (file not found, path not found), and so does this.
 inline DosResult NameFailure(const std::string& name, int err) {
@@ -25,8 +31,9 @@ inline DosResult NameFailure(const std::string& name, int err) {
     if (slash != std::string::npos) {
       const std::string parent = slash == 0 ? std::string("/") : s.substr(0, slash);
       struct stat st;
-      if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DosPathNotFound;
+      if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return DosResult(DosPathNotFound, err, name);
     }
   }
-  return DosResultFromErrno(err);
+  return DosResultFromErrno(err).About(name);
 }

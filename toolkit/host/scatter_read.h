@@ -8,12 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/host/byte_source.h"
 #include "toolkit/host/dos_file.h"
-
-struct ReadPiece {
-  void* data = nullptr;
-  std::size_t size = 0;
-};
 
 // Fills pieces[0..count) in order with the bytes from pos on; got is the total
 // read (less than the pieces hold only at the end of the file). Interrupted

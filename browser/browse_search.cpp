@@ -1,36 +1,39 @@
 // The prompted search around the file side's search core: the two prompts,
 // the found line and the placement of the hit in view.
-#include "browser/browser.h"
+#include "browser/browse_state.h"
 #include "toolkit/host/cp437.h"
 
-void Browser::Search(bool prompted) {
-  if (prompted && !PromptText(HelpSearchText, Cp437("Suchstring: "), 0, 0,
-                              static_cast<std::uint8_t>(MaxSearchText), searchText_))
+void BrowseState::Search(bool prompted) {
+  if (prompted && !PromptText(TextPrompt(HelpSearchText, Cp437("Suchstring: "), 0,
+                                         static_cast<std::uint8_t>(MaxSearchText)),
+                              searchText_))
     return;
   if (searchText_.empty()) return;
-  if (prompted && !PromptText(HelpSearchOptions, Cp437("Optionen: "), 0, 0,
-                              static_cast<std::uint8_t>(MaxSearchOptions), searchOptions_))
+  if (prompted && !PromptText(TextPrompt(HelpSearchOptions, Cp437("Optionen: "), 0,
+                                         static_cast<std::uint8_t>(MaxSearchOptions)),
+                              searchOptions_))
     return;
   // Abandoned, the old found line and view come back; the text and options
   // stay as typed, for R.
   RunAbandonable([&] {
     foundPos_ = -1;
     FileSearch search(lines_);
-    const SearchOutcome hit = search.Search(searchText_, searchOptions_, prompted);
+    const SearchOutcome hit =
+        search.Search(searchText_, ParseSearchOptions(searchOptions_, prompted));
     if (!hit.found) {
-      UpdateContents();
-      ReportError(NotFoundCode, NotFoundText());
+      RedrawView();
+      ReportFailure(NotFoundCode, NotFoundText());
       return;
     }
     foundPos_ = hit.foundPos;
     horizOffset_ = search.PlaceHit(hit, horizOffset_, maxColumn_);
-    UpdateContents();
+    RedrawView();
   });
 }
 
 // B in the options is the direction: taken away or added for this search
 // only, also when a read error abandons it.
-void Browser::SearchOtherWay() {
+void BrowseState::SearchOtherWay() {
   struct Kept {
     PString& options;
     const PString before;

@@ -16,39 +16,39 @@
 // console output (17101), before a byte is written. A print the user gives
 // up while the spooler does not take it or does not end is reported too.
 //
-// Every failure here is a warning (10000 + the DOS code, 17101, 10002):
-// Process goes on. Only a new file that cannot be opened ends Process, with
-// CmdError, through the recovery point; the old file is closed by then.
+// Every failure here is a warning (10000 + the DOS code, 17101, 10002): the
+// command loop goes on. Only a new file that cannot be opened ends the loop,
+// with CmdError, through the recovery point; the old file is closed by then.
 #include <memory>
 
-#include "browser/browser.h"
+#include "browser/browse_state.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/page_aligned.h"
 
-void Browser::ResetMarks() {
+void BrowseState::ResetMarks() {
   markers_.fill(Marker{});
   blockBegin_ = blockEnd_ = Marker{0, 0};
   foundPos_ = -1;
 }
 
-void Browser::SetMarker(int n) {
+void BrowseState::SetMarker(int n) {
   if (n < 0 || n > 9) return;
   Marker& m = markers_[static_cast<std::size_t>(n)];
   if (m.pos == TopPos())
     m = Marker{};
   else if (TopPos() < LastPos())
     m = Marker{TopPos(), TopLine()};
-  UpdateContents();
+  RedrawView();
 }
 
-void Browser::JumpToMarker(int n) {
+void BrowseState::JumpToMarker(int n) {
   if (n < 0 || n > 9) return;
   const Marker& m = markers_[static_cast<std::size_t>(n)];
   if (m.pos != -1) SetTop(m.pos, m.line);
 }
 
-void Browser::MarkBlock(BlockMark mark, bool atEnd) {
+void BrowseState::MarkBlock(BlockMark mark, bool atEnd) {
   if (!atEnd) {
     MarkOf(mark) = Marker{TopPos(), TopLine()};
   } else {
@@ -57,14 +57,14 @@ void Browser::MarkBlock(BlockMark mark, bool atEnd) {
     MarkOf(mark) = Marker{lines_.ScanPos(), TopLine() + 1};
   }
   blockVisible_ = true;
-  UpdateContents();
+  RedrawView();
 }
 
-void Browser::MarkBlockEndAtBottom() {
+void BrowseState::MarkBlockEndAtBottom() {
   if (TopPos() < LastPos()) {
     lines_.RewindToTop();
     std::int64_t line = TopLine();
-    for (int row = Top(); row <= Bottom(); ++row) {
+    for (int row = 0; row < ViewRows(); ++row) {
       if (lines_.ScanPos() < LastPos()) {
         lines_.NextLine();
         ++line;
@@ -75,27 +75,28 @@ void Browser::MarkBlockEndAtBottom() {
     blockEnd_ = Marker{TopPos(), TopLine()};
   }
   blockVisible_ = true;
-  UpdateContents();
+  RedrawView();
 }
 
-void Browser::JumpToMark(BlockMark mark) {
+void BrowseState::JumpToMark(BlockMark mark) {
   const Marker& m = MarkOf(mark);
   if (m.line != 0) SetTop(m.pos, m.line);
 }
 
-void Browser::ToggleBlock() {
+void BrowseState::ToggleBlock() {
   blockVisible_ = !blockVisible_;
-  UpdateContents();
+  RedrawView();
 }
 
-void Browser::WriteBlock(bool toPrinter) {
+void BrowseState::WriteBlock(bool toPrinter) {
   if (!blockVisible_ || blockEnd_.pos <= blockBegin_.pos) return;
   PString name;
   if (toPrinter) {
     name = "LPT1";
     name[3] = static_cast<char>('1' + printerNumber_ - 1);
-  } else if (!PromptFileName(HelpOutputFile, Cp437("Name der Ausgabedatei: "), 1, 1, 1, 0, 79,
-                             name)) {
+  } else if (!PromptFileName(
+                 FileNamePrompt(HelpOutputFile, Cp437("Name der Ausgabedatei: "), 1, 0, 79),
+                 name)) {
     return;
   }
 
@@ -103,19 +104,19 @@ void Browser::WriteBlock(bool toPrinter) {
   bool reported = false;
   const DosResult created = out.Create(name);
   if (created == DosConsoleOutput) {
-    ReportError(ConsoleOutputCode, Cp437("Datei kann nicht angezeigt werden"));
+    ReportFailure(ConsoleOutputCode, ConsoleOutputText());
     return;
   }
   if (created != DosOk) {
-    ReportError(OutputErrorBase + created, OpenErrorText());
+    ReportFailure(OutputErrorBase + created, OpenErrorText());
     reported = true;
   } else {
     const PageAlignedBytes buffer = AllocatePageAligned(OutputChunk);
     const DosResult written =
         buffer ? WriteRange(blockBegin_.pos, blockEnd_.pos, out, {buffer.get(), OutputChunk})
-               : DosNotEnoughMemory;
+               : DosResult(DosNotEnoughMemory);
     if (written != DosOk) {
-      ReportError(OutputErrorBase + written, Cp437("Fehler beim Schreiben der Datei"));
+      ReportFailure(OutputErrorBase + written, WriteErrorText());
       reported = true;
     }
   }
@@ -123,33 +124,23 @@ void Browser::WriteBlock(bool toPrinter) {
   // A printer's close is silent, unless the user gave up waiting for it.
   const DosResult closed = out.Close();
   if (closed != DosOk && !reported && (!toPrinter || closed == DosGivenUp))
-    ReportError(OutputErrorBase + closed, Cp437("Fehler beim Schließen der Datei"));
-}
-
-DosResult Browser::WriteRange(std::int64_t from, std::int64_t to, DosFile& out,
-                              std::span<std::uint8_t> buffer) {
-  DosResult written = DosOk;
-  File().StreamRange(from, to, buffer, [&](std::span<const std::uint8_t> bytes) {
-    written = out.Write(bytes.data(), bytes.size());
-    return written == DosOk;
-  });
-  return written;
+    ReportFailure(OutputErrorBase + closed, CloseErrorText());
 }
 
 // The name is compared as given: host names are case-sensitive.
-void Browser::AskNewFile() {
+void BrowseState::AskNewFile() {
   PString answer = FileName();
-  if (!PromptFileName(HelpNewFile, Cp437("Neue Datei: "), 1, 1, 0, 1, 79, answer)) return;
+  if (!PromptFileName(FileNamePrompt(HelpNewFile, Cp437("Neue Datei: "), 0, 1, 79), answer)) return;
   if (answer.empty() || answer == FileName()) return;
   if (!FileAttrExists(answer)) {
-    ReportError(NewFileNotFoundCode, Cp437("Datei nicht gefunden"));
+    ReportFailure(NewFileNotFoundCode, NewFileNotFoundText());
     return;
   }
   OpenFile(answer);
-  if (LastError() != 0) {
+  if (HasFailed()) {
     if (recoveryDepth_ > 0) throw RecoveryPoint{};
     return;
   }
   ShowStatus();
-  UpdateContents();
+  RedrawView();
 }

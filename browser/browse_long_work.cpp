@@ -15,20 +15,24 @@
 // outermost one. That operation puts the view back as it found it: the line
 // state (top, counts, options, rule), the offset, the marks and the found
 // line; the rows are drawn again only when it had drawn some, so an
-// abandoned walk costs no second walk to show the old screen. Process then
-// goes on with the next command, with no message: the view coming back is
-// the answer. The keys typed before the Esc go with it (they were typed at
-// a screen that was busy); the keys of a walk that ends by itself stay for
-// the commands after it, as a keyboard buffer kept them. The rows come back
-// as the cells they were on screen: drawing them again would walk again
-// (across a long line in the window, say), with a percent of its own and no
-// Esc to stop it.
+// abandoned walk costs no second walk to show the old screen. The command
+// loop then goes on with the next command, with no message: the view coming
+// back is the answer. The keys typed before the Esc go with it (they were
+// typed at a screen that was busy); the keys of a walk that ends by itself
+// stay for the commands after it, as a keyboard buffer kept them. The rows
+// come back as the view kept them (its cells, KeepShownRows): drawing them
+// again would walk again (across a long line in the window, say), with a
+// percent of its own and no Esc to stop it.
+//
+// The busy state: BusyState is 0 at the start of every command cycle, 1
+// after the first page read of the cycle and 0xFF once long work has been
+// announced (a second page read, or a walk that says so); the status is
+// shown when it becomes 0xFF.
 #include <algorithm>
 
-#include "browser/browser.h"
+#include "browser/browse_state.h"
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/terminal/keyboard.h"
-#include "toolkit/terminal/screen.h"
 
 namespace {
 
@@ -48,13 +52,26 @@ int PercentOf(std::int64_t done, std::int64_t total) {
 
 }  // namespace
 
-void Browser::ClearBusy() {
+void BrowseState::ClearBusy() {
   busyState_ = 0;
   workPercent_ = -1;
   endedWalksPercent_ = -1;
 }
 
-void Browser::WalkProgress(std::int64_t done, std::int64_t total) {
+void BrowseState::SignalWork(bool force) {
+  if (busyState_ == 0xFF) return;
+  if (busyState_ == 1 || force) {
+    busyState_ = 0xFF;
+    workPercent_ = -1;
+    endedWalksPercent_ = -1;
+    workStartMs_ = escCheckMs_ = ClockMs();
+    ShowStatus();
+  } else {
+    busyState_ = 1;
+  }
+}
+
+void BrowseState::WalkProgress(std::int64_t done, std::int64_t total) {
   if (busyState_ != 0xFF) SignalWork(true);
   const std::int64_t now = ClockMs();
   if (now - workStartMs_ >= WorkPercentDelayMs) {
@@ -71,14 +88,14 @@ void Browser::WalkProgress(std::int64_t done, std::int64_t total) {
   }
 }
 
-void Browser::WalkEnded() {
+void BrowseState::WalkEnded() {
   endedWalksPercent_ = std::max(endedWalksPercent_, workPercent_);
   if (workPercent_ < 0) return;
   workPercent_ = -1;
   ShowStatus();
 }
 
-bool Browser::RunAbandonable(const std::function<void()>& work) {
+bool BrowseState::RunAbandonable(const std::function<void()>& work) {
   if (abandonDepth_ > 0) {
     work();
     return true;
@@ -100,17 +117,14 @@ bool Browser::RunAbandonable(const std::function<void()>& work) {
   return true;
 }
 
-Browser::ViewState Browser::SaveView() const {
+BrowseState::ViewState BrowseState::SaveView() const {
   ViewState view{lines_.State(), horizOffset_,  foundPos_,  markers_, blockBegin_,
-                 blockEnd_,      blockVisible_, bottomPos_, redraws_, {}};
-  if (redraws_ == 0) return view;  // nothing shown yet
-  for (int row = Top(); row <= Bottom(); ++row)
-    for (int column = Left(); column <= Right(); ++column)
-      view.rows.push_back(GetCell(row, column));
+                 blockEnd_,      blockVisible_, bottomPos_, redraws_, nullptr};
+  if (redraws_ != 0) view.rows = KeepShownRows();  // once something is shown
   return view;
 }
 
-void Browser::RestoreView(const ViewState& view) {
+void BrowseState::RestoreView(const ViewState& view) {
   lines_.Restore(view.lines);
   horizOffset_ = view.horizOffset;
   foundPos_ = view.foundPos;
@@ -119,17 +133,7 @@ void Browser::RestoreView(const ViewState& view) {
   blockEnd_ = view.blockEnd;
   blockVisible_ = view.blockVisible;
   bottomPos_ = view.bottomPos;
-  if (redraws_ != view.redraws) {
-    if (view.rows.size() !=
-        static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height())) {
-      UpdateContents();
-    } else {
-      std::size_t i = 0;
-      for (int row = Top(); row <= Bottom(); ++row)
-        for (int column = Left(); column <= Right(); ++column) SetCell(row, column, view.rows[i++]);
-      UpdateScrollBars();
-    }
-  }
+  if (redraws_ != view.redraws && (!view.rows || !PutBackRows(*view.rows))) RedrawView();
   ClearBusy();
   ShowStatus();
 }

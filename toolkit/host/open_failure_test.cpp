@@ -1,14 +1,21 @@
-#include "toolkit/host/read_failure.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
+#include "toolkit/host/dos_dir.h"
+#include "toolkit/host/dos_file.h"
 #include "toolkit/host/testing/temp_dir.h"
 
 namespace {
+
+// The reason a file cannot be opened for reading, from the open's failure.
+std::string ReadFailureText(const std::string& name) {
+  DosFile file;
+  return file.OpenRead(name).Text();
+}
 
 TEST(ReadFailureText, GivesTheSystemsReason) {
   TempDir dir;
@@ -47,6 +54,39 @@ TEST(ReadFailureText, AFileWithoutReadPermission) {
 }  // namespace
 
 namespace {
+
+// The failure keeps the DOS code the programs show, the errno and the name,
+// so no caller opens the file again to learn why.
+TEST(OpenFailure, KeepsTheDosCodeTheErrnoAndTheName) {
+  TempDir dir;
+  ::mkdir((dir / "DIR").c_str(), 0700);
+  const struct {
+    std::string name;
+    DosCode code;
+    int err;
+  } cases[] = {
+      {dir / "none", DosFileNotFound, ENOENT},
+      {dir / "no/where", DosPathNotFound, ENOENT},
+      {dir / "DIR", DosAccessDenied, EISDIR},
+      {"/dev/null", DosAccessDenied, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DosFile file;
+    const DosResult r = file.OpenRead(c.name);
+    EXPECT_EQ(r.Code(), c.code);
+    EXPECT_EQ(r.Errno(), c.err);
+    EXPECT_EQ(r.Name(), c.name);
+  }
+  EXPECT_EQ(DosResult(DosSharingViolation).Text(), "Sharing violation");
+  EXPECT_EQ(DosResult(DosOk).Text(), "");
+}
+
+// The reason a directory cannot be listed, from the failure of opening it
+// for listing.
+std::string ListFailureText(const std::string& name) {
+  return CanListDirectory(name).Text();
+}
 
 TEST(ListFailureText, GivesTheSystemsReason) {
   TempDir dir;

@@ -1,0 +1,131 @@
+// Design note: the window's rows.
+//
+// A row is the line model's row text (line_rows.h) of Width characters,
+// written with one PutText in the attribute its position asks for (the found
+// line, the block, else the text); the marker digit, when a marker sits on
+// the row, replaces its first column. The rows are laid out by position from
+// the top: each row starts where the line model says the row before it ends,
+// and the bottom row's start is kept as BottomPos, which LineUp and LineDown
+// step from. Drawing leaves the scan cursor where it was.
+//
+// Hex rows take their columns from HexLayout: a file past 16 MiB gets the
+// offset digits it needs, and every user of the row's length (LineWidth,
+// RightEdge, the search's placement, the blanking past the row) takes it
+// from there.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "browser/browser.h"
+#include "browser/line_rows.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/screen.h"
+
+namespace {
+
+// Keeps the mouse pointer off the screen while rows are written.
+class MouseHidden {
+ public:
+  MouseHidden() { MouseOffSaving(wasOn_); }
+  ~MouseHidden() { MouseRestore(wasOn_); }
+  MouseHidden(const MouseHidden&) = delete;
+  MouseHidden& operator=(const MouseHidden&) = delete;
+
+ private:
+  bool wasOn_ = false;
+};
+
+}  // namespace
+
+std::uint8_t Browser::RowAttribute(std::int64_t pos) const {
+  if (pos == FoundPos()) return PickAttribute(foundColor_);
+  if (BlockVisible() && BlockBegin().pos <= pos && pos < BlockEnd().pos)
+    return PickAttribute(blockColor_);
+  return Attr(ColorIndex::Text);
+}
+
+int Browser::MarkerDigit(std::int64_t pos) const {
+  for (int i = 9; i >= 0; --i)
+    if (Markers()[static_cast<std::size_t>(i)].pos == pos) return i;
+  return -1;
+}
+
+void Browser::WriteRow(int row, const PString& text, std::uint8_t attr, int marker) const {
+  MouseHidden hidden;
+  if (marker < 0) {
+    PutText(text, row, Left(), attr);
+    return;
+  }
+  PutText(PString(1, static_cast<char>('0' + marker)), row, Left(), PickAttribute(markerColor_));
+  if (text.size() > 1) PutText(std::string_view(text).substr(1), row, Left() + 1, attr);
+}
+
+void Browser::DrawLine(int row, std::int64_t pos) {
+  const auto columns = static_cast<std::size_t>(std::max(Lines().Width(), 0));
+  const PString text =
+      File().IsOpen() ? RowText(Lines(), pos, HorizOffset(), columns) : PString(columns, ' ');
+  WriteRow(row, text, RowAttribute(pos), MarkerDigit(pos));
+}
+
+void Browser::UpdateContents() {
+  NoteRowsDrawn();
+  Lines().SetWidth(Width());
+  MouseHidden hidden;
+  std::int64_t pos = TopRowPos();
+  for (int row = Top(); row <= Bottom(); ++row) {
+    if (row == Bottom()) SetBottomPos(pos);
+    DrawLine(row, pos);
+    if (File().IsOpen()) pos = RowAfter(Lines(), pos);
+  }
+  UpdateScrollBars();
+}
+
+void Browser::ScrollViewIn(int direction, std::int64_t rowPos) {
+  NoteRowsDrawn();
+  MouseHidden hidden;
+  if (direction < 0) {
+    ScrollAreaDown(Left(), Top(), Right(), Bottom(), 1);
+    DrawLine(Top(), rowPos);
+  } else {
+    ScrollAreaUp(Left(), Top(), Right(), Bottom(), 1);
+    DrawLine(Bottom(), rowPos);
+  }
+}
+
+namespace {
+
+// The window's rows as their cells, row by row.
+struct RowCells final : ShownRows {
+  int width = 0, height = 0;
+  std::vector<Cell> cells;
+};
+
+}  // namespace
+
+std::unique_ptr<ShownRows> Browser::KeepShownRows() const {
+  auto kept = std::make_unique<RowCells>();
+  kept->width = Width();
+  kept->height = Height();
+  for (int row = Top(); row <= Bottom(); ++row)
+    for (int column = Left(); column <= Right(); ++column)
+      kept->cells.push_back(GetCell(row, column));
+  return kept;
+}
+
+bool Browser::PutBackRows(const ShownRows& rows) {
+  const auto& kept = static_cast<const RowCells&>(rows);
+  if (kept.width != Width() || kept.height != Height()) return false;
+  std::size_t i = 0;
+  for (int row = Top(); row <= Bottom(); ++row)
+    for (int column = Left(); column <= Right(); ++column) SetCell(row, column, kept.cells[i++]);
+  UpdateScrollBars();
+  return true;
+}
+
+void Browser::SetScrollLimits() {
+  SetScrollRanges(0, DefaultMaxColumn, 0, LastPos());
+}
+
+void Browser::UpdateScrollBars() {
+  SetScrollValues(HorizOffset(), TopLine() == LineCount() ? LastPos() : TopPos());
+}

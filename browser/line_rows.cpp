@@ -1,0 +1,88 @@
+#include "browser/line_rows.h"
+
+#include <algorithm>
+
+#include "browser/line_chars.h"
+
+namespace {
+
+constexpr std::uint8_t TAB = 0x09;
+constexpr std::uint8_t CtrlZ = 0x1A;
+
+// Puts the scan position back when it goes.
+class ScanKept {
+ public:
+  explicit ScanKept(LineModel& lines) : lines_(lines), pos_(lines.ScanPos()) {}
+  ~ScanKept() { lines_.SetScanPos(pos_); }
+  ScanKept(const ScanKept&) = delete;
+  ScanKept& operator=(const ScanKept&) = delete;
+
+ private:
+  LineModel& lines_;
+  std::int64_t pos_;
+};
+
+void FillTextRow(LineModel& lines, std::int64_t offset, PString& row) {
+  const std::int64_t limit = offset + static_cast<std::int64_t>(row.size());
+  const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
+  LineChars chars = lines.CharsAtScan();
+  LineChar c;
+  std::int64_t i = 1;  // display column
+  // At the line end, or past the end of the file, the rest stays blank.
+  while (i <= limit && chars.Next(c)) {
+    if (tabs && c.Is(TAB)) {
+      i = std::min(((i + 7) & ~std::int64_t{7}) + 1, limit + 1);
+      continue;
+    }
+    if (i > offset)
+      row[static_cast<std::size_t>(i - offset - 1)] =
+          static_cast<char>(c.Is(CtrlZ) ? ' ' : c.glyph);
+    ++i;
+  }
+}
+
+// Every byte of the row is read, even those the offset hides.
+void FillHexRow(LineModel& lines, std::int64_t pos, std::int64_t offsetColumns, PString& row) {
+  const HexLayout layout = lines.HexRowLayout();
+  const auto length = static_cast<std::size_t>(layout.length);
+  PString full(length, ' ');
+  full.replace(0, static_cast<std::size_t>(layout.digits), HexOffset(pos, layout.digits));
+  const std::uint8_t mask = lines.CharMask();
+  static constexpr char HexDigits[] = "0123456789ABCDEF";
+  FileWindow& file = lines.File();
+  for (int k = 0; k < layout.rowBytes && file.ScanPos() <= lines.LastPos(); ++k) {
+    const std::uint8_t raw = file.BytesAtScan()[0];
+    const auto pair = static_cast<std::size_t>(layout.pairColumn + 3 * k);
+    full[pair] = HexDigits[raw >> 4];
+    full[pair + 1] = HexDigits[raw & 0x0F];
+    const auto b = static_cast<std::uint8_t>(raw & mask);
+    const bool plain = mask == 0xFF || (b >= 0x20 && b <= 0x7E);
+    full[static_cast<std::size_t>(layout.charColumn + k)] = plain ? static_cast<char>(b) : '.';
+    file.StepForward();
+  }
+  const auto offset = static_cast<std::size_t>(offsetColumns);
+  if (offset >= length || offset >= row.size()) return;
+  const std::size_t n = std::min(row.size(), length - offset);
+  row.replace(0, n, full, offset, n);
+}
+
+}  // namespace
+
+PString RowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::size_t columns) {
+  PString row(columns, ' ');
+  if (pos > lines.LastPos()) return row;
+  const ScanKept kept(lines);
+  lines.SetScanPos(pos);
+  if (lines.BrowseOptions() & HexMode)
+    FillHexRow(lines, pos, offset, row);
+  else
+    FillTextRow(lines, offset, row);
+  return row;
+}
+
+std::int64_t RowAfter(LineModel& lines, std::int64_t pos) {
+  const ScanKept kept(lines);
+  lines.SetScanPos(pos);
+  lines.NextLine();
+  return lines.ScanPos();
+}

@@ -1,0 +1,26 @@
+// The rows of the browser's window as the line model gives them: the text of
+// the line (hex: the row of 8 or 16 bytes) that starts at a position, as
+// many columns as the window is wide from the horizontal offset on, and the
+// starts of the rows around it. Each routine reads through the scan cursor
+// and puts the scan position back where it found it, so drawing moves no
+// walk's cursor.
+//
+// Text rows show the line's characters (line_chars.h: a byte each, or a
+// decoded UTF-8 character each, one column either way), tabs expanded to
+// stops of 8 with ExpandTabs, Ctrl-Z as a blank, and end where the line's
+// line end begins; past the end of the file a row is blank. Hex rows show
+// the offset, the bytes as pairs and as characters in the columns of
+// HexLayout (only printable ASCII in 7-bit mode, the rest as "."), always
+// the file's bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "browser/line_model.h"
+#include "toolkit/host/pstring.h"
+
+// The row of `columns` columns that shows the line (hex: the row) starting
+// at pos, scrolled right by offset columns; blank past the end of the file.
+PString RowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::size_t columns);
+// The start of the row after the one that starts at pos (NextLine).
+std::int64_t RowAfter(LineModel& lines, std::int64_t pos);
