@@ -545,6 +545,12 @@ std::int64_t LineModel::LineWidth(std::int64_t cap) {
   const bool tabs = (options_ & ExpandTabs) != 0;
   LineChars chars = CharsAtScan();
   LineChar c;
+  if (DecodesUtf8()) {
+    // Columns as the row shows them (text_columns.h).
+    ColumnCounter counter;
+    while (counter.Column() < cap && chars.Next(c)) CountColumns(counter, c, tabs);
+    return counter.Column();
+  }
   std::int64_t width = 0;
   while (width < cap && chars.Next(c))
     width = (tabs && c.Is(TAB)) ? (width + 8) & ~std::int64_t{7} : width + 1;
