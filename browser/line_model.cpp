@@ -61,9 +61,12 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "browser/byte_scan.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/utf8_sniffer.h"
 
 namespace {
 constexpr std::uint8_t TAB = 0x09;
@@ -88,14 +91,26 @@ void LineModel::StartOpening() {
   utf8_ = false;
 }
 
-// One sample tells both: the line ends it holds and whether it is UTF-8
-// text (LineEndSampleSize is the UTF-8 sample's size).
+// The start tells the line ends; it and samples further in (the middle and
+// the last 64 KiB, utf8_sniffer.h) tell whether the text is UTF-8, so a file
+// whose UTF-8 comes after a start of ASCII is decoded. The samples are read
+// from the byte source, outside the page cache, whose pages stay the view's.
 DosResult LineModel::Opened(DosResult result) {
   if (result != DosOk || LastPos() < 0) return result;
   topLine_ = 1;
-  const std::string sample = file_.Head(static_cast<std::size_t>(LineEndSampleSize));
-  utf8_ = IsUtf8Text(sample);
-  rule_ = LineEndRuleOfSample(sample);
+  const std::string head = file_.Head(static_cast<std::size_t>(LineEndSampleSize));
+  rule_ = LineEndRuleOfSample(head);
+  const std::vector<SampleSpan> spans = Utf8SampleSpans(LastPos() + 1);
+  std::vector<std::string> bytes;
+  bytes.reserve(spans.size());  // the samples look into them
+  std::vector<TextSample> samples;
+  for (const SampleSpan& span : spans) {
+    const auto n = static_cast<std::size_t>(span.length);
+    bytes.push_back(span.offset == 0 && n <= head.size() ? head.substr(0, n)
+                                                         : file_.BytesAt(span.offset, n));
+    samples.push_back({bytes.back(), span.offset == 0});
+  }
+  utf8_ = IsUtf8BySamples(samples);
   return result;
 }
 
