@@ -285,12 +285,14 @@ PString ColonHints() {
          Highlighted("ESC") + " Cancel";
 }
 
+// UTF-8: the name's characters as themselves, cut by columns.
 PString KeyBarName(const PString& fileName) {
-  const PString name = FormatFileName(fileName, 0);
-  const auto room = static_cast<std::size_t>(
-      std::max(ScreenColumns - KeyBarLead - TextColumns(KeyBarHints()), 1));
-  if (name.size() <= room) return name;
-  return name.substr(0, room - 1) + "~";
+  const std::size_t slash = fileName.rfind('/');
+  const std::string name =
+      Utf8TextOfHostName(slash == PString::npos ? fileName : fileName.substr(slash + 1));
+  const int room = std::max(ScreenColumns - KeyBarLead - TextColumns(KeyBarHints()), 1);
+  if (::TextColumns(std::string_view(name)) <= room) return name;
+  return CutToColumns(name, room - 1) + "~";
 }
 
 void WriteKeyBar(const PString& fileName) {
@@ -301,8 +303,7 @@ void WriteKeyBar(const PString& fileName) {
   int column = 1;
   PutChars(' ', KeyBarLead, ScreenRows, column, attrs[0]);
   column += KeyBarLead;
-  PutText(name, ScreenRows, column, attrs[1]);
-  column += static_cast<int>(name.size());
+  column += PutUtf8Text(name, ScreenColumns - column + 1, ScreenRows, column, attrs[1]);
   PutSwitchedText(hints, ScreenRows, column, attrs);
   column += TextColumns(hints);
   if (column <= ScreenColumns)
