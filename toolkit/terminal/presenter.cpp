@@ -146,12 +146,16 @@ void AppendGlyph(std::string& out, const Cell& c, int width, ColorDepth depth) {
     return;
   }
   const char32_t cp = SafeGlyph(c.ch, width);
-  AppendUtf8(out, cp);
+  if (cp < 0x80)
+    out += static_cast<char>(cp);
+  else
+    AppendUtf8(out, cp);
   if (cp != c.ch) {
     // A placeholder takes one column; the rest of a wide cell is blank.
     out.append(static_cast<std::size_t>(width - 1), ' ');
     return;
   }
+  if (c.marks == 0) return;
   for (char32_t m : CellMarks(c.marks))
     if (CharKindOf(m) == CharKind::Mark || CharKindOf(m) == CharKind::SpacingMark)
       AppendUtf8(out, m);
