@@ -79,6 +79,7 @@ void BrowseState::LineUp() {
 }
 
 void BrowseState::LineDown() {
+  if (bottomPos_ > LastPos()) TakeGrowth();
   const bool hex = (BrowseOptions() & HexMode) != 0;
   if (hex && TopPos() + lines_.RowBytes() > LastPos()) return;
   if (TopPos() < LastPos()) {
@@ -95,6 +96,7 @@ void BrowseState::LineDown() {
 }
 
 void BrowseState::PageDown() {
+  if (bottomPos_ > LastPos()) TakeGrowth();
   if (TopPos() >= LastPos()) return;
   const bool hex = (BrowseOptions() & HexMode) != 0;
   lines_.RewindToTop();
@@ -154,6 +156,7 @@ void BrowseState::TopOfFile() {
 }
 
 void BrowseState::EndOfFile(bool forSearch) {
+  TakeGrowth();
   RunAbandonable([&] {
     if (lines_.EndOfFile(forSearch) && !forSearch) PageUp();
   });
@@ -271,6 +274,11 @@ void BrowseState::ToggleLineEnds() {
 // ASCII): the top, the markers, the block and the found line stay.
 void BrowseState::ToggleUtf8() {
   lines_.SetUtf8Display(!lines_.Utf8Display());
+  RedrawView();
+}
+
+void BrowseState::ToggleMarkup() {
+  lines_.ToggleMarkup();
   RedrawView();
 }
 

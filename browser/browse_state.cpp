@@ -86,6 +86,7 @@ void BrowseState::FreePages() {
 
 void BrowseState::CloseFile() {
   File().CloseFile();
+  spool_ = nullptr;
 }
 
 void BrowseState::OpenFile(const PString& name) {

@@ -111,6 +111,8 @@ struct Marker {
 enum class BlockMark : std::uint8_t { Begin, End };
 
 // The rows a view shows, as the view keeps them to put them back.
+class SpooledInput;
+
 class ShownRows {
  public:
   virtual ~ShownRows() = default;
@@ -132,6 +134,19 @@ class BrowseState {
   void OpenFile(const PString& name);
   // The same for any byte source (tests, spooled input).
   void OpenSource(std::unique_ptr<ByteSource> source);
+  // An input spooled as it arrives (not owned; it outlives the view's use of
+  // it), shown under name through a SpooledSource; nothing arrived yet is
+  // the empty file's error.
+  void OpenSpool(const SpooledInput& spool, const PString& name);
+  // The spool shown, or null.
+  const SpooledInput* Spool() const { return spool_; }
+  // A spool whose input still arrives: the command loop then looks for more
+  // while it waits for a key (WaitWhileArriving).
+  bool Arriving() const;
+  // While the spool's input arrives and no key is typed: what arrives is
+  // shown (the rows at the end, the status, the scroll ranges), at most
+  // once every 100 ms.
+  void WaitWhileArriving();
   // Why the last open failed, with its errno and name (DosOk when it did
   // not, or when the file was empty).
   const DosResult& OpenFailure() const { return openFailure_; }
@@ -228,7 +243,20 @@ class BrowseState {
   // length, HexLayout).
   std::int64_t LineWidth();
   void TopOfFile();
+  // Takes the size again first: a file that grew shows its new end.
   void EndOfFile(bool forSearch);
+  // Follow mode (CmdFollow): the end of the file shown, and each new line
+  // as it arrives, until a key is typed (Esc is taken, any other key stays
+  // for the next command). A file truncated below what was seen shows its
+  // new end (markers and block marks past it dropped); a name that names
+  // another file now (rotated) is opened again once the old file's rest is
+  // shown; each with a notice (FollowNotice) for a few seconds.
+  void Follow();
+  bool Following() const { return following_; }
+  const PString& FollowNotice() const { return followNotice_; }
+  // The size taken again: true when the file grew; the rows that showed the
+  // end are drawn again, the scroll ranges follow.
+  bool TakeGrowth();
   // The go-to question (goto_answer.h): a line, "N%" or "@N".
   void AskGotoLine();
   // The line (row) percent percent into the file becomes the top line; 100
@@ -242,6 +270,9 @@ class BrowseState {
   void ToggleLineEnds();
   // UTF-8 decoding of the text on or off (LineModel::Utf8Display).
   void ToggleUtf8();
+  // A formatter's markup (bold, underline, colours) shown, or its bytes
+  // (LineModel::ToggleMarkup); the top line and every mark stay.
+  void ToggleMarkup();
   void ToggleOptions(std::uint16_t bits);
 
   // Markers and blocks.
@@ -301,6 +332,8 @@ class BrowseState {
   virtual bool PromptFileName(const PromptRequest& request, PString& answer) = 0;
   // After every successful page read; nothing here, for derived windows.
   virtual void PageLoaded(const std::uint8_t* buffer, std::uint16_t byteCount);
+  // A command waits that needs no key (the window's stuffed command).
+  virtual bool CommandWaiting() const { return false; }
 
  protected:
   // A new view's state, in two steps around the window's construction: no
@@ -315,6 +348,14 @@ class BrowseState {
   void FreePages();
   // BusyState := 0, and no percent: a new cycle of work.
   void ClearBusy();
+  // The screen presented, then up to ms of looking at the keyboard only.
+  void LookForKeys(int ms);
+  // Follow mode after a truncation: the new end, and the marks past it
+  // dropped; after a rotation: the name opened again (false when it cannot
+  // be, yet).
+  void TakeTruncation();
+  bool TakeReplacement();
+  void SetFollowNotice(const char* text);
   // The rows were drawn (a full redraw or a row scrolled in): an abandoned
   // operation then draws them again.
   void NoteRowsDrawn() { ++redraws_; }
@@ -388,6 +429,10 @@ class BrowseState {
   Marker blockBegin_{0, 0}, blockEnd_{0, 0};
   std::uint8_t busyState_ = 0;
   bool blockVisible_ = false;
+  const SpooledInput* spool_ = nullptr;
+  bool following_ = false;
+  PString followNotice_;
+  std::int64_t followNoticeUntil_ = 0;
   // Long work: its percent and the highest percent of the walks of this
   // cycle that have ended, when it began, when the keyboard was last looked
   // at; abandonable operations running; rows drawn.

@@ -98,6 +98,7 @@ class Browser : public CommandWindow, public BrowseState {
   bool PutBackRows(const ShownRows& rows) override;
   void ReportFailure(int code, const PString& message) override { ReportError(code, message); }
   bool HasFailed() const override { return LastError() != 0; }
+  bool CommandWaiting() const override { return HasStuffedCommand(); }
 
  private:
   // Runs one command; true when Process ends.
@@ -107,6 +108,8 @@ class Browser : public CommandWindow, public BrowseState {
   void WriteRow(int row, const PString& text, std::uint8_t attr, int marker) const;
   void WritePlacedRow(int row, RowPlacer& placer, std::size_t columns, std::uint8_t attr,
                       int marker) const;
+  void WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,
+                  int marker) const;
 
   TextPromptHook textPromptHook_;
   FileNamePromptHook fileNamePromptHook_;

@@ -47,6 +47,7 @@ void Browser::Process() {
             lastTop = TopPos();
             lastOffset = HorizOffset();
           }
+          WaitWhileArriving();
           const CommandCode command = NextCommand();
           const bool done = Execute(command);
           if (command != CmdCountDigit) ForgetCount();
@@ -107,6 +108,12 @@ bool Browser::Execute(CommandCode command) {
       break;
     case CmdEndOfFile:
       EndOfFile(false);
+      break;
+    case CmdFollow:
+      Follow();
+      break;
+    case CmdToggleMarkup:
+      ToggleMarkup();
       break;
     case CmdHelp:
       RequestHelp(HelpIndex());

@@ -10,6 +10,9 @@
 // and the bottom row's start is kept as BottomPos, which LineUp and LineDown
 // step from. Drawing leaves the scan cursor where it was.
 //
+// A file read with a formatter's markup gets each column's attribute from
+// its cell (MarkedRowText), written in runs of one attribute.
+//
 // Hex rows take their columns from HexLayout: a file past 16 MiB gets the
 // offset digits it needs, and every user of the row's length (LineWidth,
 // RightEdge, the search's placement, the blanking past the row) takes it
@@ -62,8 +65,32 @@ void Browser::WriteRow(int row, const PString& text, std::uint8_t attr, int mark
   if (text.size() > 1) PutText(std::string_view(text).substr(1), row, Left() + 1, attr);
 }
 
+// Runs of one attribute, each with one PutText.
+void Browser::WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,
+                         int marker) const {
+  MouseHidden hidden;
+  std::size_t from = 0;
+  if (marker >= 0 && !text.empty()) {
+    PutText(PString(1, static_cast<char>('0' + marker)), row, Left(), PickAttribute(markerColor_));
+    from = 1;
+  }
+  while (from < text.size()) {
+    std::size_t to = from + 1;
+    while (to < text.size() && attrs[to] == attrs[from]) ++to;
+    PutText(std::string_view(text).substr(from, to - from), row, Left() + static_cast<int>(from),
+            attrs[from]);
+    from = to;
+  }
+}
+
 void Browser::DrawLine(int row, std::int64_t pos) {
   const auto columns = static_cast<std::size_t>(std::max(Lines().Width(), 0));
+  if (File().IsOpen() && Lines().ShowsMarkup()) {
+    const MarkedRow marked =
+        MarkedRowText(Lines(), pos, HorizOffset(), columns, RowAttribute(pos), IsColorScreen());
+    WriteCells(row, marked.text, marked.attrs, MarkerDigit(pos));
+    return;
+  }
   static RowPlacer placer;
   if (File().IsOpen() &&
       PlaceDecodedRow(Lines(), pos, HorizOffset(), static_cast<int>(columns), placer)) {

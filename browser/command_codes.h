@@ -38,3 +38,7 @@ inline constexpr CommandCode CmdCountDigit = 120;
 inline constexpr CommandCode CmdCountTop = 121;      // the counted line, else the top
 inline constexpr CommandCode CmdCountEnd = 122;      // the counted line, else the end
 inline constexpr CommandCode CmdCountPercent = 123;  // the counted percent (none: 0)
+// Follow mode: the view stays at the end of a file that grows (Follow).
+inline constexpr CommandCode CmdFollow = 124;
+// A formatter's markup shown, or the bytes (LineModel::ToggleMarkup).
+inline constexpr CommandCode CmdToggleMarkup = 125;

@@ -161,6 +161,27 @@ DosResult FileWindow::OpenSource(std::unique_ptr<ByteSource> source) {
   return DosOk;
 }
 
+FileWindow::SizeChange FileWindow::TakeSizeAgain(bool acceptShrink) {
+  if (!source_) return SizeChange::Same;
+  std::int64_t size = 0;
+  if (source_->SizeNow(size) != DosOk || size == lastPos_ + 1) return SizeChange::Same;
+  if (size < lastPos_ + 1) {
+    if (!acceptShrink) return SizeChange::Same;
+    lastPos_ = size - 1;
+    EmptyPages();
+    SetScanPos(cursor_.position);
+    return SizeChange::Shrunk;
+  }
+  if (lastPos_ >= 0) {
+    const std::size_t entry = index_.Find(lastPos_ / PageSize);
+    if (entry != NoEntry) Empty(entry);
+  }
+  DropAhead();
+  lastPos_ = size - 1;
+  SetScanPos(cursor_.position);
+  return SizeChange::Grown;
+}
+
 DosResult FileWindow::ReadDirect(std::int64_t pos, void* buffer, std::size_t n, std::size_t& got) {
   got = 0;
   if (!source_) return DosFileNotOpen;

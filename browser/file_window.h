@@ -96,6 +96,16 @@ class FileWindow {
   // The source read, while one is open.
   const ByteSource* Source() const { return source_.get(); }
 
+  // How the size changed when it was taken again.
+  enum class SizeChange : std::uint8_t { Same, Grown, Shrunk };
+  // Takes the source's size again (ByteSource::SizeNow). A source that holds
+  // more than LastPos + 1 bytes grows: LastPos follows, and the page that
+  // held the old end, read in part, is read anew. One that holds fewer
+  // (truncated) takes its new end only with acceptShrink, every page read
+  // anew; else it stays as it was (its reads past the new end fail as they
+  // did).
+  SizeChange TakeSizeAgain(bool acceptShrink = false);
+
   // Hooks. SignalWork(false) on a cache miss; the line model calls
   // SignalWork(true) when a long walk starts. The read-error handler gets the
   // DOS code of a failed read; it may throw to abandon the running operation

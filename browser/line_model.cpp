@@ -65,6 +65,7 @@
 #include <vector>
 
 #include "browser/byte_scan.h"
+#include "browser/pager_chars.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/utf8_sniffer.h"
 
@@ -89,6 +90,7 @@ void LineModel::StartOpening() {
   otherLineCount_ = 0;
   MaskFromOptions();
   utf8_ = false;
+  markup_ = detectedMarkup_ = PagerMarkup{};
 }
 
 // The start tells the line ends; it and samples further in (the middle and
@@ -111,7 +113,52 @@ DosResult LineModel::Opened(DosResult result) {
     samples.push_back({bytes.back(), span.offset == 0});
   }
   utf8_ = IsUtf8BySamples(samples);
+  markup_ = detectedMarkup_ =
+      DetectPagerMarkup(std::string_view(head).substr(0, PagerSampleSize), utf8_);
   return result;
+}
+
+void LineModel::ToggleMarkup() {
+  if (markup_.overstrike || markup_.sgr)
+    markup_ = PagerMarkup{};
+  else if (detectedMarkup_.overstrike || detectedMarkup_.sgr)
+    markup_ = detectedMarkup_;
+  else
+    markup_ = PagerMarkup{true, true};
+}
+
+// The count is the number of line starts up to LastPos, and one more where
+// the walk crosses LastPos from a start below it (CountLines). So the line
+// that held the old end has the number count - that one, and the walk goes
+// on from its start.
+FileWindow::SizeChange LineModel::TakeSizeAgain(bool acceptShrink) {
+  const std::int64_t oldLast = LastPos();
+  const std::int64_t scan = file_.ScanPos();
+  const FileWindow::SizeChange change = file_.TakeSizeAgain(acceptShrink);
+  if (change == FileWindow::SizeChange::Same) return change;
+  otherLineCount_ = 0;
+  if (change == FileWindow::SizeChange::Shrunk) {
+    lineCount_ = 0;
+  } else if (lineCount_ != 0 && (options_ & HexMode)) {
+    lineCount_ = RowOf(LastPos());
+  } else if (lineCount_ != 0 && oldLast >= 0) {
+    file_.SetScanPos(oldLast + 1);
+    PrevLine();
+    const std::int64_t start = file_.ScanPos();
+    const std::int64_t startLine = lineCount_ - (start < oldLast ? 1 : 0);
+    file_.SetScanPos(start);
+    std::int64_t steps = 0;
+    {
+      const WalkMeter meter(*this, start, LastPos());
+      FileWindow::AheadScope ahead(file_, 1, std::max<std::int64_t>(LastPos() - 1, 0) / PageSize);
+      steps = ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
+    }
+    lineCount_ = startLine + steps;
+  } else if (oldLast < 0) {
+    lineCount_ = 0;
+  }
+  file_.SetScanPos(scan);
+  return change;
 }
 
 void LineModel::MaskFromOptions() {
@@ -558,6 +605,16 @@ bool LineModel::EndOfFile(bool forSearch) {
 std::int64_t LineModel::LineWidth(std::int64_t cap) {
   if (options_ & HexMode) return HexRowLayout().length;
   const bool tabs = (options_ & ExpandTabs) != 0;
+  if (ShowsMarkup()) {
+    std::int64_t width = 0;
+    {
+      PagerChars cells(*this);
+      PagerCell c;
+      while (width < cap && cells.Next(c))
+        width = (tabs && c.Is(TAB)) ? (width + 8) & ~std::int64_t{7} : width + 1;
+    }
+    return width;
+  }
   LineChars chars = CharsAtScan();
   LineChar c;
   if (DecodesUtf8()) {

@@ -26,6 +26,7 @@
 #include "browser/hex_layout.h"
 #include "browser/line_chars.h"
 #include "browser/line_end_rule.h"
+#include "browser/pager_text.h"
 #include "browser/parallel_scan.h"
 
 // BrowseOptions bits.
@@ -64,6 +65,13 @@ class LineModel {
   // The same for any byte source.
   DosResult OpenSource(std::unique_ptr<ByteSource> source);
 
+  // FileWindow::TakeSizeAgain with the counts kept right: after growth a
+  // known line count is counted on from the start of the line that held the
+  // old end, over the new bytes only (hex: rows from the new end); the other
+  // mode's count is forgotten. A shrink (acceptShrink) forgets both. The
+  // scan position stays.
+  FileWindow::SizeChange TakeSizeAgain(bool acceptShrink = false);
+
   // Options. The result is true when the hex state changed: the two line
   // counts were exchanged, and the Browser drops its markers, block and found
   // line (their line numbers belong to one mode).
@@ -93,6 +101,18 @@ class LineModel {
   bool Utf8Display() const { return utf8_; }
   void SetUtf8Display(bool on) { utf8_ = on; }
   bool DecodesUtf8() const { return utf8_ && CharMask() == 0xFF; }
+
+  // What formatters feed a pager (pager_text.h): overstrikes and colour
+  // sequences shown as bold, underline and colours, taking no column. Each
+  // is on when the file's first 64 KiB hold it; ToggleMarkup switches both
+  // off, and on again (as the start found them, both where it found none).
+  // Hex rows, blocks and printing always deal in the bytes.
+  const PagerMarkup& Markup() const { return markup_; }
+  bool ShowsMarkup() const {
+    return (markup_.overstrike || markup_.sgr) && (options_ & HexMode) == 0;
+  }
+  void ToggleMarkup();
+  PagerOptions MarkupOptions() const { return {markup_, DecodesUtf8(), CharMask()}; }
 
   std::int64_t LastPos() const { return file_.LastPos(); }
   std::int64_t TopPos() const { return topPos_; }
@@ -264,6 +284,7 @@ class LineModel {
   FileWindow file_;
   LineEndRule rule_ = DosLineEnds;
   bool utf8_ = false;
+  PagerMarkup markup_, detectedMarkup_;
   std::uint16_t options_ = DefaultBrowseOptions;
   int width_ = 80;
   std::int64_t topPos_ = 0;

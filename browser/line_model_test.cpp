@@ -761,3 +761,76 @@ TEST(LineModelOptions, ANewRuleForgetsTheTextCount) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Growth
+
+// A file that grows while it is shown: the count after taking the size
+// again, made from the line that held the old end over the new bytes only,
+// is the count of the whole file made afresh, for both rules, whatever the
+// old end cut (a CR LF pair, a line, a page); hex rows follow the new end.
+TEST(LineModelGrowth, ACountMadeOnEqualsAFreshCount) {
+  TempDir dir;
+  std::mt19937 rng(77);
+  int fileNo = 0;
+  for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
+    for (int runLength : {2, 7, 3000}) {
+      const std::string data = RandomText(rng, 3 * 4096 + 321, runLength);
+      for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{4095}, std::size_t{4096},
+                              std::size_t{4097}, std::size_t{5000}, data.size() - 1}) {
+        SCOPED_TRACE(testing::Message() << "run " << runLength << " cut " << cut);
+        const std::string path = dir / ("g" + std::to_string(fileNo++));
+        dir.Write("g" + std::to_string(fileNo - 1), data.substr(0, cut));
+        auto w = OpenLines(path, 2);
+        ASSERT_TRUE(w);
+        w->SetLineEndRule(rule);
+        w->CountLines();
+        w->SetScanPos(3);
+        EXPECT_EQ(w->TakeSizeAgain(), FileWindow::SizeChange::Same);
+        {
+          std::FILE* f = std::fopen(path.c_str(), "ab");
+          std::fwrite(data.data() + cut, 1, data.size() - cut, f);
+          std::fclose(f);
+        }
+        ASSERT_EQ(w->TakeSizeAgain(), FileWindow::SizeChange::Grown);
+        EXPECT_EQ(w->ScanPos(), 3);
+        EXPECT_EQ(w->LastPos(), static_cast<std::int64_t>(data.size()) - 1);
+        EXPECT_EQ(w->LineCount(), (PlainLines{data, 0xFF, rule}.Count()));
+        // The page that held the old end is read anew: its new bytes show.
+        EXPECT_EQ(w->File().ByteAt(static_cast<std::int64_t>(cut)),
+                  static_cast<std::uint8_t>(data[cut]));
+      }
+    }
+  }
+  // Hex rows: counted from the new end; an unknown count stays unknown.
+  const std::string path = dir.Write("hex", std::string(100, 'x'));
+  auto w = OpenLines(path, 2, HexMode);
+  ASSERT_TRUE(w);
+  w->CountLines();
+  dir.Write("hex", std::string(300, 'x'));
+  ASSERT_EQ(w->TakeSizeAgain(), FileWindow::SizeChange::Grown);
+  EXPECT_EQ(w->LineCount(), w->RowOf(299));
+  auto unknown = OpenLines(path, 2);
+  dir.Write("hex", std::string(400, 'x'));
+  ASSERT_EQ(unknown->TakeSizeAgain(), FileWindow::SizeChange::Grown);
+  EXPECT_EQ(unknown->LineCount(), 0);
+}
+
+// A truncated file keeps its old end until a shrink is accepted; then its
+// pages are read anew and the counts are forgotten.
+TEST(LineModelGrowth, AShrinkIsTakenOnlyWhenAccepted) {
+  TempDir dir;
+  const std::string path = dir.Write("log", "one\ntwo\nthree\n");
+  auto w = OpenLines(path, 2);
+  ASSERT_TRUE(w);
+  w->SetLineEndRule(UnixLineEnds);
+  w->CountLines();
+  EXPECT_EQ(w->File().ByteAt(4), 't');
+  dir.Write("log", "new\n");
+  EXPECT_EQ(w->TakeSizeAgain(), FileWindow::SizeChange::Same);
+  EXPECT_EQ(w->LastPos(), 13);
+  EXPECT_EQ(w->TakeSizeAgain(true), FileWindow::SizeChange::Shrunk);
+  EXPECT_EQ(w->LastPos(), 3);
+  EXPECT_EQ(w->LineCount(), 0);
+  EXPECT_EQ(w->File().ByteAt(0), 'n');
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "browser/line_chars.h"
+#include "browser/pager_chars.h"
+#include "browser/pager_style.h"
 
 namespace {
 
@@ -100,6 +102,32 @@ bool PlaceDecodedRow(LineModel& lines, std::int64_t pos, std::int64_t offset, in
     }
   }
   return true;
+}
+
+MarkedRow MarkedRowText(LineModel& lines, std::int64_t pos, std::int64_t offset,
+                        std::size_t columns, std::uint8_t rowAttr, bool colorScreen) {
+  MarkedRow row{PString(columns, ' '), std::vector<std::uint8_t>(columns, rowAttr)};
+  if (pos > lines.LastPos()) return row;
+  const ScanKept kept(lines);
+  lines.SetScanPos(pos);
+  const std::int64_t limit = offset + static_cast<std::int64_t>(columns);
+  const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
+  PagerChars chars(lines);
+  PagerCell c;
+  std::int64_t i = 1;  // display column
+  while (i <= limit && chars.Next(c)) {
+    if (tabs && c.Is(TAB)) {
+      i = std::min(((i + 7) & ~std::int64_t{7}) + 1, limit + 1);
+      continue;
+    }
+    if (i > offset) {
+      const auto k = static_cast<std::size_t>(i - offset - 1);
+      row.text[k] = static_cast<char>(c.Is(CtrlZ) ? ' ' : c.glyph);
+      row.attrs[k] = PagerAttribute(c.style, rowAttr, colorScreen);
+    }
+    ++i;
+  }
+  return row;
 }
 
 std::int64_t RowAfter(LineModel& lines, std::int64_t pos) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "browser/line_model.h"
 #include "toolkit/host/pstring.h"
@@ -30,5 +31,15 @@ PString RowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::si
 // as a blank. False, and nothing placed, for any other row.
 bool PlaceDecodedRow(LineModel& lines, std::int64_t pos, std::int64_t offset, int columns,
                      RowPlacer& placer);
+// A text row with a formatter's markup (LineModel::ShowsMarkup): the text
+// as the cells show it (markup takes no column) and a PC attribute for each
+// column, from the cell's style over rowAttr (PagerAttribute; blank columns
+// keep rowAttr).
+struct MarkedRow {
+  PString text;
+  std::vector<std::uint8_t> attrs;
+};
+MarkedRow MarkedRowText(LineModel& lines, std::int64_t pos, std::int64_t offset,
+                        std::size_t columns, std::uint8_t rowAttr, bool colorScreen);
 // The start of the row after the one that starts at pos (NextLine).
 std::int64_t RowAfter(LineModel& lines, std::int64_t pos);

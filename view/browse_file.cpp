@@ -88,6 +88,7 @@
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
+#include "toolkit/host/spooled_input.h"
 #include "toolkit/host/text_columns.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
@@ -138,15 +139,34 @@ PString PlaceText(const PString& name) {
 }
 
 // UTF-8 (the title header is): a name that fits shows as its characters,
-// a longer one shortened as a CP437 path is.
-PString TitleText(const PString& name) {
-  const PString place = PlaceText(name);
+// a longer one shortened as a CP437 path is. state: what the frame says of
+// the file's growth (", arriving" while a spooled input arrives,
+// ", following" in follow mode), after the place.
+PString TitleText(const PString& name, const PString& state = {}) {
+  const PString place = PlaceText(name) + state;
   const auto budget = static_cast<std::uint8_t>(TitlePathMax - place.size());
   std::string shown = Utf8TextOfHostName(name);
   StripPath(shown);
   if (::TextColumns(std::string_view(shown)) > budget)
     shown = Cp437ToUtf8(ShortenPathKeepingName(name, budget));
   return " File: " + shown + place + " ";
+}
+
+PString GrowthState(const Browser& b) {
+  if (b.Following()) return b.FollowNotice() + ", following";
+  if (b.Arriving()) return ", arriving";
+  return {};
+}
+
+// A spool that could not be written whole (a full disk) says so once; what
+// arrived stays shown and is not called complete.
+const SpooledInput* spoolFullTold = nullptr;
+void TellSpoolFull(const Browser& b) {
+  const SpooledInput* spool = b.Spool();
+  if (spool == nullptr || spool == spoolFullTold || !spool->Status().writeFailed) return;
+  spoolFullTold = spool;
+  MessageBox("No room left for the input!", " ", "What arrived is shown, not all of it.", "",
+             ColorKindRed);
 }
 
 PString Highlighted(std::string_view part) {
@@ -209,6 +229,9 @@ void BindViewKeys() {
     BindKey(keys, p.command, 1, CharKey(static_cast<std::uint8_t>(p.key)));
   for (char d = '0'; d <= '9'; ++d)
     BindKey(keys, CmdCountDigit, 1, CharKey(static_cast<std::uint8_t>(d)));
+  BindKey(keys, CmdFollow, 1, CharKey('F'));
+  BindKey(keys, CmdFollow, 2, KeyCtrlQ, CtrlKey('Z'));
+  BindKey(keys, CmdToggleMarkup, 2, KeyCtrlQ, CtrlKey('O'));
   BindKey(keys, CmdViewNextFile, 1, AltKey('N'));
   BindKey(keys, CmdViewPrevFile, 1, AltKey('P'));
 }
@@ -325,7 +348,7 @@ void ShowViewStatus(Browser& b) {
     b.SetHeaderText(TitleHeader, Cp437ToUtf8(BusyText(b.WorkPercent())));
   } else {
     b.SetHeaderAttr(TitleHeader, BrowserColors[ColorIndex::Header]);
-    b.SetHeaderText(TitleHeader, TitleText(b.FileName()));
+    b.SetHeaderText(TitleHeader, TitleText(b.FileName(), GrowthState(b)));
   }
   b.SetHeaderText(LineHeader, LineText(b.TopLine()));
   b.SetHeaderText(LineEndHeader, b.LineEnds() == UnixLineEnds ? " LF " : "");
@@ -333,6 +356,7 @@ void ShowViewStatus(Browser& b) {
   // The long work that follows waits for nothing, so nothing else would
   // bring the notice to the terminal before it is over.
   if (busy) PresentScreen();
+  if (!busy) TellSpoolFull(b);
 }
 
 bool AnswerTextPrompt(Browser& b, const PromptRequest& request, PString& answer) {
@@ -411,7 +435,7 @@ BrowseEnd BrowseLoop(Browser& b, const PString& fileName) {
         b.ToggleHexMode();
         break;
       case CmdPrintFile:
-        PrintWholeFile(fileName);
+        PrintWholeFile(fileName, b.Spool() != nullptr ? b.Spool()->ReopenName() : PString());
         break;
       case CmdViewColon:
         done = AfterColon(b, end);
@@ -446,7 +470,7 @@ BrowseEnd BrowseLoop(Browser& b, const PString& fileName) {
 }
 
 BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartCommand& start,
-                     DosResult* openFailure) {
+                     DosResult* openFailure, const SpooledInput* spool) {
   const PString& name = fileName;
   GetColorSet(BrowserColors);
   BrowserColors[ColorIndex::Block].mono = 0xF0;
@@ -482,7 +506,10 @@ BrowseEnd BrowseFile(const PString& fileName, ListPlace place, const StartComman
   BindViewKeys();
   SetMouseCursorColors(cmds, BrowserColors);
 
-  b.OpenFile(name);
+  if (spool != nullptr)
+    b.OpenSpool(*spool, name);
+  else
+    b.OpenFile(name);
   if (b.LastError() != 0) {
     if (openFailure != nullptr) *openFailure = b.OpenFailure();
     MessageBox("Error on opening ", ShortenPath(name, 30), "", "", ColorKindRed);

@@ -14,6 +14,7 @@
 #include "view/start_command.h"
 
 class Browser;
+class SpooledInput;
 struct PromptRequest;
 
 // VIEW's commands in the browser window (codes from 200 up end the engine's
@@ -56,8 +57,10 @@ extern ColorSet BrowserColors;
 // title shows "(2/3)" while it is shown). start: what the window does first.
 // Where the file could not be opened, openFailure (when given) gets why, as
 // the open met it (DosOk for an empty file).
+// spool: an input spooled as it arrives, shown under fileName (which then
+// names no file: "(standard input)", or the FIFO or device read).
 BrowseEnd BrowseFile(const PString& fileName, ListPlace place = {}, const StartCommand& start = {},
-                     DosResult* openFailure = nullptr);
+                     DosResult* openFailure = nullptr, const SpooledInput* spool = nullptr);
 
 // Runs the engine's command loop until the window is closed and handles the
 // commands it hands back; then erases and disposes of the window. fileName is

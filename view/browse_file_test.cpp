@@ -311,9 +311,10 @@ TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
     closers[i]();
     BrowseFile(file_);
     EXPECT_FALSE(Shows("File: ")) << i;
-    // VIEW's seven new entries (22 bytes), the pager's 29 (89) and the
-    // mouse's two (8), the same for every file: binding again replaces.
-    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 22u + 89u + 8u) << i;
+    // VIEW's seven new entries (22 bytes), the pager's 29 (89), the two
+    // follow keys and the markup key (11) and the mouse's two (8), the same
+    // for every file: binding again replaces.
+    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 22u + 89u + 11u + 8u) << i;
   }
 }
 

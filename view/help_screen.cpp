@@ -77,6 +77,10 @@ const HelpLine HelpText[] = {
     {Kind::Plain, " Ctrl QL       │ Linux (LF) / DOS (CR) line ends;"},
     {Kind::Plain, "               │ a File's line ends choose one"},
     {Kind::Plain, " Ctrl QU       │ UTF-8 text / code page 437"},
+    {Kind::Plain, " Ctrl QO       │ bold, underline, colours of"},
+    {Kind::Plain, "               │ man, git... / their bytes"},
+    {Kind::Plain, " F / Ctrl QZ   │ follow the End while the File"},
+    {Kind::Plain, "               │ grows; any key stops it"},
     {Kind::Plain, " q / Q         │ Close Browser-Window"},
     {Kind::Plain, " Space, f / b  │ page-scrolling down / up"},
     {Kind::Plain, " j / k         │ scroll down / up"},
@@ -199,14 +203,14 @@ void HelpScreen() {
   RestoreDialogKeys();
 }
 
-void PrintWholeFile(const PString& fileName) {
+void PrintWholeFile(const PString& fileName, const PString& source) {
   InfoBox box;
   InitInfoBox(Cp437("...printing File »") + TextOfHostName(fileName) + Cp437("«"), "on LPT1!", " ",
               "One Moment...", ColorKindRed, box);
   ShowInfoBox(box);
   PresentScreen();  // the copy waits for nothing that would show the box
   CopyEnd failedEnd = CopyEnd::None;
-  const DosResult copied = CopyFileResult(fileName, "LPT1", &failedEnd);
+  const DosResult copied = CopyFileResult(source.empty() ? fileName : source, "LPT1", &failedEnd);
   if (copied != DosGivenUp) PauseMs(PrintPauseMs);  // Esc asked for no more waiting
   HideInfoBox(box);
   if (copied == DosOk) return;

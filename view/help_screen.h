@@ -13,4 +13,6 @@ void HelpScreen();
 // failure (no printer, a write that failed or fell short, a refused output,
 // a print given up, a file that cannot be read) then shows VIEW's error box
 // with a line that names it; what was printed before it stays printed.
-void PrintWholeFile(const PString& fileName);
+// source: what is copied when it is not the file named (a spool shown
+// under its title, SpooledInput::ReopenName).
+void PrintWholeFile(const PString& fileName, const PString& source = {});

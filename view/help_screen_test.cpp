@@ -16,6 +16,7 @@
 #include "lib/colors.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_clock.h"
+#include "toolkit/host/spooled_input.h"
 #include "toolkit/host/testing/pty_console.h"
 #include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
@@ -92,6 +93,22 @@ TEST_F(HelpScreenTest, TheLineEndKeyStandsBesideTheHexKey) {
   HelpScreen();
 }
 
+// The markup key and the follow keys follow the UTF-8 key.
+TEST_F(HelpScreenTest, TheMarkupAndFollowKeysFollowTheUtf8Key) {
+  vs_.Key(KeyPgDn);
+  for (int i = 0; i < 6; ++i) vs_.Key(KeyDown);
+  vs_.Call([&] {
+    const int utf8 = Find(" Ctrl QU       │ UTF-8 text / code page 437").first;
+    ASSERT_NE(utf8, 0) << Screen();
+    EXPECT_EQ(Find(" Ctrl QO       │ bold, underline, colours of").first, utf8 + 1) << Screen();
+    EXPECT_EQ(Find("               │ man, git... / their bytes").first, utf8 + 2);
+    EXPECT_EQ(Find(" F / Ctrl QZ   │ follow the End while the File").first, utf8 + 3);
+    EXPECT_EQ(Find("               │ grows; any key stops it").first, utf8 + 4);
+  });
+  vs_.Key(KeyEsc);
+  HelpScreen();
+}
+
 // Every key a pager's user reaches for is listed, the search keys beside
 // the DOS ones: read line by line through the whole text.
 TEST_F(HelpScreenTest, ThePagerKeysAreListed) {
@@ -134,6 +151,26 @@ TEST_F(HelpScreenTest, ThePagerKeysAreListed) {
       EXPECT_EQ(below[i], 1) << wanted[i] << " follows " << wanted[i - 1];
     }
   }
+}
+
+// A spool has no name: what has arrived is printed, under its title.
+TEST_F(HelpScreenTest, PrintingASpoolCopiesWhatArrived) {
+  TempDir dir;
+  ScopedEnv tmp("TMPDIR", dir.Path());
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  SpooledInput spool;
+  ASSERT_TRUE(spool.Start(p[0]));
+  ASSERT_EQ(::write(p[1], "piped text\n", 11), 11);
+  ::close(p[1]);
+  while (spool.Status().Arriving()) spool.WaitForMore(spool.Size(), 100);
+  const std::string printer = dir / "lpt1.out";
+  ScopedEnv lpt1("LPT1", printer);
+  PrintWholeFile("(standard input)", spool.ReopenName());
+  EXPECT_EQ(TempDir::Read(printer), "piped text\n");
+  EXPECT_NE(vs_.Output().find("printing File »(standard input)«"), std::string::npos);
+  EXPECT_EQ(Find("File not printed").first, 0);
+  spool.Close();
 }
 
 TEST_F(HelpScreenTest, PrintingCopiesTheFileToTheLpt1SettingWithItsBox) {

@@ -44,11 +44,16 @@
 #include "toolkit/host/dos_dir.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
+#include "toolkit/host/spooled_input.h"
+#include "toolkit/host/standard_input.h"
+#include "toolkit/host/standard_streams.h"
+#include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/windows/key_table.h"
 #include "toolkit/windows/screen_layout.h"
 #include "view/browse_file.h"
 #include "view/file_dialog.h"
+#include "view/output_copy.h"
 #include "view/search_dialog.h"
 
 const char* const VersionText = "Ver 1.00 for Linux terminals";
@@ -63,6 +68,9 @@ const ProgramAbout ViewAbout{
     "chooses the file, and comes back after each file until it is quit with\n"
     "Esc; a directory opens the dialog there. Several files are shown one at a\n"
     "time: :n and :p (or Alt-N and Alt-P) go to the next and the previous one.\n"
+    "FILE - (or no FILE while standard input is no terminal) shows standard\n"
+    "input while it arrives; F follows a file that grows. When standard output\n"
+    "is no terminal, the input is copied there unchanged, as a pager does.\n"
     "F1 in the window lists the keys.\n"
     "\n"
     "  +LINE      start at line LINE of the first file\n"
@@ -74,8 +82,8 @@ const ProgramAbout ViewAbout{
     "             ones named like an option (so is ./--help)\n"
     "\n"
     "Exit status: 0; 1 when a named file could not be shown and no file was\n"
-    "shown after it, or when standard input and output are not a terminal;\n"
-    "2 for an unknown option.\n"
+    "shown after it, when there is neither a terminal nor anything to copy, or\n"
+    "when standard input cannot be spooled; 2 for an unknown option.\n"
     "ESCDELAY (milliseconds, 100 by default) is how long a lone Esc waits for\n"
     "the rest of a key. More in view(1).\n"};
 
@@ -119,6 +127,75 @@ bool IsDirectory(const PString& name) {
   return FindEntry(name, 0x3F, entry) == DosOk && (entry.attr & AttrDirectory) != 0;
 }
 
+// Where a spool is waited for before its window opens: the first 64 KiB
+// choose the line-end rule, the decoding and the markup, so the window opens
+// once they have arrived, the input has ended, or this long has passed with
+// some bytes there.
+constexpr int SpoolStartWaitMs = 300;
+constexpr int SpoolStartSliceMs = 50;
+constexpr std::int64_t SpoolSample = 64 * 1024;
+
+// The name shown for standard input.
+const PString StandardInputTitle = "(standard input)";
+
+bool IsSpooledName(const PString& name) {
+  return name == StandardInputName || NameNeedsSpool(name);
+}
+
+// Until the spool's start has arrived (see above); false when Esc was typed
+// while nothing had come yet.
+bool AwaitSpoolStart(const SpooledInput& spool) {
+  int waited = 0;
+  for (;;) {
+    const SpoolStatus status = spool.Status();
+    if (!status.Arriving() || status.size >= SpoolSample) return true;
+    if (status.size > 0 && waited >= SpoolStartWaitMs) return true;
+    PresentScreen();
+    if (EscTyped()) return false;
+    spool.WaitForMore(status.size, SpoolStartSliceMs);
+    waited += SpoolStartSliceMs;
+  }
+}
+
+// Shows standard input ("-") or an input that must be spooled to be shown
+// (a FIFO, a device, a file whose size says 0). An input that ends empty is
+// an empty file. shown: a window showed it.
+BrowseEnd ShowSpooled(const PString& name, SpooledInput* standardInput, ListPlace place,
+                      const StartCommand& start, Failures& failures, bool& shown) {
+  shown = false;
+  SpooledInput own;
+  SpooledInput* spool = standardInput;
+  PString title = StandardInputTitle;
+  if (name != StandardInputName) {
+    title = name;
+    spool = &own;
+    int err = 0;
+    const int handle = OpenSpoolInput(name, err);
+    if (handle < 0) {
+      failures.Add(name, ErrnoText(err));
+      return BrowseEnd::OpenFailed;
+    }
+    if (!own.Start(handle)) {
+      failures.Add(name,
+                   "cannot spool it in " + own.Directory() + ": " + ErrnoText(own.StartError()));
+      return BrowseEnd::OpenFailed;
+    }
+  } else if (spool == nullptr) {
+    failures.Add(name, ErrnoText(ENOENT));
+    return BrowseEnd::OpenFailed;
+  }
+  if (!AwaitSpoolStart(*spool)) return BrowseEnd::Closed;
+  if (spool->Size() == 0) {
+    MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
+               ColorKindRed);
+    return BrowseEnd::NotOpened;
+  }
+  const BrowseEnd end = BrowseFile(title, place, start, nullptr, spool);
+  shown = end != BrowseEnd::OpenFailed && end != BrowseEnd::NotOpened;
+  if (shown) failures.Shown();
+  return end;
+}
+
 // The start command goes with the first file shown, once.
 class FirstStart {
  public:
@@ -135,7 +212,14 @@ class FirstStart {
 // no file opens the file dialog (a directory: the dialog in it), and VIEW
 // ends after the one file; without a name the dialog comes back after each
 // file.
-void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, FirstStart& start) {
+void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, FirstStart& start,
+                 SpooledInput* standardInput) {
+  if (!first.empty() && IsSpooledName(first)) {
+    bool shown = false;
+    ShowSpooled(first, standardInput, {}, start.Take(), failures, shown);
+    RedrawDesktop(0, 0, desktop);
+    return;
+  }
   PString current;
   if (!first.empty()) {
     if (FileExists(first)) {
@@ -177,16 +261,19 @@ void ShowOneName(const PString& first, Desktop& desktop, Failures& failures, Fir
 // Shows files[i] in its place in the list; false when it could not be shown
 // (the reason is kept; the boxes of the window or of an empty file said so).
 bool ShowListed(const std::vector<PString>& files, std::size_t i, Desktop& desktop,
-                Failures& failures, FirstStart& start, BrowseEnd& end) {
+                Failures& failures, FirstStart& start, BrowseEnd& end,
+                SpooledInput* standardInput) {
   const PString& name = files[i];
   bool shown = false;
-  if (!FileExists(name)) {
+  const ListPlace place{static_cast<int>(i) + 1, static_cast<int>(files.size())};
+  if (IsSpooledName(name)) {
+    end = ShowSpooled(name, standardInput, place, start.Take(), failures, shown);
+  } else if (!FileExists(name)) {
     failures.Add(name, IsDirectory(name) ? std::strerror(EISDIR) : LookUpFailure(name));
   } else if (FileSizeOf(name) == 0) {
     MessageBox("Selected Filesize is 0 Bytes!", " ", "Please choose annother File!", "",
                ColorKindRed);
   } else {
-    const ListPlace place{static_cast<int>(i) + 1, static_cast<int>(files.size())};
     DosResult why;
     end = BrowseFile(name, place, start.Take(), &why);
     if (end == BrowseEnd::OpenFailed) failures.Add(name, why.Text());
@@ -203,7 +290,7 @@ bool ShowListed(const std::vector<PString>& files, std::size_t i, Desktop& deskt
 // back to the file it showed last (or ends, when it has shown none).
 // Closing the window ends VIEW.
 void ShowList(const std::vector<PString>& files, Desktop& desktop, Failures& failures,
-              FirstStart& start) {
+              FirstStart& start, SpooledInput* standardInput) {
   const auto n = static_cast<std::ptrdiff_t>(files.size());
   std::ptrdiff_t i = 0, step = 1, lastShown = -1;
   bool returning = false;
@@ -214,7 +301,8 @@ void ShowList(const std::vector<PString>& files, Desktop& desktop, Failures& fai
       returning = true;
     }
     BrowseEnd end = BrowseEnd::NotOpened;
-    if (!ShowListed(files, static_cast<std::size_t>(i), desktop, failures, start, end)) {
+    if (!ShowListed(files, static_cast<std::size_t>(i), desktop, failures, start, end,
+                    standardInput)) {
       if (returning) return;
       i += step;
       continue;
@@ -240,7 +328,8 @@ int ViewMain(int argc, char** argv) {
   return ViewMain(args, errorLines);
 }
 
-int ViewMain(const ViewArguments& args, std::vector<std::string>& errorLines) {
+int ViewMain(const ViewArguments& args, std::vector<std::string>& errorLines,
+             SpooledInput* standardInput) {
   InitSharedSettings();
   InitFontLoader();
   ResetBrowseCommands();
@@ -260,9 +349,10 @@ int ViewMain(const ViewArguments& args, std::vector<std::string>& errorLines) {
   Failures failures(errorLines);
   FirstStart start(args.start);
   if (args.files.size() >= 2)
-    ShowList(args.files, desktop, failures, start);
+    ShowList(args.files, desktop, failures, start, standardInput);
   else
-    ShowOneName(args.files.empty() ? PString() : args.files.front(), desktop, failures, start);
+    ShowOneName(args.files.empty() ? PString() : args.files.front(), desktop, failures, start,
+                standardInput);
 
   CloseDesktop(PString("VIEW  ") + VersionText + "  " + Credit, desktop);
   return failures.ExitCode();

@@ -7,6 +7,8 @@
 #include "lib/command_line.h"
 #include "view/view_arguments.h"
 
+class SpooledInput;
+
 // The name, the usage (--help) and so the version line of VIEW.
 extern const ProgramAbout ViewAbout;
 
@@ -19,7 +21,10 @@ extern const char* const VersionText;
 // could not be shown ("cannot open x.txt: Permission denied"), for standard
 // error once the terminal is given back. Returns the exit code: 1 when such
 // a file was not followed by one that was shown, else 0.
-int ViewMain(const ViewArguments& args, std::vector<std::string>& errorLines);
+// standardInput: the spool of standard input, shown for the name "-"
+// (null: "-" is no file).
+int ViewMain(const ViewArguments& args, std::vector<std::string>& errorLines,
+             SpooledInput* standardInput = nullptr);
 // The same from argv as the program got it; an argument refused gives 2 at
 // once, before anything is drawn.
 int ViewMain(int argc, char** argv);

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/spooled_input.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/screen.h"
@@ -350,3 +354,50 @@ TEST_F(ViewMainTest, AnArgumentRefusedEndsWithTwoBeforeAnythingIsDrawn) {
 }
 
 }  // namespace
+
+// Standard input spooled ("-"): shown under its own title; a spool that a
+// full disk cut short says so with a box, shows what arrived and is not
+// said to arrive any more.
+TEST(ViewMainSpool, AFullDiskKeepsWhatArrivedAndSaysSo) {
+  TempDir dir;
+  VirtualScreen vs;
+  ScopedEnv env("TMPDIR", dir.Path());
+  constexpr std::int64_t room = 12;
+  SpooledInput spool([](int handle, const void* data, std::size_t n, std::int64_t pos) -> long {
+    if (pos >= room) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const auto part = static_cast<std::size_t>(std::min<std::int64_t>(n, room - pos));
+    return static_cast<long>(::pwrite(handle, data, part, pos));
+  });
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ASSERT_TRUE(spool.Start(p[0]));
+  const std::string text = "kept line\nlost line\n";
+  ASSERT_EQ(::write(p[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(p[1]);
+  while (spool.Status().Arriving()) spool.WaitForMore(spool.Size(), 100);
+  ASSERT_TRUE(spool.Status().writeFailed);
+
+  auto screen = [&vs] {
+    std::string s;
+    for (int r = 1; r <= ScreenRows; ++r) s += vs.RowUtf8(r) + "\n";
+    return s;
+  };
+  vs.Call([&] { EXPECT_NE(screen().find("No room left for the input!"), std::string::npos); });
+  vs.Key(KeyEnter);
+  vs.Call([&] {
+    const std::string s = screen();
+    EXPECT_NE(s.find(" File: (standard input) "), std::string::npos) << s;
+    EXPECT_NE(s.find("kept line"), std::string::npos) << s;
+    EXPECT_EQ(s.find("lost"), std::string::npos) << s;
+  });
+  vs.Key(KeyEsc);
+  ViewArguments args;
+  args.files = {"-"};
+  std::vector<std::string> errors;
+  EXPECT_EQ(ViewMain(args, errors, &spool), 0);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(vs.ScriptEmpty());
+}

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -95,12 +96,14 @@ TEST_F(ProgramOptions, OtherArgumentsKeepTheirMeaning) {
     int code;
     const char* err;      // the start of standard error
     const char* created;  // in cwd afterwards, or ""
+    int lines = 1;        // on standard error, when err is not empty
   } cases[] = {
-      // Not options: file names, so the programs want their terminal.
-      {"view/view", "-- --help", 1, "view: This program needs a terminal", ""},
-      {"view/view", "file --help", 1, "view: This program needs a terminal", ""},
-      {"view/view", "-- -h +5", 1, "view: This program needs a terminal", ""},
-      {"view/view", "+5 - file", 1, "view: This program needs a terminal", ""},
+      // Not options: file names, which VIEW copies to its output (no
+      // terminal there), and LAUNCHER wants its terminal.
+      {"view/view", "-- --help", 1, "view: cannot open --help: No such file", ""},
+      {"view/view", "file --help", 1, "view: cannot open file: No such file", "", 2},
+      {"view/view", "-- -h +5", 1, "view: cannot open -h: No such file", "", 2},
+      {"view/view", "+5 - file", 1, "view: cannot open file: No such file", ""},
       {"launcher/launcher", "-- --help", 0, "launcher: This program needs a terminal", ""},
       {"launcher/launcher", "./-V", 0, "launcher: This program needs a terminal", ""},
       // MAKEPATH: "--" lets a path look like an option.
@@ -118,7 +121,8 @@ TEST_F(ProgramOptions, OtherArgumentsKeepTheirMeaning) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
     if (*c.err != '\0') {
-      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.lines) << r.err;
+      EXPECT_EQ(r.err.back(), '\n');
     }
     if (*c.created != '\0') {
       EXPECT_TRUE(fs::is_directory(Cwd() / c.created));

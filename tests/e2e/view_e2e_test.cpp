@@ -545,18 +545,19 @@ TEST_F(ViewE2e, StoppedThenBackgroundThenForeground) {
   }
 }
 
-TEST(ViewWithoutTerminal, SaysSoOnStandardErrorAndEndsWithOne) {
+// Without a terminal, a named file is copied to standard output as it is.
+TEST(ViewWithoutTerminal, CopiesANamedFileToStandardOutputAndEndsWithZero) {
   const TempDir dir;
   const std::string out = dir / "noterm";
-  const std::string cmd = ShellQuote(ProgramPath("view/view")) + " /etc/hostname </dev/null >" +
-                          ShellQuote(out + ".out") + " 2>" + ShellQuote(out + ".err");
+  const std::string file = dir.Write("shown.txt", "one\r\ntwo\x1b[1m\n");
+  const std::string cmd = ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file) +
+                          " </dev/null >" + ShellQuote(out + ".out") + " 2>" +
+                          ShellQuote(out + ".err");
   const int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string err = TempDir::Read(out + ".err");
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_NE(err.find("terminal"), std::string::npos) << err;
-  EXPECT_EQ(TempDir::Read(out + ".out"), "");
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(TempDir::Read(out + ".err"), "");
+  EXPECT_EQ(TempDir::Read(out + ".out"), "one\r\ntwo\x1b[1m\n");
 }
 
 }  // namespace

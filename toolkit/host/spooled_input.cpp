@@ -230,3 +230,7 @@ DosResult SpooledInput::ReadAt(std::int64_t pos, void* buf, std::size_t n, std::
   }
   return DosOk;
 }
+
+std::string SpooledInput::ReopenName() const {
+  return IsOpen() ? "/proc/self/fd/" + std::to_string(Handle()) : std::string();
+}

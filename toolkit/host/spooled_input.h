@@ -91,6 +91,9 @@ class SpooledInput {
   DosResult ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_t& got) const;
   // The spool file, for readers of their own (pread, never past Size()).
   int Handle() const { return spool_.Handle(); }
+  // A name that opens the spool file anew (it has none of its own), for a
+  // copy of everything that has arrived (printing it whole).
+  std::string ReopenName() const;
 
   // The reader thread's one buffer.
   static constexpr std::size_t BufferSize = 256 * 1024;

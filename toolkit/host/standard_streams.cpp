@@ -80,6 +80,10 @@ bool StandardOutputIsTerminal() {
   return ::isatty(STDOUT_FILENO) != 0;
 }
 
+bool StandardInputIsTerminal() {
+  return ::isatty(STDIN_FILENO) != 0;
+}
+
 void WriteStandardError(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);

@@ -27,6 +27,9 @@ std::string ErrnoText(int err);
 // in CR LF).
 bool StandardOutputIsTerminal();
 
+// Standard input is a terminal (else VIEW shows it, or copies it).
+bool StandardInputIsTerminal();
+
 // Writes text to standard error as it is (an internal module's own report).
 void WriteStandardError(std::string_view text);
 

@@ -36,6 +36,11 @@
 // dropped and no resize is reported; taking it back reports one, so the
 // screen is repainted whole.
 //
+// Keys. They come from standard input when it is a terminal, else from the
+// controlling terminal (/dev/tty, opened once and kept), so that standard
+// input can be a pipe that VIEW shows; the screen goes to standard output,
+// which must be a terminal.
+//
 // Resizes. SIGWINCH only sets a flag; Read does not wait while it is set,
 // and it tests the flag with SIGWINCH blocked and waits in ppoll, which
 // unblocks it, so a resize that comes just before the wait still ends it:
@@ -87,7 +92,7 @@ volatile sig_atomic_t rawActive = 0;      // the terminal is in the programs' mo
 volatile sig_atomic_t takeBackPending = 0;
 volatile sig_atomic_t resizePending = 0;
 int outFd = STDOUT_FILENO;
-int inFd = STDIN_FILENO;
+int inFd = -1;  // the keys' terminal, chosen by KeyHandle
 bool handlersInstalled = false;
 std::terminate_handler previousTerminate = nullptr;
 
@@ -101,6 +106,20 @@ void WriteAll(int fd, const char* p, std::size_t n) {
     p += w;
     n -= static_cast<std::size_t>(w);
   }
+}
+
+// Standard input when it is a terminal, else the controlling terminal,
+// opened once; -1 when there is none.
+int KeyHandle() {
+  if (inFd >= 0) return inFd;
+  if (::isatty(STDIN_FILENO)) return inFd = STDIN_FILENO;
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (!::isatty(fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return inFd = fd;
 }
 
 // Async-signal-safe. A terminal that is not the controlling one has no
@@ -317,7 +336,7 @@ RealTerminal::~RealTerminal() {
 }
 
 bool RealTerminal::Available() {
-  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  return ::isatty(STDOUT_FILENO) && KeyHandle() >= 0;
 }
 
 bool RealTerminal::Start() {

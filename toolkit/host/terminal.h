@@ -63,7 +63,8 @@ bool TerminalInstalled();
 ColorDepth ColorDepthFrom(const char* colorTerm, const char* term, const char* noColor);
 ColorDepth ColorDepthFromEnvironment();
 
-// The process's own terminal on standard input and output. After a stop,
+// The process's own terminal: the screen on standard output, the keys from
+// standard input or, where that is not a terminal, from /dev/tty. After a stop,
 // Read takes the terminal back once the program is in the foreground (until
 // then it returns ReadTimeout, output is dropped and no resize is reported);
 // TakeResize then asks for the whole screen to be repainted.
@@ -73,7 +74,7 @@ class RealTerminal : public Terminal {
   ~RealTerminal() override;
   RealTerminal(const RealTerminal&) = delete;
   RealTerminal& operator=(const RealTerminal&) = delete;
-  // Both standard input and standard output are terminals.
+  // Standard output is a terminal, and standard input or /dev/tty is one.
   static bool Available();
   bool Start() override;
   void Stop() override;

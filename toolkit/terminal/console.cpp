@@ -21,7 +21,7 @@ bool active = false;
 bool StartConsole(std::string& message) {
   if (active) return true;
   if (!RealTerminal::Available()) {
-    message = "This program needs a terminal on standard input and output.";
+    message = "This program needs a terminal.";
     return false;
   }
   if (!terminal) terminal = std::make_unique<RealTerminal>();

@@ -7,8 +7,9 @@
 
 #include <string>
 
-// False when standard input and output are not both a terminal (or it cannot
-// be set up); message then says why. The overload writes the message to
+// False when standard output is not a terminal, when no terminal gives the
+// keys (standard input, else /dev/tty) or when it cannot be set up; message
+// then says why. The overload writes the message to
 // standard error.
 bool StartConsole(std::string& message);
 bool StartConsole();

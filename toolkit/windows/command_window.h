@@ -111,6 +111,7 @@ class CommandWindow : public Window {
   void StuffReply(std::string_view reply) { commands_.StuffReply(reply); }
   // The command source's stuffed command: the next NextCommand gives it.
   void StuffCommand(CommandCode command) { commands_.StuffCommand(command); }
+  bool HasStuffedCommand() const { return commands_.HasStuffedCommand(); }
 
   void SetErrorProcedure(ErrorProcedure procedure) { errorProc_ = std::move(procedure); }
   void ReportError(int code, std::string_view message);

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# VIEW as a pager and as a log follower, end to end in tmux (80 x 25), one
+# run, each figure against its reference measured in the same run:
+#   pipe_end_4g_vs_wc: `cat` of a 4 GiB LF log into VIEW, Ctrl-PgDn until
+#     the last line shows with its line number and no input arrives any
+#     more, against `cat` of it into `wc -l`;
+#   pipe_peak_rss_mib: VIEW's peak resident memory meanwhile;
+#   follow_lag_ms: a followed file gets lines at 100 MB/s; the longest time
+#     from a marker line's write to its showing on the screen;
+#   follow_cpu_vs_wc: VIEW's CPU time over that, per appended byte, against
+#     that of `wc -l` over the same bytes.
+# Usage: bench/pipes_e2e.sh BUILD_DIR. The log is made in /dev/shm where it
+# has room, else under /tmp; the spool goes to TMPDIR (else /tmp). All is
+# removed at the end.
+set -u
+build=${1:-build}
+view="$build/view/view"
+if [ ! -x "$view" ]; then
+  echo "pipes_e2e: $view is not built" >&2
+  exit 1
+fi
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "pipes_e2e: tmux is not installed; skipped"
+  exit 0
+fi
+view=$(cd "$(dirname "$view")" && pwd)/view
+
+base=/tmp
+if [ -d /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((6 * 1024 * 1024)) ]; then
+  base=/dev/shm
+fi
+dir=$(mktemp -d "$base/pipes-bench-XXXXXX")
+sock="pipes-bench-$$"
+cleanup() {
+  tmux -L "$sock" kill-server >/dev/null 2>&1
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+# Lines of 64 bytes ending in LF: 16,384 make a MiB, 4,096 MiB the log. The
+# window shows 22 rows: the last page's top line is the count (one more than
+# the lines, the empty line after the final LF) less 21.
+awk 'BEGIN { for (i = 1; i <= 16384; i++) printf "line %08d of the benchmark log, padded to sixty-four bytes.\n", i }' \
+  >"$dir/chunk"
+for _ in $(seq 4096); do cat "$dir/chunk"; done >"$dir/big4.log"
+lines=$((16384 * 4096))
+
+now() { date +%s%N; }
+screen() { tmux -L "$sock" capture-pane -p -t bench 2>/dev/null; }
+start_pane() {
+  tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -s bench "exec env TERM=xterm-256color $1"
+}
+stop_pane() {
+  tmux -L "$sock" send-keys -t bench Escape
+  sleep 0.3
+  tmux -L "$sock" kill-server >/dev/null 2>&1
+}
+# VmHWM of the process in kB.
+peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null; }
+# utime + stime of the process in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+
+status=0
+cat "$dir/big4.log" >/dev/null  # warm the cache
+
+# ---- cat | view, to the end
+t0=$(now)
+start_pane "sh -c 'cat $dir/big4.log | sh -c \"echo \\\$\\\$ >$dir/pid; exec $view\"'"
+end_ns=""
+last_top=$((lines + 1 - 21))
+deadline=$(($(now) + 300 * 1000000000))
+while [ "$(now)" -lt "$deadline" ]; do
+  tmux -L "$sock" send-keys -t bench C-NPage
+  s=$(screen)
+  if grep -qE -- "Line: +$last_top " <<<"$s" && ! grep -qF "arriving" <<<"$s" && ! grep -qF "working" <<<"$s"; then
+    end_ns=$(($(now) - t0))
+    break
+  fi
+  sleep 0.05
+done
+pid=$(cat "$dir/pid" 2>/dev/null)
+peak=""
+[ -n "$pid" ] && peak=$(peak_kb "$pid")
+if [ -z "$end_ns" ]; then
+  echo "pipes_e2e: the end of the piped log never showed" >&2
+  screen >&2
+  status=1
+fi
+stop_pane
+t0=$(now)
+counted=$(cat "$dir/big4.log" | wc -l)
+wc_ns=$(($(now) - t0))
+[ "$counted" -eq "$lines" ] || { echo "pipes_e2e: wc -l counted $counted" >&2; status=1; }
+rm -f "$dir/big4.log"
+
+# ---- follow mode on a file appended to at 100 MB/s: 1 MiB every 10 ms,
+# a marker line after each 100 MiB.
+head -c $((64 * 100)) "$dir/chunk" >"$dir/follow.log"
+start_pane "sh -c 'echo \$\$ >$dir/pid; exec $view $dir/follow.log'"
+sleep 0.5
+pid=$(cat "$dir/pid")
+tmux -L "$sock" send-keys -t bench F
+sleep 0.3
+cpu0=$(cpu_ticks "$pid")
+lag_max=0
+appended=0
+for round in 1 2 3 4 5; do
+  for _ in $(seq 100); do
+    cat "$dir/chunk" >>"$dir/follow.log"
+    appended=$((appended + 1048576))
+    sleep 0.01
+  done
+  marker="follow marker $round of the benchmark"
+  printf '%s\n' "$marker" >>"$dir/follow.log"
+  t0=$(now)
+  seen=""
+  while [ $(($(now) - t0)) -lt 5000000000 ]; do
+    if screen | grep -qF -- "$marker"; then
+      seen=$(($(now) - t0))
+      break
+    fi
+  done
+  if [ -z "$seen" ]; then
+    echo "pipes_e2e: marker $round never showed" >&2
+    screen >&2
+    status=1
+    break
+  fi
+  [ "$seen" -gt "$lag_max" ] && lag_max=$seen
+done
+cpu1=$(cpu_ticks "$pid")
+stop_pane
+TIMEFORMAT='%U %S'
+wc_cpu=$( { time wc -l <"$dir/follow.log" >/dev/null; } 2>&1 | awk '{ print $1 + $2 }')
+size=$(stat -c %s "$dir/follow.log")
+hz=$(getconf CLK_TCK)
+
+if [ -n "$end_ns" ]; then
+  awk -v e="$end_ns" -v w="$wc_ns" 'BEGIN { printf "pipe_end_4g_vs_wc: %.2f (target <= 1.5; %.0f ms vs %.0f ms)\n", e / w, e / 1e6, w / 1e6; exit !(e / w <= 1.5) }' || status=1
+fi
+if [ -n "$peak" ]; then
+  awk -v p="$peak" 'BEGIN { printf "pipe_peak_rss_mib: %.1f (target <= 16)\n", p / 1024; exit !(p / 1024 <= 16) }' || status=1
+fi
+awk -v l="$lag_max" 'BEGIN { printf "follow_lag_ms: %.0f (target <= 200)\n", l / 1e6; exit !(l / 1e6 <= 200) }' || status=1
+if [ -n "${cpu0:-}" ] && [ -n "${cpu1:-}" ]; then
+  awk -v c="$((cpu1 - cpu0))" -v hz="$hz" -v a="$appended" -v w="$wc_cpu" -v s="$size" 'BEGIN {
+    v = c / hz / a; r = w / s; if (r <= 0) r = 1e-12
+    printf "follow_cpu_vs_wc: %.2f (target <= 1.0; %.3f s per GiB vs %.3f s per GiB)\n", v / r, v * 2^30, r * 2^30
+    exit !(v / r <= 1.0) }' || status=1
+fi
+exit $status

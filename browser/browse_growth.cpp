@@ -1,0 +1,166 @@
+// Design note: files that grow while they are shown, and follow mode.
+//
+// The size is taken again only where the user reaches the known end (the
+// end command, a line or a page down with the end in view), while a spooled
+// input still arrives (the command loop looks for more between keys, at
+// most every ArrivalLookMs, so a fast input is counted in large pieces by
+// the parallel walk, not page by page), and in follow mode. Growth keeps the line count exact by
+// counting only the new bytes (LineModel::TakeSizeAgain), so following a
+// log of gigabytes costs what its new lines cost.
+//
+// Follow mode waits in slices of FollowSliceMs on the file's watch (inotify,
+// else a 100 ms look) or on the spool, and looks at the keyboard between
+// them without waiting, so a key ends it within a slice and new lines show
+// well within 200 ms of their arrival. After a growth is shown the next
+// FollowRedrawMs only look at the keyboard, so a file written in many small
+// pieces costs ten redraws a second, not one a piece. A truncation below what was seen
+// (copytruncate) is taken only here: the view goes to the new end and the
+// marks past it are dropped; outside follow mode a read past the new end
+// stays a read error. A rotation (the name names another file) shows the
+// old file's rest, then opens the name again, as a follower of a log name
+// does. Both leave a notice for FollowNoticeMs.
+#include <memory>
+
+#include "browser/browse_state.h"
+#include "toolkit/host/dos_clock.h"
+#include "toolkit/host/growth_follower.h"
+#include "toolkit/host/spooled_input.h"
+#include "toolkit/host/spooled_source.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/screen.h"
+
+namespace {
+
+constexpr int ArrivalLookMs = 100;
+constexpr int FollowSliceMs = 50;
+// At most this often a growth is drawn: well within 200 ms of the arrival.
+constexpr int FollowRedrawMs = 100;
+constexpr int KeyLookMs = 10;
+constexpr std::int64_t FollowNoticeMs = 3000;
+
+}  // namespace
+
+void BrowseState::OpenSpool(const SpooledInput& spool, const PString& name) {
+  OpenSource(std::make_unique<SpooledSource>(spool, name));
+  if (File().IsOpen() && !HasFailed()) spool_ = &spool;
+}
+
+bool BrowseState::Arriving() const {
+  return spool_ != nullptr && spool_->Status().Arriving();
+}
+
+bool BrowseState::TakeGrowth() {
+  const std::int64_t oldLast = LastPos();
+  if (lines_.TakeSizeAgain() != FileWindow::SizeChange::Grown) return false;
+  ViewFileOpened();  // the scroll ranges
+  if (bottomPos_ > oldLast && ViewIsCurrent()) RedrawView();
+  return true;
+}
+
+// The screen presented, then up to ms of looking at the keyboard only.
+void BrowseState::LookForKeys(int ms) {
+  PresentScreen();
+  for (int waited = 0; waited < ms && !KeyReady(); waited += KeyLookMs) SleepMs(KeyLookMs);
+}
+
+void BrowseState::WaitWhileArriving() {
+  if (spool_ == nullptr) return;
+  // What arrived after the last look, also once the input has ended.
+  if (TakeGrowth()) ShowStatus();
+  while (Arriving() && !KeyReady() && !CommandWaiting()) {
+    PresentScreen();
+    spool_->WaitForMore(LastPos() + 1, ArrivalLookMs);
+    TakeGrowth();
+    ClearBusy();  // what a piece costs is no work of a command
+    ShowStatus();
+    LookForKeys(ArrivalLookMs);
+  }
+  // The input may have ended during the last look: its rest, and a title
+  // that no longer says it arrives.
+  TakeGrowth();
+  ClearBusy();
+  ShowStatus();
+}
+
+void BrowseState::SetFollowNotice(const char* text) {
+  followNotice_ = text;
+  followNoticeUntil_ = ClockMs() + FollowNoticeMs;
+}
+
+void BrowseState::TakeTruncation() {
+  lines_.TakeSizeAgain(true);
+  const std::int64_t last = LastPos();
+  for (Marker& m : markers_)
+    if (m.pos > last) m = Marker{};
+  if (blockBegin_.pos > last || blockEnd_.pos > last) {
+    blockBegin_ = blockEnd_ = Marker{0, 0};
+    blockVisible_ = false;
+  }
+  if (foundPos_ > last) foundPos_ = -1;
+  lines_.SetTop(0, 1);
+  ViewFileOpened();
+  SetFollowNotice(", truncated");
+}
+
+bool BrowseState::TakeReplacement() {
+  const PString name = FileName();
+  if (lines_.OpenFile(name) != DosOk) return false;
+  ResetMarks();
+  blockVisible_ = false;
+  ViewFileOpened();
+  SetFollowNotice(", replaced");
+  return true;
+}
+
+void BrowseState::Follow() {
+  GrowthFollower follower;
+  if (spool_ != nullptr) {
+    follower.FollowSpool(*spool_, LastPos() + 1);
+  } else {
+    int err = 0;
+    if (!follower.FollowFile(FileName(), LastPos() + 1, err)) return;
+  }
+  following_ = true;
+  TakeGrowth();
+  EndOfFile(false);
+  if (ViewIsCurrent()) RedrawView();
+  ClearBusy();
+  ShowStatus();
+  while (following_) {
+    PresentScreen();
+    if (EscTyped() || KeyReady()) break;
+    bool moved = false;
+    switch (follower.Wait(FollowSliceMs)) {
+      case Growth::Grown:
+        moved = TakeGrowth();
+        break;
+      case Growth::Shrunk:
+        TakeTruncation();
+        moved = true;
+        break;
+      case Growth::Replaced: {
+        TakeGrowth();  // the old file's rest first
+        int err = 0;
+        if (follower.TakeReplacement(err) && TakeReplacement()) moved = true;
+        break;
+      }
+      case Growth::Ended:
+      case Growth::None:
+        break;
+    }
+    if (moved) {
+      EndOfFile(false);
+      if (ViewIsCurrent()) RedrawView();
+      follower.SetSeen(LastPos() + 1);
+      // A file written in many small pieces is shown at most once a slice:
+      // the rest of the slice waits for a key only.
+      LookForKeys(FollowRedrawMs);
+    }
+    if (!followNotice_.empty() && ClockMs() >= followNoticeUntil_) followNotice_.clear();
+    ClearBusy();
+    ShowStatus();
+  }
+  following_ = false;
+  followNotice_.clear();
+  ShowStatus();
+}

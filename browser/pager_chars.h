@@ -1,0 +1,42 @@
+// The cells of a text line with a formatter's markup (pager_text.h), read
+// through the line model from the scan position on, as its row shows them
+// and its columns count them: the markup takes no column, every other byte
+// or character is a cell.
+//
+// PagerText decides a cell by the bytes after it (an overstrike, a colour
+// sequence), so the line's bytes are gathered, across pages, until
+// PagerLookahead of them wait or the line has ended. Afterwards the scan
+// position is Position(): past the cells read, inside the line or on its
+// line end, so NextLine goes on from there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "browser/line_model.h"
+#include "browser/pager_text.h"
+
+class PagerChars {
+ public:
+  explicit PagerChars(LineModel& lines);
+  ~PagerChars();
+  PagerChars(const PagerChars&) = delete;
+  PagerChars& operator=(const PagerChars&) = delete;
+
+  // The next cell of the line; false at its line end or past the end of the
+  // file.
+  bool Next(PagerCell& cell);
+  // The file position after the cells read (and the markup before them).
+  std::int64_t Position() const { return taken_; }
+
+ private:
+  // Gathers bytes of the line until the lookahead is there or the line ends.
+  void Fill();
+
+  LineModel& lines_;
+  PagerText text_;
+  std::vector<std::uint8_t> bytes_;  // the line's bytes from taken_ on
+  std::int64_t taken_;               // the file position of bytes_[0]
+  bool ended_ = false;               // bytes_ reach the line's end
+};
