@@ -23,6 +23,7 @@
 
 #include "browser/browse_state.h"
 #include "toolkit/host/pstring.h"
+#include "toolkit/host/text_columns.h"
 #include "toolkit/windows/color_set.h"
 #include "toolkit/windows/command_window.h"
 #include "toolkit/windows/commands.h"
@@ -105,6 +106,8 @@ class Browser : public CommandWindow, public BrowseState {
   std::uint8_t RowAttribute(std::int64_t pos) const;
   int MarkerDigit(std::int64_t pos) const;
   void WriteRow(int row, const PString& text, std::uint8_t attr, int marker) const;
+  void WritePlacedRow(int row, RowPlacer& placer, std::size_t columns, std::uint8_t attr,
+                      int marker) const;
   void WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,
                   int marker) const;
 
