@@ -153,6 +153,27 @@ void BM_BrowserDrawBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_BrowserDrawBytes)->Repetitions(5);
 
+// The browser's drawing of the same rows decoded: every character placed as
+// itself (line_rows.h), against the byte drawing above.
+void BM_BrowserDrawUtf8(benchmark::State& state) {
+  VirtualScreen vs;
+  ResetBrowseCommands();
+  ColorSet colours;
+  GetColorSet(colours);
+  Browser b;
+  if (!b.Create(2, 2, 79, 23, colours, 0x0103, 500 * PageCost)) state.SkipWithError("create");
+  b.OpenFile(TheFile().path);
+  if (b.LastError() != 0) state.SkipWithError("open");
+  b.Lines().SetUtf8Display(true);
+  b.SetScrollLimits();
+  b.DrawWindow();
+  for (auto _ : state) {
+    b.UpdateContents();
+    benchmark::DoNotOptimize(b.BottomPos());
+  }
+}
+BENCHMARK(BM_BrowserDrawUtf8)->Repetitions(5);
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   bool ReportContext(const Context&) override { return true; }
@@ -180,6 +201,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         "drawing)\n",
         projected, DrawTarget, (mixed - bytes) / 1000.0, draw / 1000.0);
     if (projected > DrawTarget) missed_ = true;
+    const double decoded = times_["BM_BrowserDrawUtf8"];
+    if (decoded > 0) {
+      std::printf("utf8_draw_vs_bytes: %.2f (target <= %.1f; %.1f us against %.1f us)\n",
+                  decoded / draw, DrawTarget, decoded / 1000.0, draw / 1000.0);
+      if (decoded / draw > DrawTarget) missed_ = true;
+    }
   }
   bool Missed() const { return missed_; }
 

@@ -25,6 +25,7 @@
 #include "browser/browse_state.h"
 #include "browser/pattern_matcher.h"
 #include "toolkit/host/pstring.h"
+#include "toolkit/host/text_columns.h"
 #include "toolkit/windows/color_set.h"
 #include "toolkit/windows/command_window.h"
 #include "toolkit/windows/commands.h"
@@ -112,6 +113,8 @@ class Browser : public CommandWindow, public BrowseState {
   const PatternMatcher* RowMatcher();
   // Overlays the hits of the row at pos, drawn in screen row `row`.
   void DrawRowHits(int row, std::int64_t pos, const PString& text, int marker);
+  void WritePlacedRow(int row, RowPlacer& placer, std::size_t columns, std::uint8_t attr,
+                      int marker) const;
   void WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,
                   int marker) const;
 

@@ -310,6 +310,30 @@ TEST_F(DisplayTest, Utf8LinesScrollByColumnsToTheRightEdgeAndThe999Limit) {
   EXPECT_EQ(w_->Text(2), Pad("next"));
 }
 
+// Every script as itself: a wide character in two columns keeps the text
+// after it aligned, a mark rides on its letter, what would steer the
+// terminal shows a placeholder, and a cluster the offset cuts shows
+// placeholders in its columns.
+TEST_F(DisplayTest, Utf8RowsShowEveryScriptWideCharactersInTwoColumns) {
+  Show(
+      "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85\r\n"  // Zażółć gęślą
+      "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xD0\x9C\xD0\xB8\xD1\x80\r\n"      // Καλη Мир
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E|after\r\n"                     // 日本語|after
+      "e\xCC\x81x \xE2\x80\xAE"
+      "evil\xE2\x80\xAC \xF0\x9F\x98\x80.\r\n");  // é, a bidi override, 😀
+  ASSERT_TRUE(w_->B().Lines().Utf8Display());
+  EXPECT_EQ(Run({}), CmdQuit);
+  EXPECT_EQ(w_->TextUtf8(1), "Zażółć gęślą" + std::string(78 - 12, ' '));
+  EXPECT_EQ(w_->TextUtf8(2), "Καλη Мир" + std::string(78 - 8, ' '));
+  EXPECT_EQ(w_->TextUtf8(3), "日本語|after" + std::string(78 - 12, ' '));
+  EXPECT_EQ(w_->Text(3).substr(6, 6), "|after");  // after six columns of three characters
+  EXPECT_EQ(w_->TextUtf8(4), "e\u0301x \u2666evil\u2666 \U0001F600." + std::string(78 - 13, ' '));
+  // One column further: the wide 日 is cut, its visible column a placeholder.
+  EXPECT_EQ(Run({KeyRight}), CmdQuit);
+  EXPECT_EQ(w_->TextUtf8(3), "\u2666本語|after" + std::string(78 - 11, ' '));
+  EXPECT_EQ(w_->TextUtf8(1), "ażółć gęślą" + std::string(78 - 11, ' '));
+}
+
 TEST_F(DisplayTest, Utf8FilesShowBytesInHexAndWhenSwitchedOff) {
   const std::string text =
       "Gr\xC3\xB6\xC3\x9F"

@@ -3,7 +3,9 @@
 // A row is the line model's row text (line_rows.h) of Width characters,
 // written with one PutText in the attribute its position asks for (the found
 // line, the block, else the text); the marker digit, when a marker sits on
-// the row, replaces its first column. The rows are laid out by position from
+// the row, replaces its first column. A decoded UTF-8 row is its placed
+// cells (PlaceDecodedRow), any character as itself, a wide one in two
+// columns, written with PutGlyph in the same attribute. The rows are laid out by position from
 // the top: each row starts where the line model says the row before it ends,
 // and the bottom row's start is kept as BottomPos, which LineUp and LineDown
 // step from. Drawing leaves the scan cursor where it was.
@@ -91,6 +93,12 @@ void Browser::DrawLine(int row, std::int64_t pos) {
     WriteCells(row, marked.text, marked.attrs, MarkerDigit(pos));
     return;
   }
+  static RowPlacer placer;
+  if (File().IsOpen() &&
+      PlaceDecodedRow(Lines(), pos, HorizOffset(), static_cast<int>(columns), placer)) {
+    WritePlacedRow(row, placer, columns, RowAttribute(pos), MarkerDigit(pos));
+    return;
+  }
   const PString text =
       File().IsOpen() ? RowText(Lines(), pos, HorizOffset(), columns) : PString(columns, ' ');
   const int marker = MarkerDigit(pos);
@@ -149,6 +157,16 @@ void Browser::DrawRowHits(int row, std::int64_t pos, const PString& text, int ma
     PutText(std::string_view(text).substr(c, e - c), row, Left() + static_cast<int>(c), found);
     c = e;
   }
+}
+
+// A decoded row: its placed cells, blanks where none stands, then the
+// marker digit over the first column (a wide character under it gives way).
+void Browser::WritePlacedRow(int row, RowPlacer& placer, std::size_t columns, std::uint8_t attr,
+                             int marker) const {
+  MouseHidden hidden;
+  PutPlacedRow(placer, placer.Finish(), static_cast<int>(columns), row, Left(), attr);
+  if (marker >= 0)
+    PutText(PString(1, static_cast<char>('0' + marker)), row, Left(), PickAttribute(markerColor_));
 }
 
 void Browser::UpdateContents() {

@@ -122,7 +122,9 @@ TEST(BrowserOpen, StartsCleanAndKeepsTheNameAsGiven) {
 // UTF-8 decoding is chosen at every open from the first 64 KiB: valid UTF-8
 // with a multibyte sequence. ASCII alone is CP437 as well, and a CP437 file
 // whose first 64 KiB are ASCII stays CP437.
-TEST(BrowserOpen, DecodesUtf8WhenTheFirst64KiBSaySo) {
+// The samples: the first, the middle and the last 64 KiB (joined where they
+// overlap, utf8_sniffer.h).
+TEST(BrowserOpen, DecodesUtf8WhenItsSamplesSaySo) {
   const std::string ue = "\xC3\xBC";
   const std::string ascii(Utf8SampleSize, 'a');
   const struct {
@@ -134,10 +136,13 @@ TEST(BrowserOpen, DecodesUtf8WhenTheFirst64KiBSaySo) {
       {"UTF-8", "M" + ue + "nchen\r\n", true},
       {"CP437", "M\x81ller\r\n", false},
       {"CP437 past an ASCII sample", ascii + "M\x81ller", false},
-      {"UTF-8 past an ASCII sample", ascii + "M" + ue + "nchen", false},
+      {"UTF-8 after an ASCII start, in the last sample", ascii + "M" + ue + "nchen", true},
+      {"UTF-8 in the middle sample only", ascii + ascii + "M" + ue + ascii + ascii, true},
+      {"CP437 in the middle sample only", ascii + ascii + "M\x81" + ascii + ascii, false},
       {"a sequence cut by the sample's end", ue + ascii.substr(4) + "\xE2\x94\x80", true},
       {"a byte that is not UTF-8 in the sample", ue + "\xFF", false},
-      {"... past the sample", ue + ascii + "\xFF", true},
+      {"... in the last sample", ue + ascii + "\xFF", false},
+      {"... between the samples", ue + ascii + "\xFF" + ascii + ascii + ascii, true},
   };
   TempDir dir;
   BrowseTestWindow w;

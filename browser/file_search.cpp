@@ -98,12 +98,13 @@ std::int64_t FileSearch::ColumnOf(std::int64_t n) {
     lines_.RewindToTop();
     LineChars chars = lines_.CharsAtScan();
     LineChar c;
-    std::int64_t taken = 0, width = 0;
+    ColumnCounter counter;
+    std::int64_t taken = 0;
     while (taken < n && chars.Next(c)) {
       taken += c.length;
-      width = (tabs && c.Is(TAB)) ? (width + 8) & ~std::int64_t{7} : width + 1;
+      CountColumns(counter, c, tabs);
     }
-    return width + std::max<std::int64_t>(n - taken, 0);
+    return counter.Column() + std::max<std::int64_t>(n - taken, 0);
   }
   if (!tabs) return n;
   FileWindow& file = lines_.File();

@@ -189,12 +189,17 @@ DosResult FileWindow::ReadDirect(std::int64_t pos, void* buffer, std::size_t n, 
 }
 
 std::string FileWindow::Head(std::size_t n) {
-  if (!source_ || lastPos_ < 0) return {};
-  std::string head(std::min(n, static_cast<std::size_t>(lastPos_ + 1)), '\0');
+  return BytesAt(0, n);
+}
+
+std::string FileWindow::BytesAt(std::int64_t offset, std::size_t n) {
+  if (!source_ || lastPos_ < 0 || offset < 0 || offset > lastPos_) return {};
+  std::string bytes(std::min<std::int64_t>(static_cast<std::int64_t>(n), lastPos_ + 1 - offset),
+                    '\0');
   std::size_t got = 0;
-  if (source_->ReadAt(0, head.data(), head.size(), got) != DosOk) got = 0;
-  head.resize(got);
-  return head;
+  if (source_->ReadAt(offset, bytes.data(), bytes.size(), got) != DosOk) got = 0;
+  bytes.resize(got);
+  return bytes;
 }
 
 // ---------------------------------------------------------------------------

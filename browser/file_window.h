@@ -134,6 +134,9 @@ class FileWindow {
   // cursor stay as they were, and a failure is not reported (the pages that
   // are shown report their own).
   std::string Head(std::size_t n);
+  // The same for the bytes [offset, offset + n) of the file (fewer at its
+  // end; none where it cannot be read).
+  std::string BytesAt(std::int64_t offset, std::size_t n);
   std::uint16_t UseCounter() const { return useCounter_; }
   // Reads from the file through the cache so far: a page, or a run of pages,
   // each.

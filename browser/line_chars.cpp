@@ -19,6 +19,7 @@
 
 #include "browser/byte_scan.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/unicode_text.h"
 
 LineBytes LineTextAtScan(FileWindow& file, const LineEndRule& rule) {
   const std::span<const std::uint8_t> bytes = file.BytesAtScan();
@@ -53,21 +54,24 @@ bool LineChars::Refill() {
 bool LineChars::NextDecoded(LineChar& c) {
   FileWindow& file = file_;
   const std::size_t left = bytes_.size() - k_;
-  Utf8Glyph g = DecodeUtf8Glyph(bytes_.data() + k_, left);
-  if (g.length == 1 && left < 4 && !ended_) {
+  Utf8Char u = DecodeUtf8Char(bytes_.data() + k_, left);
+  const std::uint8_t lead = bytes_[k_];
+  if (u.status == Utf8Status::Cut && !ended_) {
     std::array<std::uint8_t, 4> sequence{};
     std::copy_n(bytes_.data() + k_, left, sequence.begin());
     const std::int64_t pos = file.ScanPos();
     for (std::size_t j = left; j < sequence.size(); ++j)
       sequence[j] = file.ByteAt(pos + static_cast<std::int64_t>(j));
-    g = DecodeUtf8Glyph(sequence.data(), sequence.size());
-    file.SetScanPos(pos + static_cast<std::int64_t>(g.length));
+    u = DecodeUtf8Char(sequence.data(), sequence.size());
+    file.SetScanPos(pos + static_cast<std::int64_t>(u.length));
     bytes_ = {};
     k_ = 0;
   } else {
-    k_ += g.length;
-    file.MoveScan(file.ScanPos() + static_cast<std::int64_t>(g.length));
+    k_ += u.length;
+    file.MoveScan(file.ScanPos() + static_cast<std::int64_t>(u.length));
   }
-  c = {g.byte, static_cast<std::uint8_t>(g.length)};
+  std::uint8_t glyph = lead;
+  if (u.Valid() && !UnicodeToCp437(u.cp, glyph)) glyph = Utf8Placeholder;
+  c = {glyph, u.length, u.Valid() ? u.cp : char32_t{lead}, !u.Valid()};
   return true;
 }

@@ -15,14 +15,31 @@
 
 #include "browser/file_window.h"
 #include "browser/line_end_rule.h"
+#include "toolkit/host/text_columns.h"
 
 struct LineChar {
-  std::uint8_t glyph = 0;   // the masked byte, or the decoded character's glyph
+  std::uint8_t glyph = 0;   // the masked byte, or the decoded character's CP437 glyph
   std::uint8_t length = 0;  // its bytes: 1, or 2 to 4 for a decoded multibyte character
+  // Decoded: the character, or the value of a byte that is not UTF-8
+  // (invalid). Undecoded: the masked byte.
+  char32_t cp = 0;
+  bool invalid = false;
   // The single byte b. A decoded character may have the glyph of a control
   // byte (U+2192 that of Ctrl-Z, U+25CB that of TAB) and is still no tab.
   bool Is(std::uint8_t b) const { return length == 1 && glyph == b; }
 };
+
+// Counts a decoded character as a decoded row shows it (line_rows.h): a tab
+// to the next stop of 8 columns where tabs are expanded, Ctrl-Z as a blank,
+// a byte that is not UTF-8 as its glyph.
+inline void CountColumns(ColumnCounter& counter, const LineChar& c, bool tabs) {
+  if (c.invalid)
+    counter.PutByte(static_cast<std::uint8_t>(c.cp));
+  else if (tabs && c.cp == 0x09)
+    counter.SkipTo((counter.Column() + 8) & ~std::int64_t{7});
+  else
+    counter.Put(c.cp == 0x1A ? U' ' : c.cp);
+}
 
 // The raw (unmasked) bytes of a text line from the scan position on, as far
 // as the scan position's page holds them; ended when its line end follows
@@ -48,7 +65,8 @@ class LineChars {
     if (k_ == bytes_.size() && !Refill()) return false;
     const std::uint8_t raw = bytes_[k_];
     if (decode_ && raw >= 0x80) return NextDecoded(c);
-    c = {static_cast<std::uint8_t>(raw & mask_), 1};
+    const auto b = static_cast<std::uint8_t>(raw & mask_);
+    c = {b, 1, b, false};
     ++k_;
     file_.StepForward();
     return true;

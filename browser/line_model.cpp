@@ -61,10 +61,13 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "browser/byte_scan.h"
 #include "browser/pager_chars.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/utf8_sniffer.h"
 
 namespace {
 constexpr std::uint8_t TAB = 0x09;
@@ -90,16 +93,28 @@ void LineModel::StartOpening() {
   markup_ = detectedMarkup_ = PagerMarkup{};
 }
 
-// One sample tells both: the line ends it holds and whether it is UTF-8
-// text (LineEndSampleSize is the UTF-8 sample's size).
+// The start tells the line ends; it and samples further in (the middle and
+// the last 64 KiB, utf8_sniffer.h) tell whether the text is UTF-8, so a file
+// whose UTF-8 comes after a start of ASCII is decoded. The samples are read
+// from the byte source, outside the page cache, whose pages stay the view's.
 DosResult LineModel::Opened(DosResult result) {
   if (result != DosOk || LastPos() < 0) return result;
   topLine_ = 1;
-  const std::string sample = file_.Head(static_cast<std::size_t>(LineEndSampleSize));
-  utf8_ = IsUtf8Text(sample);
-  rule_ = LineEndRuleOfSample(sample);
+  const std::string head = file_.Head(static_cast<std::size_t>(LineEndSampleSize));
+  rule_ = LineEndRuleOfSample(head);
+  const std::vector<SampleSpan> spans = Utf8SampleSpans(LastPos() + 1);
+  std::vector<std::string> bytes;
+  bytes.reserve(spans.size());  // the samples look into them
+  std::vector<TextSample> samples;
+  for (const SampleSpan& span : spans) {
+    const auto n = static_cast<std::size_t>(span.length);
+    bytes.push_back(span.offset == 0 && n <= head.size() ? head.substr(0, n)
+                                                         : file_.BytesAt(span.offset, n));
+    samples.push_back({bytes.back(), span.offset == 0});
+  }
+  utf8_ = IsUtf8BySamples(samples);
   markup_ = detectedMarkup_ =
-      DetectPagerMarkup(std::string_view(sample).substr(0, PagerSampleSize), utf8_);
+      DetectPagerMarkup(std::string_view(head).substr(0, PagerSampleSize), utf8_);
   return result;
 }
 
@@ -602,6 +617,12 @@ std::int64_t LineModel::LineWidth(std::int64_t cap) {
   }
   LineChars chars = CharsAtScan();
   LineChar c;
+  if (DecodesUtf8()) {
+    // Columns as the row shows them (text_columns.h).
+    ColumnCounter counter;
+    while (counter.Column() < cap && chars.Next(c)) CountColumns(counter, c, tabs);
+    return counter.Column();
+  }
   std::int64_t width = 0;
   while (width < cap && chars.Next(c))
     width = (tabs && c.Is(TAB)) ? (width + 8) & ~std::int64_t{7} : width + 1;

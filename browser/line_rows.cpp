@@ -91,6 +91,28 @@ PString TextRowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std
   return row;
 }
 
+bool PlaceDecodedRow(LineModel& lines, std::int64_t pos, std::int64_t offset, int columns,
+                     RowPlacer& placer) {
+  if (!lines.DecodesUtf8() || (lines.BrowseOptions() & HexMode)) return false;
+  placer.Start(offset, std::max(columns, 0));
+  if (pos > lines.LastPos()) return true;
+  const ScanKept kept(lines);
+  lines.SetScanPos(pos);
+  const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
+  LineChars chars = lines.CharsAtScan();
+  LineChar c;
+  while (!placer.Full() && chars.Next(c)) {
+    if (c.invalid) {
+      placer.PutByte(static_cast<std::uint8_t>(c.cp));
+    } else if (tabs && c.cp == TAB) {
+      placer.SkipTo((placer.Column() + 8) & ~std::int64_t{7});
+    } else {
+      placer.Put(c.cp == CtrlZ ? U' ' : c.cp);
+    }
+  }
+  return true;
+}
+
 MarkedRow MarkedRowText(LineModel& lines, std::int64_t pos, std::int64_t offset,
                         std::size_t columns, std::uint8_t rowAttr, bool colorScreen) {
   MarkedRow row{PString(columns, ' '), std::vector<std::uint8_t>(columns, rowAttr)};

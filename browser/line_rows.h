@@ -5,8 +5,8 @@
 // and puts the scan position back where it found it, so drawing moves no
 // walk's cursor.
 //
-// Text rows show the line's characters (line_chars.h: a byte each, or a
-// decoded UTF-8 character each, one column either way), tabs expanded to
+// Text rows show the line's characters (line_chars.h: a byte each; a
+// decoded UTF-8 row is placed by PlaceDecodedRow instead), tabs expanded to
 // stops of 8 with ExpandTabs, Ctrl-Z as a blank, and end where the line's
 // line end begins; past the end of the file a row is blank. Hex rows show
 // the offset, the bytes as pairs and as characters in the columns of
@@ -19,12 +19,20 @@
 
 #include "browser/line_model.h"
 #include "toolkit/host/pstring.h"
+#include "toolkit/host/text_columns.h"
 
 // The row of `columns` columns that shows the line (hex: the row) starting
 // at pos, scrolled right by offset columns; blank past the end of the file.
 PString RowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::size_t columns);
 // The text row of the line at pos, in hex mode too (the hit list's rows).
 PString TextRowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::size_t columns);
+// A text row of decoded UTF-8 (DecodesUtf8, not hex): its cells as placer
+// places them (text_columns.h: wide characters in two columns, marks in the
+// cell before them, placeholders for what must not reach the terminal, a
+// cluster an edge cuts as placeholders), tabs to stops of 8 columns, Ctrl-Z
+// as a blank. False, and nothing placed, for any other row.
+bool PlaceDecodedRow(LineModel& lines, std::int64_t pos, std::int64_t offset, int columns,
+                     RowPlacer& placer);
 // A text row with a formatter's markup (LineModel::ShowsMarkup): the text
 // as the cells show it (markup takes no column) and a PC attribute for each
 // column, from the cell's style over rowAttr (PagerAttribute; blank columns

@@ -55,6 +55,7 @@
 #include "toolkit/dialogs/field.h"
 #include "toolkit/host/dos_result.h"
 #include "toolkit/host/standard_streams.h"
+#include "toolkit/host/text_columns.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
@@ -97,6 +98,7 @@ constexpr int StartWidth = 15;
 constexpr int QuitColumn = 36;
 constexpr int QuitWidth = 8;
 constexpr std::string_view SecondLineIndent = "     ";
+constexpr int SecondLineIndentWidth = static_cast<int>(SecondLineIndent.size());
 // Display lines that fit between the desktop's rows 2 and 23.
 constexpr int MaxMenuRows = 15;
 
@@ -173,6 +175,7 @@ int MenuRowsNeeded(int lines) {
 // the second lines (display only), Start and Quit/back.
 void AddMenuFields(Dialog& dialog, int buttonRow, std::uint8_t& chosen,
                    std::array<PString, MaxMenuEntries>& secondTexts) {
+  if (Menu.Utf8) dialog.FieldDefaultsOn(FieldOption::Utf8Text);
   dialog.AddChoiceGroup("&Please choose:",
                         {.prompt = {PromptRow, PromptColumn},
                          .at = {FirstChoiceRow, ChoiceColumn},
@@ -192,13 +195,13 @@ void AddMenuFields(Dialog& dialog, int buttonRow, std::uint8_t& chosen,
     if (!entry.SecondLine.empty()) {
       PString& text = secondTexts[static_cast<std::size_t>(n - 1)];
       text = PString(SecondLineIndent) + entry.SecondLine;
-      const int width = static_cast<int>(text.size());
+      const int width = static_cast<int>(Menu.Utf8 ? TextColumns(text) : text.size());
       dialog.AddEntryField("", {.at = {FirstChoiceRow + groupRow, ChoiceColumn}, .width = width},
-                           "X", width, 0, text);
+                           "X", Menu.Utf8 ? MenuTextWidth + SecondLineIndentWidth : width, 0, text);
     }
     groupRow += entry.SecondLine.empty() ? 1 : 2;
   }
-  dialog.FieldDefaultsOff(FieldOption::DisplayOnly);
+  dialog.FieldDefaultsOff(FieldOption::DisplayOnly | FieldOption::Utf8Text);
   dialog.AddCommandButton("   &Start   ", buttonRow, StartColumn, StartWidth, 0, CmdStartEntry,
                           true);
   dialog.AddCommandButton(BackMode ? "&back" : "&Quit", buttonRow, QuitColumn, QuitWidth, 0,
@@ -258,8 +261,10 @@ std::uint8_t RunMenu(std::string& failure) {
     }
     rows = PlaceMenu(Menu.DisplayLines, ScreenRows);  // grown while the box was up
   }
-  if (!rows.Fit() || !OpenRawDialog(WindowLeft, rows.top, WindowRight, rows.bottom,
-                                    " " + Menu.Title + " ", dialog, commands, colors, buttons)) {
+  const PString title = " " + Menu.Title + " ";
+  if (!rows.Fit() ||
+      !OpenRawDialog(WindowLeft, rows.top, WindowRight, rows.bottom, Menu.Utf8 ? PString() : title,
+                     dialog, commands, colors, buttons)) {
     MessageBox("Fatal Error initialising Dialog-Box!", " ", "Possible: no Memory!",
                "Terminating Program!", ColorKindRed);
     failure =
@@ -267,6 +272,7 @@ std::uint8_t RunMenu(std::string& failure) {
     return 0;
   }
   SetMoveLimits(dialog, 1, 2, 80, ScreenRows - 1);
+  if (Menu.Utf8) dialog.AddHeader(title, HeaderPos::TopCentre, 0, colors[ColorIndex::Header], true);
   AddMenuFields(dialog, rows.buttonRow, chosen, secondTexts);
 
   SetMouseCursorColors(commands, colors);

@@ -301,6 +301,36 @@ TEST_F(LauncherTest, AUtf8ConfigurationShowsItsLettersAndTakesThem) {
   }
 }
 
+// Titles and labels of any script show as themselves, a wide character in
+// two columns, and a hot letter may be any letter, typed in either case.
+TEST_F(LauncherTest, TitlesAndLabelsOfAnyScriptAndTheirHotLetters) {
+  const std::string config = Config(
+      "Zażółć gęślą jaźń\n"
+      "\"1\",\"&Łódź\",\"日本語 and after\"\n"
+      "\"2\",\"&Καλημέρα\"\n"
+      "\"3\",\"&Привет\"\n");
+  const struct {
+    const char* typed;  // terminal bytes
+    int code;
+  } cases[] = {{"ł", 1}, {"Ł", 1}, {"κ", 2}, {"П", 3}, {"п", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    VirtualScreen vs;
+    vs.Call([&] {
+      EXPECT_NE(vs.RowUtf8(6).find(" Zażółć gęślą jaźń "), std::string::npos) << vs.RowUtf8(6);
+      EXPECT_NE(vs.RowUtf8(10).find("Łódź "), std::string::npos) << vs.RowUtf8(10);
+      // The CJK line keeps the text after it in its columns: 日本語 takes six.
+      EXPECT_NE(vs.RowUtf8(11).find("     日本語 and after "), std::string::npos);
+      EXPECT_EQ(vs.Row(11).substr(25, 16), "\x04 \x04 \x04  and after");
+      EXPECT_NE(vs.RowUtf8(12).find("Καλημέρα "), std::string::npos);
+      EXPECT_NE(vs.RowUtf8(13).find("Привет "), std::string::npos);
+    });
+    vs.Bytes(c.typed);
+    vs.Key(KeyEnter);
+    EXPECT_EQ(Launch({config}), c.code);
+  }
+}
+
 TEST_F(LauncherTest, SecondLinesAreNeverFocused) {
   // Tab from the group: Start, Quit, the group again; never a second line.
   const std::string config = Config(Entries(3, true));

@@ -17,16 +17,19 @@
 // valid UTF-8 with at least one multibyte sequence is UTF-8, the way VIEW
 // tells a UTF-8 file; every other one is CP437 and read byte for byte, as
 // always. A UTF-8 line is decoded before it is taken apart (quotes, commas,
-// blanks and ";" are ASCII, so the fields come out the same): each character
-// becomes its CP437 byte, or the placeholder glyph where CP437 has none, and
-// the 255-, 40-character bounds count characters, not bytes. So "&ü" in a
-// label marks ü (0x81) as the hot letter.
+// blanks and ";" are ASCII, so the fields come out the same) and kept as
+// UTF-8 (Menu.Utf8), so a title or a label of any script shows as itself; a
+// byte that is not UTF-8 becomes its CP437 glyph's UTF-8 form, so the text
+// stays UTF-8. The 255-, 40-character bounds count characters, not bytes,
+// and "&ł" makes ł the hot letter. The key field's first character is kept
+// as its CP437 byte, upper-cased (0 where CP437 lacks it).
 //
 // The table holds 50 entries: entry lines after the 50th are not read (the
 // file is taken as it stands up to there). An entry whose key field is empty
 // gets the key 0. File names are host paths, taken whole.
 #include "launcher/menu_config.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -35,6 +38,7 @@
 #include "lib/text_utils.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
+#include "toolkit/host/unicode_text.h"
 #include "toolkit/terminal/text.h"
 
 MenuTable Menu;
@@ -132,12 +136,29 @@ PString ReadConfigLine(TextLineReader& reader, std::size_t maxLength, bool utf8)
   if (!utf8) return reader.ReadLine(maxLength);
   const PString bytes = reader.ReadLine(maxLength * MaxUtf8Length);
   PString line;
-  for (std::size_t i = 0; i < bytes.size() && line.size() < maxLength;) {
-    const Utf8Glyph glyph = DecodeUtf8Glyph(std::string_view(bytes).substr(i));
-    line.push_back(static_cast<char>(glyph.byte));
-    i += glyph.length;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < bytes.size() && characters < maxLength; ++characters) {
+    const Utf8Char c = DecodeUtf8Char(std::string_view(bytes).substr(i));
+    AppendUtf8(line, c.Valid() ? c.cp : Cp437ToUnicode(static_cast<std::uint8_t>(bytes[i])));
+    i += c.length;
   }
   return line;
+}
+
+// The first count characters of a UTF-8 text.
+PString CutCharacters(std::string_view utf8, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < count && at < utf8.size(); ++n)
+    at += std::max<std::size_t>(DecodeUtf8Char(utf8.substr(at)).length, 1);
+  return PString(utf8.substr(0, at));
+}
+
+// The key: the first character's CP437 byte, upper-cased.
+std::uint8_t KeyOf(const PString& field, bool utf8) {
+  if (field.empty()) return 0;
+  std::uint8_t byte = static_cast<std::uint8_t>(field[0]);
+  if (utf8 && !UnicodeToCp437(DecodeUtf8Char(field).cp, byte)) return 0;
+  return UpperChar(byte);
 }
 
 // Nothing but blanks and tabs, or a comment.
@@ -155,10 +176,13 @@ DosResult ReadEntries(TextLineReader& reader, bool utf8) {
     const PString key = NextConfigField(line);
     ++Menu.EntryCount;
     MenuEntry& entry = Menu.Entry(Menu.EntryCount);
-    entry.Key = key.empty() ? 0 : UpperChar(static_cast<std::uint8_t>(key[0]));
-    entry.Label = Cut(NextConfigField(line), MenuTextWidth);
+    entry.Key = KeyOf(key, utf8);
+    const auto bounded = [utf8](std::string_view text) {
+      return utf8 ? CutCharacters(text, MenuTextWidth) : Cut(text, MenuTextWidth);
+    };
+    entry.Label = bounded(NextConfigField(line));
     const PString second = NextConfigField(line);
-    entry.SecondLine = Cut(second, MenuTextWidth);
+    entry.SecondLine = bounded(second);
     Menu.DisplayLines += second.empty() ? 1 : 2;
   }
   return reader.Error();
@@ -182,6 +206,7 @@ bool ReadMenuConfig(const PString& fileName, DosResult& failure) {
   if (failure == DosOk) failure = TellEncoding(file, utf8);
   if (failure == DosOk) {
     TextLineReader reader(file);
+    Menu.Utf8 = utf8;
     failure = ReadEntries(reader, utf8);
     const DosResult closed = file.Close();
     if (failure == DosOk) failure = closed;

@@ -1,8 +1,8 @@
 // LAUNCHER's menu configuration file: a title line, then one entry a line,
 // each of up to three quoted fields (key, label, second line). Lines end at
 // CR LF, CR or LF; lines of blanks and tabs only, and comments (";" as the
-// first character after blanks and tabs), are skipped. CP437 or UTF-8 (then
-// decoded to CP437).
+// first character after blanks and tabs), are skipped. CP437 or UTF-8 (its
+// texts then kept as UTF-8, Utf8).
 #pragma once
 
 #include <array>
@@ -22,6 +22,7 @@ struct MenuEntry {
 };
 
 struct MenuTable {
+  bool Utf8 = false;              // title, labels and second lines are UTF-8
   std::uint8_t EntryCount = 0;    // 0 to 50
   std::uint8_t DisplayLines = 0;  // 1 per entry, 2 for an entry with a second line
   PString Title;                  // at most 40 characters

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/host/testing/temp_dir.h"
+#include "toolkit/host/unicode_text.h"
 
 namespace {
 
@@ -194,48 +195,52 @@ TEST_F(MenuConfigTest, ReadsLinuxLineEndsAndTabs) {
   for (const FileCase& c : cases) ExpectRead(c);
 }
 
-// "ü" is 0x81 in CP437, "Ü" 0x9A, "ö" 0x94; the euro sign has no CP437 byte.
+// A UTF-8 configuration keeps its texts as UTF-8, bounded in characters;
+// its keys are CP437 bytes: "Ü" 0x9A (0 where CP437 lacks the character).
 TEST_F(MenuConfigTest, DecodesUtf8Configurations) {
   const std::string u = "\xC3\xBC";  // ü in UTF-8
-  std::string u200, u250;
+  std::string u40, u200, u250;
+  for (int i = 0; i < 40; ++i) u40 += u;
   for (int i = 0; i < 200; ++i) u200 += u;
   for (int i = 0; i < 250; ++i) u250 += u;
-  std::string o50;
+  std::string o40, o50;
+  for (int i = 0; i < 40; ++i) o40 += "\xC3\xB6";
   for (int i = 0; i < 50; ++i) o50 += "\xC3\xB6";
   const FileCase cases[] = {
       {"title, labels and second lines",
        "Men" + u + "\n\"1\",\"&" + u + "bersicht\",\"f" + u +
            "r alle\"\n\"2\",\"\xE2\x82\xAC 5\"\n",
-       "Men\x81",
-       {{'1',
-         "&\x81"
-         "bersicht",
-         "f\x81r alle"},
-        {'2', "\x04 5", ""}},
+       "Men" + u,
+       {{'1', "&" + u + "bersicht", "f" + u + "r alle"}, {'2', "\xE2\x82\xAC 5", ""}},
        3},
-      {"the key is upper-cased after decoding",
-       "T\n\"" + u + "\",\"x\"\n",
+      {"any script", "Zażółć\n\"1\",\"&Łódź\",\"日本\"\n", "Zażółć", {{'1', "&Łódź", "日本"}}, 2},
+      {"the key is upper-cased as its CP437 byte",
+       "T\n\"" + u + "\",\"x\"\n\"ł\",\"y\"\n",
        "T",
-       {{0x9A, "x", ""}},
-       1},
-      {"bounds count characters: the title", o50 + "\n", std::string(40, '\x94'), {}, 0},
+       {{0x9A, "x", ""}, {0, "y", ""}},
+       2},
+      {"bounds count characters: the title", o50 + "\n", o40, {}, 0},
       {"bounds count characters: the label",
        "T\n\"1\",\"" + u200 + "\",\"s\"\n",
        "T",
-       {{'1', std::string(40, '\x81'), "s"}},
+       {{'1', u40, "s"}},
        2},
       {"bounds count characters: the 255 of a line",
        "T\n\"" + u200 + "\",\"label\"\n\"" + u250 + "\",\"label\"\n",
        "T",
        {{0x9A, "label", ""}, {0x9A, "l,", ""}},
        2},
-      {"box lines and a control byte's glyph", "\xE2\x94\x80\xE2\x98\xBA\n", "\xC4\x01", {}, 0},
-      {"a byte order mark is a character CP437 lacks",
-       "\xEF\xBB\xBFMen" + u + "\n",
-       "\x04Men\x81",
+      {"box lines and a control character",
+       "\xE2\x94\x80\xE2\x98\xBA\n",
+       "\xE2\x94\x80\xE2\x98\xBA",
        {},
        0},
-      {"text after a Ctrl-Z does not count", "Men" + u + "\n\x1A\x81", "Men\x81", {}, 0},
+      {"a byte order mark is kept as a character",
+       "\xEF\xBB\xBFMen" + u + "\n",
+       "\xEF\xBB\xBFMen" + u,
+       {},
+       0},
+      {"text after a Ctrl-Z does not count", "Men" + u + "\n\x1A\x81", "Men" + u, {}, 0},
       {"CP437 reads as it stands",
        "T\n\"1\",\"&\x81"
        "ber\"\n",
@@ -264,7 +269,9 @@ TEST_F(MenuConfigTest, TheFirst64KiBTellTheEncoding) {
   content += "\xC3\xBC\r\n";  // its first byte is the sample's last
   ASSERT_EQ(content[64 * 1024 - 1], '\xC3');
   content += "\"1\",\"&\xC3\xBC\x81\"\r\n";
-  ExpectRead({"cut at the sample's end", content, "Men\x81", {{'1', "&\x81\x81", ""}}, 1});
+  // A byte beyond the sample that is not UTF-8 shows as its CP437 glyph.
+  ExpectRead(
+      {"cut at the sample's end", content, "Men\xC3\xBC", {{'1', "&\xC3\xBC\xC3\xBC", ""}}, 1});
 
   content[3] = '\x81';  // the title now CP437 "Menü" and a stray byte: not UTF-8
   ExpectRead({"CP437", content, "Men\x81\xBC", {{'1', "&\xC3\xBC\x81", ""}}, 1});
@@ -358,13 +365,23 @@ TEST_F(MenuConfigTest, RandomUtf8GivesASaneTable) {
     put(cp);
   }
   ASSERT_TRUE(ReadMenuConfig(Write(text)));
-  EXPECT_EQ(static_cast<std::uint8_t>(Menu.Title[0]), 0x81);
-  EXPECT_LE(Menu.Title.size(), 40u);
+  const auto characters = [](std::string_view utf8) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < utf8.size(); ++n) {
+      const Utf8Char c = DecodeUtf8Char(utf8.substr(at));
+      EXPECT_TRUE(c.Valid());  // the texts stay UTF-8
+      at += std::max<std::size_t>(c.length, 1);
+    }
+    return n;
+  };
+  EXPECT_TRUE(Menu.Utf8);
+  EXPECT_EQ(Menu.Title.rfind("\xC3\xBC", 0), 0u);
+  EXPECT_LE(characters(Menu.Title), 40u);
   EXPECT_GT(Menu.EntryCount, 0);
   EXPECT_LE(Menu.EntryCount, MaxMenuEntries);
   for (int n = 1; n <= Menu.EntryCount; ++n) {
-    EXPECT_LE(Menu.Entry(n).Label.size(), 40u);
-    EXPECT_LE(Menu.Entry(n).SecondLine.size(), 40u);
+    EXPECT_LE(characters(Menu.Entry(n).Label), 40u);
+    EXPECT_LE(characters(Menu.Entry(n).SecondLine), 40u);
   }
 }
 

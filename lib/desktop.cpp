@@ -16,6 +16,7 @@
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/text.h"
 #include "toolkit/terminal/timer.h"
+#include "toolkit/windows/rect.h"
 
 namespace {
 
@@ -28,9 +29,8 @@ constexpr std::uint8_t MonoAttr = 0x70;          // black on light grey
 constexpr std::uint8_t ClosingLineAttr = 14;     // yellow on black
 
 void PutPatternRows(const Desktop& d, int from, int to, bool pause) {
-  const PString row = RepeatChar(d.patternChar, d.x2 - d.x1 + 1);
   for (int y = from; y <= to; ++y) {
-    PutText(row, y, d.x1, d.patternAttr);
+    PutChars(d.patternChar, d.x2 - d.x1 + 1, y, d.x1, d.patternAttr);
     if (pause) PauseMs(RowPauseMs);
   }
 }
@@ -64,7 +64,8 @@ void InitDesktop(int x1, int y1, int x2, int y2, Desktop& d) {
   ClearTextWindow();
   d.x1 = x1;
   d.y1 = y1;
-  d.x2 = x2;
+  // A desktop to the 80 columns' edge spans a wider screen.
+  d.x2 = x2 >= PlacementColumns ? ScreenColumns : x2;
   d.y2 = y2;
   SetBrightBackgrounds(true);
 }

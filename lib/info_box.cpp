@@ -47,7 +47,7 @@ void InfoBoxWindow::UpdateContents() {
   for (int i = 1; i <= 4; ++i) {
     const PString& l = box_.lines[static_cast<std::size_t>(i - 1)];
     if (l.empty()) continue;
-    PutText(l, box_.y1 + 1 + i, 40 - static_cast<int>(l.size()) / 2, attr);
+    PutText(l, box_.y1 + 1 + i, ColumnShift() + 40 - static_cast<int>(l.size()) / 2, attr);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "lib/text_utils.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_dir.h"
+#include "toolkit/host/text_columns.h"
 
 namespace {
 
@@ -141,6 +142,16 @@ PString FormatFileName(const PString& name, std::uint8_t mode) {
     return whole;
   }
   return whole.substr(0, 11) + "~";
+}
+
+std::string FormatFileNameUtf8(const std::string& name) {
+  std::string base, ext;
+  SplitName(Utf8TextOfHostName(name), base, ext);
+  if (TextColumns(base) <= 8 && TextColumns(ext) <= 4)
+    return PadToColumns(base, 8) + PadToColumns(ext, 4);
+  const std::string whole = base + ext;
+  if (TextColumns(whole) <= 12) return PadToColumns(whole, 12);
+  return PadToColumns(whole, 11) + "~";
 }
 
 PString ProgramDir() {

@@ -22,6 +22,9 @@ PString ShortenPathKeepingName(const PString& path, std::uint8_t maxLen);
 // The file-name part of a path: mode 1 in fixed columns (12 wide), mode 0
 // plain.
 PString FormatFileName(const PString& name, std::uint8_t mode);
+// The list form (mode 1) as UTF-8 text of 12 columns, the name's
+// characters as themselves (Utf8TextOfHostName).
+std::string FormatFileNameUtf8(const std::string& name);
 
 // Directory of the running program without trailing "/" ("/" for the root).
 PString ProgramDir();

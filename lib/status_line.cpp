@@ -38,5 +38,5 @@ void WriteStatusLine(const PString& text) {
 }
 
 void RedrawStatusLine() {
-  PutSwitchedText(CurrentStatusLine, ScreenRows, 1, Attrs());
+  PutSwitchedText(Padded(CurrentStatusLine), ScreenRows, 1, Attrs());
 }

@@ -9,12 +9,13 @@
 #include "lib/colors.h"
 #include "lib/message_box.h"
 #include "toolkit/terminal/screen.h"
+#include "toolkit/windows/rect.h"
 
 bool TerminalTooSmall(int rowsNeeded) {
   if (rowsNeeded <= 0 || PresentScreenRows() >= rowsNeeded) return false;
   const PString line1 = "The terminal is too small (" + DecidedSizeText() + ").";
   const PString line3 =
-      ProgramTitle() + " needs at least " + TerminalSizeText(ScreenColumns, rowsNeeded) + ".";
+      ProgramTitle() + " needs at least " + TerminalSizeText(PlacementColumns, rowsNeeded) + ".";
   if (ScreenRows < MessageBoxRows(3)) {
     NoteTerminalTooSmall(rowsNeeded);
     return true;

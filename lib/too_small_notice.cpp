@@ -13,6 +13,7 @@
 
 #include "toolkit/host/terminal.h"
 #include "toolkit/terminal/screen.h"
+#include "toolkit/windows/rect.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::string DecidedSizeText() {
 
 std::string TooSmallText(int rowsNeeded) {
   return "the terminal is too small (" + DecidedSizeText() + "); " + ProgramTitle() +
-         " needs at least " + TerminalSizeText(ScreenColumns, rowsNeeded);
+         " needs at least " + TerminalSizeText(PlacementColumns, rowsNeeded);
 }
 
 void NoteTerminalTooSmall(int rowsNeeded) {

@@ -90,6 +90,7 @@
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/dos_memory.h"
 #include "toolkit/host/spooled_input.h"
+#include "toolkit/host/text_columns.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
@@ -139,13 +140,18 @@ PString PlaceText(const PString& name) {
   return " (" + LongToText(shownPlace.index) + "/" + LongToText(shownPlace.count) + ")";
 }
 
-// state: what the frame says of the file's growth (", arriving" while a
-// spooled input arrives, ", following" in follow mode), after the place.
+// UTF-8 (the title header is): a name that fits shows as its characters,
+// a longer one shortened as a CP437 path is. state: what the frame says of
+// the file's growth (", arriving" while a spooled input arrives,
+// ", following" in follow mode), after the place.
 PString TitleText(const PString& name, const PString& state = {}) {
   const PString place = PlaceText(name) + state;
-  return " File: " +
-         ShortenPathKeepingName(name, static_cast<std::uint8_t>(TitlePathMax - place.size())) +
-         place + " ";
+  const auto budget = static_cast<std::uint8_t>(TitlePathMax - place.size());
+  std::string shown = Utf8TextOfHostName(name);
+  StripPath(shown);
+  if (::TextColumns(std::string_view(shown)) > budget)
+    shown = Cp437ToUtf8(ShortenPathKeepingName(name, budget));
+  return " File: " + shown + place + " ";
 }
 
 PString GrowthState(const Browser& b) {
@@ -191,7 +197,8 @@ void DressFrame(Browser& b, const PString& name) {
   b.AddTopLineSpot(RawMoveSpot);
   SetMoveLimits(b, 1, 2, 80, ScreenRows - 1);
   b.AnchorToScreenBottom(RowsBelowText);
-  b.AddHeader(TitleText(name), HeaderPos::TopCentre, 0, BrowserColors[ColorIndex::Header]);
+  b.AnchorToScreenWidth();
+  b.AddHeader(TitleText(name), HeaderPos::TopCentre, 0, BrowserColors[ColorIndex::Header], true);
   b.AddHeader("", HeaderPos::BottomLeft, 2, BrowserColors[ColorIndex::Frame]);
   b.AddHeader("", HeaderPos::TopRight, LineEndHeaderOffset, BrowserColors[ColorIndex::Frame]);
   b.AddVerticalScrollBar(b.Width() + 1, 1, h, 18, 177);
@@ -305,12 +312,14 @@ PString ColonHints() {
          Highlighted("ESC") + " Cancel";
 }
 
+// UTF-8: the name's characters as themselves, cut by columns.
 PString KeyBarName(const PString& fileName) {
-  const PString name = FormatFileName(fileName, 0);
-  const auto room = static_cast<std::size_t>(
-      std::max(ScreenColumns - KeyBarLead - TextColumns(KeyBarHints()), 1));
-  if (name.size() <= room) return name;
-  return name.substr(0, room - 1) + "~";
+  const std::size_t slash = fileName.rfind('/');
+  const std::string name =
+      Utf8TextOfHostName(slash == PString::npos ? fileName : fileName.substr(slash + 1));
+  const int room = std::max(ScreenColumns - KeyBarLead - TextColumns(KeyBarHints()), 1);
+  if (::TextColumns(std::string_view(name)) <= room) return name;
+  return CutToColumns(name, room - 1) + "~";
 }
 
 void WriteKeyBar(const PString& fileName) {
@@ -321,8 +330,7 @@ void WriteKeyBar(const PString& fileName) {
   int column = 1;
   PutChars(' ', KeyBarLead, ScreenRows, column, attrs[0]);
   column += KeyBarLead;
-  PutText(name, ScreenRows, column, attrs[1]);
-  column += static_cast<int>(name.size());
+  column += PutUtf8Text(name, ScreenColumns - column + 1, ScreenRows, column, attrs[1]);
   PutSwitchedText(hints, ScreenRows, column, attrs);
   column += TextColumns(hints);
   if (column <= ScreenColumns)
@@ -341,7 +349,7 @@ void ShowViewStatus(Browser& b) {
   const bool busy = b.BusyState() != 0;
   if (busy) {
     b.SetHeaderAttr(TitleHeader, BusyTitle);
-    b.SetHeaderText(TitleHeader, BusyText(b.WorkPercent()));
+    b.SetHeaderText(TitleHeader, Cp437ToUtf8(BusyText(b.WorkPercent())));
   } else {
     b.SetHeaderAttr(TitleHeader, BrowserColors[ColorIndex::Header]);
     b.SetHeaderText(TitleHeader, TitleText(b.FileName(), GrowthState(b)));

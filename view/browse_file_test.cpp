@@ -218,6 +218,17 @@ TEST_F(BrowseFileTest, AUtf8NameShowsItsLetters) {
   BrowseFile(name);
 }
 
+TEST_F(BrowseFileTest, ANameOfAnyScriptShowsAsItselfInTheTitleAndTheKeyBar) {
+  const std::string name = dir_.Write("Zażółć 日本.txt", "inside\r\n");
+  Check([this] {
+    EXPECT_NE(vs_.RowUtf8(1).find("/Zażółć 日本.txt ═"), std::string::npos) << vs_.RowUtf8(1);
+    EXPECT_EQ(vs_.RowUtf8(25).rfind(" Zażółć 日本.txt │", 0), 0u) << vs_.RowUtf8(25);
+    EXPECT_EQ(vs_.Row(2).substr(1, 6), "inside");
+  });
+  vs_.Key(KeyEsc);
+  BrowseFile(name);
+}
+
 // The key bar for odd names: every byte of the name is text (the switch
 // characters 1 to 3 show as their glyphs), and a long name is cut with "~"
 // so that every key hint stays on the screen.

@@ -127,8 +127,9 @@ constexpr std::size_t ItemSizeColumns = 11;
 // The summary's size stands in 10 columns.
 constexpr std::size_t SummarySizeColumns = 10;
 
+// UTF-8: the name's characters as themselves.
 PString FileItem(const DirEntry& e) {
-  return FormatFileName(e.name, 1) + Cp437(" │ ") +
+  return FormatFileNameUtf8(e.name) + " │ " +
          RightAligned(SizeInColumn(e.size, ItemSizeColumns), 10);
 }
 
@@ -310,6 +311,7 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   dirs->SetColors(palette.lists);
   files->SetColors(palette.lists);
   files->SetFormat(FileItem);
+  files->SetUtf8Format(true);
   drives->ReadDirectory(mask, FilesAttrMask);
   dirs->ReadDirectory(mask, AttrDirectory);
   files->ReadDirectory(mask, FilesAttrMask);

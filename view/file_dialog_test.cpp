@@ -255,6 +255,24 @@ TEST_F(FileDialogTest, Utf8NamesShowAsTheirLettersAndTypedNamesBecomeUtf8) {
             dir_ / (grosse + "/" + grosse + "\xC3\xBC.txt"));
 }
 
+// Names of any script show as their characters in the files list, a wide
+// character in two columns, so the size column stays where it belongs.
+TEST_F(FileDialogTest, NamesOfAnyScriptShowAsTheirCharacters) {
+  for (const char* name : {"Zażółć.txt", "日本語.txt", "λόγος.md", "a-rather-long-ąęść.txt"})
+    dir_.Write(name, "x");
+  vs_.Call([&] {
+    std::string rows;
+    for (int i = 0; i < 5; ++i) rows += vs_.RowUtf8(kRow0 + 5 + i) + "\n";
+    for (const char* shown :
+         {"Zażółć  .txt │", "日本語  .txt │", "λόγος   .md  │", "a-rather-lo~ │"})
+      EXPECT_NE(rows.find(shown), std::string::npos) << shown << "\n" << rows;
+    // The size column is in the same cells on every row.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(vs_.Char(kRow0 + 5 + i, kCol0 + 25 + 2 + 13), 0xB3) << i;
+  });
+  vs_.Key(KeyEsc);
+  FileDialog(dir_ / "*.*", false, " View File ");
+}
+
 class LongDirectoryTest : public FileDialogTest {
  protected:
   void SetUp() override {

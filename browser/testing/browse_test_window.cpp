@@ -2,6 +2,7 @@
 
 #include "browser/browse_key_table.h"
 #include "lib/colors.h"
+#include "toolkit/host/unicode_text.h"
 #include "toolkit/terminal/screen.h"
 
 BrowseTestWindow::BrowseTestWindow(int screenRows, int pages, bool colour, int width)
@@ -50,6 +51,18 @@ std::string BrowseTestWindow::Text(int row) const {
   return vs_.Row(browser_.Top() + row - 1)
       .substr(static_cast<std::size_t>(browser_.Left() - 1),
               static_cast<std::size_t>(browser_.Width()));
+}
+
+std::string BrowseTestWindow::TextUtf8(int row) const {
+  std::string text;
+  const int screenRow = browser_.Top() + row - 1;
+  for (int c = browser_.Left(); c <= browser_.Right(); ++c) {
+    const Cell cell = GetCell(screenRow, c);
+    if (cell.flags & Cell::Trail) continue;
+    AppendUtf8(text, cell.ch == 0 ? U' ' : cell.ch);
+    for (char32_t m : CellMarks(cell.marks)) AppendUtf8(text, m);
+  }
+  return text;
 }
 
 std::uint8_t BrowseTestWindow::TextAttr(int row, int column) const {

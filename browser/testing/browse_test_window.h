@@ -50,6 +50,8 @@ class BrowseTestWindow {
   // The text rows of the window (row 1 is the top text row).
   int Rows() const { return browser_.Height(); }
   std::string Text(int row) const;
+  // The row as UTF-8: each character once, with its marks (wide ones too).
+  std::string TextUtf8(int row) const;
   std::uint8_t TextAttr(int row, int column) const;
   // The error reports since the last call (then forgotten).
   std::vector<Report> TakeReports();

@@ -129,8 +129,8 @@ TEST_F(LauncherE2e, AnLfConfigurationGivesTheExitCodeOfItsEntry) {
   }
 }
 
-// A UTF-8 configuration shows its letters, a character the screen's code
-// page lacks as "♦", and takes its "&ü" entry when ü is typed.
+// A UTF-8 configuration shows its letters, "€" too, and takes its "&ü"
+// entry when ü is typed.
 TEST_F(LauncherE2e, AUtf8ConfigurationShowsItsLettersAndTakesTheirHotKeys) {
   const std::string config = dir_.Write("UTF8.CFG",
                                         "Menü für Größen\n"
@@ -146,7 +146,7 @@ TEST_F(LauncherE2e, AUtf8ConfigurationShowsItsLettersAndTakesTheirHotKeys) {
     TmuxSession s(Launcher(ShellQuote(config)));
     ASSERT_TRUE(s.WaitFor("Please choose:")) << s.Screen();
     const std::string screen = s.Screen();
-    for (const char* text : {" Menü für Größen ", "     kostet 5 ♦", "Übersicht", "öffnen"})
+    for (const char* text : {" Menü für Größen ", "     kostet 5 €", "Übersicht", "öffnen"})
       EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
     s.Text(c.typed);
     s.Keys({"Enter"});

@@ -57,12 +57,12 @@ TEST_F(ScreenDemo, DecodesKeysAndClicks) {
   ASSERT_TRUE(s.WaitExit(code));
 }
 
-TEST_F(ScreenDemo, CentresOnAWideTerminal) {
+TEST_F(ScreenDemo, TakesTheWholeWidthOfAWideTerminal) {
   TmuxSession s(Demo(), 100, 30);
   ASSERT_TRUE(s.WaitFor("Screen demo"));
-  EXPECT_NE(s.Screen().find(std::string(14, ' ') + "╔"), std::string::npos);
+  EXPECT_NE(s.Screen().find("\n" + std::string(4, ' ') + "╔"), std::string::npos) << s.Screen();
   s.Click(7, 21);
-  EXPECT_TRUE(s.WaitFor("Last: Key EF00 at 7,11")) << s.Screen();
+  EXPECT_TRUE(s.WaitFor("Last: Key EF00 at 7,21")) << s.Screen();
   s.Text("q");
 }
 

@@ -28,7 +28,7 @@ TEST_F(ViewUtf8E2e, LettersAndBoxesOnScreenSearchedAndSwitched) {
   s.Keys({"Enter"});
   ASSERT_TRUE(s.WaitScreen("Line:   43 ")) << s.Screen();
   const std::string screen = s.Screen();
-  EXPECT_NE(screen.find("││äö│ Größe 12 ♦ "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("││äö│ Größe 12 € "), std::string::npos) << screen;
   EXPECT_NE(screen.find("│└──┘ "), std::string::npos) << screen;
 
   s.Keys({"C-q", "C-u"});  // the bytes, in code page 437
@@ -59,6 +59,30 @@ TEST_F(ViewUtf8E2e, AUtf8FileNameShowsItsLetters) {
   int code = -1;
   ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
   EXPECT_EQ(code, 0);
+}
+
+// Every script as itself: the sample lines, a CJK line keeping the text
+// after it aligned, a combining accent on its letter, an emoji in two
+// columns, a bidi override as a placeholder.
+TEST_F(ViewUtf8E2e, EveryScriptShowsAsItself) {
+  const std::string file = dir_.Write("world.txt",
+                                      "Zażółć gęślą jaźń\n"
+                                      "Καλημέρα κόσμε\n"
+                                      "Привет мир\n"
+                                      "日本語のテキスト|after\n"
+                                      "0123456789012345|after\n"
+                                      "e\xCC\x81 and \xF0\x9F\x98\x80 and \xE2\x80\xAE"
+                                      "evil\n");
+  TmuxSession s(ShellQuote(ProgramPath("view/view")) + " " + ShellQuote(file));
+  ASSERT_TRUE(s.WaitScreen("│Zażółć gęślą jaźń ")) << s.Screen();
+  const std::string screen = s.Screen();
+  for (const char* line :
+       {"│Καλημέρα κόσμε ", "│Привет мир ", "│日本語のテキスト|after ", "│0123456789012345|after ",
+        "│e\xCC\x81 and \xF0\x9F\x98\x80 and ♦evil "})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  s.Keys({"Escape"});
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void ChoiceGroup::Draw(Dialog& dlg, bool focused) {
     // Monochrome marks the hot letter of the marked choice too: its look
     // comes from the choice's own attribute, never from the marked colour.
     const std::uint8_t hot = isMarked && IsColorScreen() ? attr : HotLetterAttr(dlg, attr);
-    PutHotText(dlg, c.text, row, col, attr, hot, w);
+    PutItemText(dlg, c, row, col, attr, hot, w);
   }
 }
 

@@ -2,6 +2,7 @@
 // (see dialog.h).
 #include "toolkit/dialogs/dialog.h"
 
+#include "toolkit/host/unicode_text.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/text.h"
 #include "toolkit/windows/key_table.h"
@@ -190,6 +191,23 @@ void Dialog::MoveFocus(int step) {
   }
 }
 
+bool Dialog::HandleHotChar(char32_t folded, bool alt, bool& ended) {
+  if (folded == 0) return false;
+  int found = -1;
+  DialogField* cur = Field(current_);
+  if (!alt && cur != nullptr && cur->HasHotChar(folded)) found = current_;
+  for (int i = 0; found < 0 && i < FieldCount(); ++i)
+    if (Field(i)->CanFocus() && Field(i)->HasHotChar(folded)) found = i;
+  if (found < 0) return false;
+  SetCurrentField(found);
+  DialogField* f = Field(found);
+  const FieldResult r = f->HotChar(*this, folded);
+  DrawField(found);
+  f->AfterCommand(*this, LastCommand());
+  ended = r == FieldResult::End;
+  return true;
+}
+
 bool Dialog::HandleHotKey(std::uint8_t letter, bool alt, bool& ended) {
   if (letter == 0) return false;
   int found = -1;
@@ -301,9 +319,11 @@ void Dialog::Process() {
     } else if (cmd == CmdHelp) {
       RequestHelp(f != nullptr ? f->Help() : HelpIndex());
     } else if (cmd == CmdNone) {
-      HandleHotKey(AltLetter(key), true, ended);
+      if (!HandleHotKey(AltLetter(key), true, ended))
+        HandleHotChar(SimpleCaseFold(AltLetter(key)), true, ended);
     } else if (cmd == CmdChar && f != nullptr && f->TakesLetters()) {
-      HandleHotKey(UpperChar(static_cast<std::uint8_t>(key & 0xFF)), false, ended);
+      if (!HandleHotKey(UpperChar(static_cast<std::uint8_t>(key & 0xFF)), false, ended))
+        HandleHotChar(SimpleCaseFold(TypedChar()), false, ended);
     } else {
       FieldResult r = f != nullptr ? f->HandleCommand(*this, cmd, key) : FieldResult::NotMine;
       if (r != FieldResult::NotMine) {

@@ -145,6 +145,8 @@ class Dialog : public CommandWindow {
   int FocusedField() const;
   void MoveFocus(int step);
   bool HandleHotKey(std::uint8_t letter, bool alt, bool& ended);
+  // The same for the hot letters of UTF-8 texts (DialogField::HasHotChar).
+  bool HandleHotChar(char32_t folded, bool alt, bool& ended);
   bool HandleMouse(CommandCode command, bool& ended);
   FieldResult PressDefault();
   void ShowCursor();

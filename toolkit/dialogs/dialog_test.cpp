@@ -528,4 +528,83 @@ TEST_F(DialogTest, TheCursorStandsInTheFocusedEntryField) {
   dlg_.RunWindow();
 }
 
+// A UTF-8 entry field takes any script typed, edits by whole characters
+// (clusters) and counts its columns as shown.
+struct Utf8EditCase {
+  const char* name;
+  const char* start;
+  std::vector<KeyCode> keys;
+  const char* typed;  // terminal bytes, through the decoder
+  const char* result;
+};
+
+class Utf8EntryEditing : public DialogTest, public ::testing::WithParamInterface<Utf8EditCase> {};
+
+TEST_P(Utf8EntryEditing, EditsByCharacters) {
+  const Utf8EditCase& c = GetParam();
+  text_ = c.start;
+  dlg_.FieldDefaultsOn(FieldOption::Utf8Text);
+  dlg_.AddEntryField("", {.prompt = {1, 1}, .at = {1, 1}, .width = 20}, "X", 8, 0, text_);
+  EntryField::SetInsertMode(true);
+  for (KeyCode k : c.keys) vs_.Key(k);
+  vs_.Bytes(c.typed);
+  vs_.Key(KeyEsc);
+  dlg_.RunWindow();
+  EXPECT_EQ(text_, c.result) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, Utf8EntryEditing,
+    ::testing::Values(Utf8EditCase{"polish typed", "", {}, "gęślą", "gęślą"},
+                      Utf8EditCase{"greek and cyrillic", "", {}, "λόγος ж", "λόγος ж"},
+                      Utf8EditCase{"cp437 letters are characters", "", {0x0081}, "ber", "über"},
+                      Utf8EditCase{"left over a two-byte letter", "gęś", {KeyLeft}, "x", "gęxś"},
+                      Utf8EditCase{"backspace a cluster", "ae\u0301", {KeyBackspace}, "", "a"},
+                      Utf8EditCase{"delete a wide character", "日本", {KeyHome, KeyDel}, "", "本"},
+                      Utf8EditCase{"overwrite a character", "łódź", {KeyHome, KeyIns}, "Ł", "Łódź"},
+                      Utf8EditCase{"full counts characters", "ąćęłńóśź", {}, "ż", "ąćęłńóśź"},
+                      Utf8EditCase{
+                          "a mark joins when full", "ąćęłńóśe", {}, "\u0301", "ąćęłńóśe\u0301"}),
+    [](const ::testing::TestParamInfo<Utf8EditCase>& p) {
+      std::string n = p.param.name;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST_F(DialogTest, AUtf8FieldShowsItsCharactersAndPlacesTheCursorByColumns) {
+  text_ = "日本語abc";
+  dlg_.FieldDefaultsOn(FieldOption::Utf8Text);
+  dlg_.AddEntryField("", {.prompt = {1, 1}, .at = {1, 1}, .width = 5}, "X", 20, 0, text_);
+  dlg_.AddCommandButton("&Ok", 3, 1, 8, 0, 201, true);
+  // The cursor after the text, in the field's five columns: "語abc" and the
+  // cursor would take six, so the field starts after "語".
+  vs_.Call([&] { EXPECT_NE(vs_.RowUtf8(R(1)).find("│abc  "), std::string::npos); });
+  vs_.Key(KeyHome);
+  vs_.Call([&] {
+    // A wide character the field's edge would cut shows a placeholder.
+    EXPECT_NE(vs_.RowUtf8(R(1)).find("│日本\u2666"), std::string::npos) << vs_.RowUtf8(R(1));
+    const std::string& out = vs_.Output();
+    EXPECT_NE(out.rfind("\x1b[" + std::to_string(R(1)) + ";" + std::to_string(C(1)) + "H"),
+              std::string::npos);
+  });
+  vs_.Key(KeyRight);
+  vs_.Call([&] {
+    int row = 0, column = 0;
+    ASSERT_TRUE(dlg_.Field(0)->CursorAt(row, column));
+    EXPECT_EQ(column, 3);  // after one wide character
+  });
+  vs_.Key(KeyEsc);
+  dlg_.RunWindow();
+}
+
+TEST_F(DialogTest, ACp437FieldRefusesACharacterCp437Lacks) {
+  text_ = "a";
+  dlg_.AddEntryField("", {.prompt = {1, 1}, .at = {1, 1}, .width = 10}, "X", 10, 0, text_);
+  vs_.Bytes("ęb\xc3\xa4");
+  vs_.Key(KeyEsc);
+  dlg_.RunWindow();
+  EXPECT_EQ(text_, "ab\x84");
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/home_dir.h"
+#include "toolkit/host/text_columns.h"
 #include "toolkit/terminal/timer.h"
 #include "toolkit/windows/scroll_bar.h"
 
@@ -89,7 +90,8 @@ void DirList::SetFormat(Format format) {
 }
 
 PString DirList::FormatEntry(const DirEntry& entry) const {
-  return format_ ? format_(entry) : TextOfHostName(entry.name);
+  if (format_) return format_(entry);
+  return utf8Format_ ? Utf8TextOfHostName(entry.name) : TextOfHostName(entry.name);
 }
 
 void DirList::SetScrollChars(std::uint8_t sliderChar, std::uint8_t backChar) {
@@ -324,6 +326,21 @@ int DirList::TextWidth() const {
   return std::max(0, std::min(itemWidth_, Width() - 1 - TextStart()));
 }
 
+// A UTF-8 entry in the text's columns, cut with a final "~" as FitText cuts.
+void DirList::PutUtf8Entry(Dialog& dlg, const PString& text, int row, int attr) const {
+  const int width = TextWidth();
+  const int column = Column() + TextStart();
+  if (width <= 0 || row < 1 || row > dlg.Height() || column > dlg.Width()) return;
+  const int screenRow = dlg.ScreenRow(row), screenColumn = dlg.ScreenColumn(column);
+  const auto a = static_cast<std::uint8_t>(attr);
+  if (TextColumns(text) <= width) {
+    PutUtf8Text(text, width, screenRow, screenColumn, a);
+    return;
+  }
+  PutUtf8Text(CutToColumns(text, width - 1), width - 1, screenRow, screenColumn, a);
+  PutText("~", screenRow, screenColumn + width - 1, a);
+}
+
 void DirList::Redraw(Dialog& dlg) {
   if (dlg.IsShown()) Draw(dlg, focused_);
 }
@@ -340,11 +357,14 @@ void DirList::Draw(Dialog& dlg, bool focused) {
       if (i < Count()) {
         if (i == current_) attr = colours_.Attr(focused ? CurrentFocusedPair : CurrentPair);
         if (marking_ && IsMarked(i) && rowWidth > 1) line[1] = static_cast<char>(MarkChar);
-        const PString text = FitText(FormatEntry(Entry(i)), TextWidth());
-        line.replace(static_cast<std::size_t>(TextStart()), text.size(), text);
-        line.resize(static_cast<std::size_t>(rowWidth), ' ');
+        if (!utf8Format_) {
+          const PString text = FitText(FormatEntry(Entry(i)), TextWidth());
+          line.replace(static_cast<std::size_t>(TextStart()), text.size(), text);
+          line.resize(static_cast<std::size_t>(rowWidth), ' ');
+        }
       }
       dlg.PutInner(line, Row() + r, Column(), attr);
+      if (utf8Format_ && i < Count()) PutUtf8Entry(dlg, FormatEntry(Entry(i)), Row() + r, attr);
     }
   }
   ScrollBar bar(true, dlg.ScreenRow(Row()), dlg.ScreenColumn(Column() + Width() - 1), Rows(),

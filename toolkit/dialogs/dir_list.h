@@ -129,6 +129,10 @@ class DirList : public DialogField {
   const ColorSet& Colors() const { return colours_; }
   // The text of an entry (default: its name).
   void SetFormat(Format format);
+  // The format hook gives UTF-8 text, shown by its columns (a file name's
+  // characters as themselves); without a hook a name shows as its
+  // characters then.
+  void SetUtf8Format(bool on) { utf8Format_ = on; }
   PString FormatEntry(const DirEntry& entry) const;
   void SetScrollChars(std::uint8_t sliderChar, std::uint8_t backChar);
   void SetMarking(bool allowed);
@@ -208,6 +212,8 @@ class DirList : public DialogField {
   int itemWidth_;
   ColorSet colours_{};
   Format format_;
+  bool utf8Format_ = false;
+  void PutUtf8Entry(Dialog& dlg, const PString& text, int row, int attr) const;
   std::uint8_t sliderChar_ = 18, backChar_ = 177;
   bool marking_;
   DirOrder order_ = OrderByName;

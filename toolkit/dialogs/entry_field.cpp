@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "toolkit/dialogs/dialog.h"
+#include "toolkit/host/cp437.h"
+#include "toolkit/host/text_columns.h"
+#include "toolkit/host/unicode_text.h"
+#include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/text.h"
 
 namespace {
@@ -30,12 +34,43 @@ EntryField::EntryField(std::string_view mask, int row, int column, int width, in
       length_(std::max(length, 1)),
       value_(&value) {}
 
+bool EntryField::Utf8() const {
+  return (Options() & FieldOption::Utf8Text) != 0;
+}
+
+int EntryField::After(int at) const {
+  const int len = static_cast<int>(value_->size());
+  if (at >= len) return len;
+  return Utf8() ? static_cast<int>(ClusterEnd(*value_, static_cast<std::size_t>(at))) : at + 1;
+}
+
+int EntryField::Before(int at) const {
+  if (at <= 0) return 0;
+  return Utf8() ? static_cast<int>(ClusterStartBefore(*value_, static_cast<std::size_t>(at)))
+                : at - 1;
+}
+
+int EntryField::Columns(int from, int to) const {
+  if (!Utf8()) return to - from;
+  return static_cast<int>(TextColumns(std::string_view(*value_).substr(
+      static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
+}
+
+int EntryField::CharCount(std::string_view text) const {
+  if (!Utf8()) return static_cast<int>(text.size());
+  int n = 0;
+  for (std::size_t at = 0; at < text.size(); at = ClusterEnd(text, at)) ++n;
+  return n;
+}
+
 void EntryField::KeepInView() {
   const int len = static_cast<int>(value_->size());
   cursor_ = std::clamp(cursor_, 0, len);
+  if (Utf8() && cursor_ < len && cursor_ > 0)
+    cursor_ = Before(After(cursor_));  // at a cluster's start
   const int w = std::max(Width(), 1);
   if (cursor_ < offset_) offset_ = cursor_;
-  if (cursor_ >= offset_ + w) offset_ = cursor_ - w + 1;
+  while (offset_ < cursor_ && Columns(offset_, cursor_) >= w) offset_ = After(offset_);
   offset_ = std::clamp(offset_, 0, std::max(0, len));
 }
 
@@ -54,6 +89,13 @@ void EntryField::Draw(Dialog& dlg, bool focused) {
   PString shown = from < static_cast<int>(value_->size())
                       ? value_->substr(static_cast<std::size_t>(from))
                       : PString();
+  if (Utf8()) {
+    dlg.PutInner(PString(static_cast<std::size_t>(Width()), ' '), Row(), Column(), dlg.Attr(pair));
+    const int room = std::min(Width(), dlg.Width() - Column() + 1);
+    if (Row() >= 1 && Row() <= dlg.Height() && room > 0)
+      PutUtf8Text(shown, room, dlg.ScreenRow(Row()), dlg.ScreenColumn(Column()), dlg.Attr(pair));
+    return;
+  }
   shown = Cut(shown, static_cast<std::size_t>(Width()));
   shown.resize(static_cast<std::size_t>(Width()), ' ');
   dlg.PutInner(shown, Row(), Column(), dlg.Attr(pair));
@@ -62,12 +104,16 @@ void EntryField::Draw(Dialog& dlg, bool focused) {
 bool EntryField::CursorAt(int& row, int& column) const {
   if (DisplayOnly()) return false;
   row = Row();
-  column = Column() + std::min(cursor_ - offset_, std::max(Width() - 1, 0));
+  column = Column() + std::min(Columns(offset_, cursor_), std::max(Width() - 1, 0));
   return true;
 }
 
 void EntryField::Enter(Dialog&) {
-  if (static_cast<int>(value_->size()) > length_) value_->resize(static_cast<std::size_t>(length_));
+  if (CharCount(*value_) > length_) {
+    int end = 0;
+    for (int n = 0; n < length_; ++n) end = After(end);
+    value_->resize(static_cast<std::size_t>(end));
+  }
   original_ = *value_;
   cursor_ = static_cast<int>(value_->size());
   offset_ = 0;
@@ -85,21 +131,41 @@ void EntryField::RunEnded(Dialog&) {
   if (Options() & FieldOption::TrimTrailing) Trim();
 }
 
-void EntryField::Typed(std::uint8_t ch) {
+void EntryField::Typed(char32_t ch) {
   PString& t = *value_;
+  std::string typed;
+  if (Utf8()) {
+    AppendUtf8(typed, ch);
+  } else {
+    if (ch > 0xFF) return;  // CharOf gives CP437 bytes here
+    typed.assign(1, static_cast<char>(ch));
+  }
   if (fresh_ && (Options() & FieldOption::ReplaceOnType)) {
     t.clear();
     cursor_ = 0;
   }
   fresh_ = false;
   const std::size_t at = static_cast<std::size_t>(cursor_);
+  PString edited = t;
   if (insertMode || at >= t.size()) {
-    if (static_cast<int>(t.size()) >= length_) return;  // full: the character is refused
-    t.insert(at, 1, static_cast<char>(ch));
+    edited.insert(at, typed);
   } else {
-    t[at] = static_cast<char>(ch);
+    edited.replace(at, static_cast<std::size_t>(After(cursor_)) - at, typed);
   }
-  ++cursor_;
+  // Full: the character is refused (a mark joining the character before it
+  // adds none).
+  if (CharCount(edited) > length_ && CharCount(edited) > CharCount(t)) return;
+  t = std::move(edited);
+  cursor_ += static_cast<int>(typed.size());
+}
+
+// The character of a key for this field: Unicode in a UTF-8 field, the
+// keyboard's CP437 byte in a CP437 one (0: none).
+char32_t EntryField::CharOf(KeyCode key) const {
+  if (key == TypedCharKey) return Utf8() ? TypedChar() : 0;
+  const auto low = static_cast<std::uint8_t>(key & 0xFF);
+  if (Utf8() && low >= 0x80) return Cp437ToUnicode(low);
+  return low;
 }
 
 FieldResult EntryField::HandleCommand(Dialog&, CommandCode command, KeyCode key) {
@@ -111,20 +177,20 @@ FieldResult EntryField::HandleCommand(Dialog&, CommandCode command, KeyCode key)
       if ((key & 0xFF) < 0x20) return FieldResult::NotMine;
       [[fallthrough]];
     case CmdChar:
-      Typed(static_cast<std::uint8_t>(key & 0xFF));
+      if (const char32_t ch = CharOf(key); ch != 0) Typed(ch);
       KeepInView();
       return FieldResult::Handled;
     case CmdCtrlChar: {
-      const std::uint8_t ch = static_cast<std::uint8_t>(NextKey() & 0xFF);
+      const char32_t ch = CharOf(NextKey());
       if (ch != 0) Typed(ch);
       KeepInView();
       return FieldResult::Handled;
     }
     case CmdLeft:
-      if (cursor_ > 0) --cursor_;
+      cursor_ = Before(cursor_);
       break;
     case CmdRight:
-      if (cursor_ < len) ++cursor_;
+      cursor_ = After(cursor_);
       break;
     case CmdLeftEdge:
       cursor_ = 0;
@@ -148,12 +214,13 @@ FieldResult EntryField::HandleCommand(Dialog&, CommandCode command, KeyCode key)
     }
     case CmdDeleteLeft:
       if (cursor_ > 0) {
-        t.erase(at - 1, 1);
-        --cursor_;
+        const int from = Before(cursor_);
+        t.erase(static_cast<std::size_t>(from), at - static_cast<std::size_t>(from));
+        cursor_ = from;
       }
       break;
     case CmdDeleteChar:
-      if (at < t.size()) t.erase(at, 1);
+      if (at < t.size()) t.erase(at, static_cast<std::size_t>(After(cursor_)) - at);
       break;
     case CmdDeleteLine:
       t.clear();
@@ -191,7 +258,10 @@ FieldResult EntryField::HandleCommand(Dialog&, CommandCode command, KeyCode key)
 
 FieldResult EntryField::HandleClick(Dialog&, CommandCode command, int, int column) {
   if (command == CmdMouseSelect) {
-    cursor_ = std::clamp(offset_ + column - Column(), 0, static_cast<int>(value_->size()));
+    int at = offset_;
+    const int len = static_cast<int>(value_->size());
+    while (at < len && Columns(offset_, After(at)) <= column - Column()) at = After(at);
+    cursor_ = std::clamp(at, 0, len);
     fresh_ = false;
     KeepInView();
   }

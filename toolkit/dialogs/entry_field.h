@@ -17,6 +17,12 @@
 // - Entering the field puts the cursor after the text; see ReplaceOnType
 //   (field.h) for the first character typed.
 // - A display-only entry field just shows its text.
+// - FieldOption::Utf8Text: the text is UTF-8 and takes any character typed
+//   (TypedChar, keyboard.h), a CP437 key as its Unicode character. The
+//   cursor moves and deletes by grapheme clusters, length counts them, and
+//   the text shows as text_columns.h places it (wide characters in two
+//   columns). Without it the text is CP437 bytes, a character a column, and
+//   a character CP437 lacks is refused.
 //
 // Look: ColorSet pair 10, pair 9 while focused, pair 0 when display only;
 // the cursor is shown at the editing position while focused.
@@ -48,7 +54,15 @@ class EntryField : public DialogField {
   void RunEnded(Dialog& dlg) override;
 
  private:
-  void Typed(std::uint8_t ch);
+  void Typed(char32_t ch);
+  char32_t CharOf(KeyCode key) const;
+  bool Utf8() const;
+  // Text positions are byte offsets: the next and the previous character
+  // (a cluster of a UTF-8 text), the columns between two, the characters.
+  int After(int at) const;
+  int Before(int at) const;
+  int Columns(int from, int to) const;
+  int CharCount(std::string_view text) const;
   void KeepInView();
   void Trim();
   PString mask_;

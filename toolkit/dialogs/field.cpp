@@ -1,7 +1,12 @@
 // The generic dialog field: place, options, prompt and hot letters.
 #include "toolkit/dialogs/field.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "toolkit/dialogs/dialog.h"
+#include "toolkit/host/text_columns.h"
+#include "toolkit/host/unicode_text.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/text.h"
 
@@ -9,6 +14,34 @@ std::uint8_t HotLetterOf(std::string_view text) {
   const std::size_t at = text.find('&');
   if (at == std::string_view::npos || at + 1 >= text.size()) return 0;
   return UpperChar(static_cast<std::uint8_t>(text[at + 1]));
+}
+
+char32_t HotCharOf(std::string_view utf8) {
+  const std::size_t at = utf8.find('&');
+  if (at == std::string_view::npos || at + 1 >= utf8.size()) return 0;
+  const Utf8Char c = DecodeUtf8Char(utf8.substr(at + 1));
+  return c.Valid() ? SimpleCaseFold(c.cp) : 0;
+}
+
+int PutHotUtf8Text(const Dialog& dlg, std::string_view text, int row, int column, std::uint8_t attr,
+                   std::uint8_t hotAttr, int width) {
+  if (row < 1 || row > dlg.Height() || column < 1) return 0;
+  width = std::min(width < 0 ? dlg.Width() : width, dlg.Width() - column + 1);
+  const std::size_t at = text.find('&');
+  std::string_view before = text, hot, after;
+  if (at != std::string_view::npos && at + 1 < text.size()) {
+    before = text.substr(0, at);
+    const std::size_t end = ClusterEnd(text, at + 1);
+    hot = text.substr(at + 1, end - at - 1);
+    after = text.substr(end);
+  }
+  int used = 0;
+  for (const auto& [part, a] :
+       {std::pair{before, attr}, std::pair{hot, hotAttr}, std::pair{after, attr}}) {
+    if (part.empty() || used >= width) continue;
+    used += PutUtf8Text(part, width - used, dlg.ScreenRow(row), dlg.ScreenColumn(column + used), a);
+  }
+  return used;
 }
 
 PString WithoutAmpersand(std::string_view text) {
@@ -89,6 +122,14 @@ bool DialogField::Contains(int row, int column) const {
 }
 
 FieldResult DialogField::HandleClick(Dialog&, CommandCode, int, int) {
+  return FieldResult::Handled;
+}
+
+bool DialogField::HasHotChar(char32_t) const {
+  return false;
+}
+
+FieldResult DialogField::HotChar(Dialog&, char32_t) {
   return FieldResult::Handled;
 }
 

@@ -38,6 +38,8 @@ namespace FieldOption {
 inline constexpr std::uint32_t DisplayOnly = 0x0001;
 inline constexpr std::uint32_t TrimTrailing = 0x2000;
 inline constexpr std::uint32_t ReplaceOnType = 0x4000;
+// An entry field's text, an item group's items are UTF-8.
+inline constexpr std::uint32_t Utf8Text = 0x8000;
 }  // namespace FieldOption
 
 // What a field did with a command or a click.
@@ -76,6 +78,10 @@ struct FieldPlacement {
 std::uint8_t HotLetterOf(std::string_view text);
 // The text without its "&" (the column count on the screen).
 PString WithoutAmpersand(std::string_view text);
+// The hot letter of a UTF-8 text: the character after "&", folded by simple
+// case folding (SimpleCaseFold), so any letter of any script can be one; 0
+// for none.
+char32_t HotCharOf(std::string_view utf8);
 // The attribute of the hot letter of a text drawn in attr. On a colour
 // screen: the foreground of the dialog's hot-letter pair (17) on the text's
 // background. On a monochrome screen that pair's foreground says nothing
@@ -88,6 +94,9 @@ std::uint8_t HotLetterAttr(const Dialog& dlg, std::uint8_t attr);
 std::uint8_t MonoHotAttribute(std::uint8_t mono);
 // Writes a text with its hot letter in another attribute (the "&" takes no
 // column); cut to `width` columns when width >= 0. Returns the columns used.
+// The same for a UTF-8 text, placed by its columns (text_columns.h).
+int PutHotUtf8Text(const Dialog& dlg, std::string_view text, int row, int column, std::uint8_t attr,
+                   std::uint8_t hotAttr, int width);
 int PutHotText(const Dialog& dlg, std::string_view text, int row, int column, std::uint8_t attr,
                std::uint8_t hotAttr, int width = -1);
 
@@ -137,6 +146,10 @@ class DialogField {
   // is pressed, a choice selected, a check box toggled.
   virtual bool HasHotKey(std::uint8_t letter) const;
   virtual FieldResult HotKey(Dialog& dlg, std::uint8_t letter);
+  // Hot letters of UTF-8 texts (FieldOption::Utf8Text): the typed
+  // character folded (HotCharOf). None by default.
+  virtual bool HasHotChar(char32_t folded) const;
+  virtual FieldResult HotChar(Dialog& dlg, char32_t folded);
   // The end of a dialog run.
   virtual void RunEnded(Dialog& dlg);
 

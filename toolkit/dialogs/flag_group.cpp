@@ -37,7 +37,7 @@ void FlagGroup::Draw(Dialog& dlg, bool focused) {
     dlg.PutInner(RepeatChar(' ', w), row, col, attr);
     dlg.PutInner(ValueOf(i) ? "[X]" : "[ ]", row, col, attr);
     const std::uint8_t hot = cur && IsColorScreen() ? attr : HotLetterAttr(dlg, attr);
-    PutHotText(dlg, f.text, row, col + BoxWidth, attr, hot, w - BoxWidth);
+    PutItemText(dlg, f, row, col + BoxWidth, attr, hot, w - BoxWidth);
   }
 }
 

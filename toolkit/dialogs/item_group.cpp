@@ -1,6 +1,8 @@
 // Item groups (see item_group.h).
 #include "toolkit/dialogs/item_group.h"
 
+#include "toolkit/host/text_columns.h"
+
 ItemGroup::ItemGroup(int row, int column, int width, int height, int itemWidth, int leadWidth)
     : DialogField(row, column, width, height), itemWidth_(itemWidth), leadWidth_(leadWidth) {}
 
@@ -8,9 +10,20 @@ void ItemGroup::AddItem(std::string_view text, int row, int column) {
   items_.push_back(Item{Cut(text, 255), row, column});
 }
 
+bool ItemGroup::Utf8() const {
+  return (Options() & FieldOption::Utf8Text) != 0;
+}
+
 int ItemGroup::ItemWidth(const Item& item) const {
-  return itemWidth_ > 0 ? itemWidth_
-                        : leadWidth_ + static_cast<int>(WithoutAmpersand(item.text).size());
+  if (itemWidth_ > 0) return itemWidth_;
+  const PString shown = WithoutAmpersand(item.text);
+  return leadWidth_ + static_cast<int>(Utf8() ? TextColumns(shown) : shown.size());
+}
+
+int ItemGroup::PutItemText(const Dialog& dlg, const Item& item, int row, int column,
+                           std::uint8_t attr, std::uint8_t hotAttr, int width) const {
+  return Utf8() ? PutHotUtf8Text(dlg, item.text, row, column, attr, hotAttr, width)
+                : PutHotText(dlg, item.text, row, column, attr, hotAttr, width);
 }
 
 int ItemGroup::ItemAt(int row, int column) const {
@@ -50,13 +63,30 @@ FieldResult ItemGroup::HandleClick(Dialog& dlg, CommandCode command, int row, in
 
 bool ItemGroup::HasHotKey(std::uint8_t letter) const {
   if (DialogField::HasHotKey(letter)) return true;
+  if (Utf8()) return false;
   for (const Item& item : items_)
     if (letter != 0 && HotLetterOf(item.text) == letter) return true;
   return false;
 }
 
-FieldResult ItemGroup::HotKey(Dialog& dlg, std::uint8_t letter) {
+bool ItemGroup::HasHotChar(char32_t folded) const {
+  if (!Utf8() || folded == 0) return false;
+  for (const Item& item : items_)
+    if (HotCharOf(item.text) == folded) return true;
+  return false;
+}
+
+FieldResult ItemGroup::HotChar(Dialog& dlg, char32_t folded) {
   for (int i = 0; i < Count(); ++i)
+    if (HotCharOf(At(i).text) == folded) {
+      Activate(dlg, i);
+      break;
+    }
+  return FieldResult::Handled;
+}
+
+FieldResult ItemGroup::HotKey(Dialog& dlg, std::uint8_t letter) {
+  for (int i = 0; i < Count() && !Utf8(); ++i)
     if (HotLetterOf(At(i).text) == letter) {
       Activate(dlg, i);
       break;

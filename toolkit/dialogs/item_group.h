@@ -33,6 +33,8 @@ class ItemGroup : public DialogField {
   FieldResult HandleClick(Dialog& dlg, CommandCode command, int row, int column) override;
   bool HasHotKey(std::uint8_t letter) const override;
   FieldResult HotKey(Dialog& dlg, std::uint8_t letter) override;
+  bool HasHotChar(char32_t folded) const override;
+  FieldResult HotChar(Dialog& dlg, char32_t folded) override;
 
  protected:
   // leadWidth: the columns an item takes before its text (a check box).
@@ -48,6 +50,12 @@ class ItemGroup : public DialogField {
   int ItemRow(const Item& item) const { return Row() + item.row - 1; }
   int ItemColumn(const Item& item) const { return Column() + item.column - 1; }
   int ItemWidth(const Item& item) const;
+  // FieldOption::Utf8Text: the items' texts are UTF-8, placed by their
+  // columns, their hot letters any letter (HotCharOf).
+  bool Utf8() const;
+  // Draws an item's text with its hot letter (PutHotText or PutHotUtf8Text).
+  int PutItemText(const Dialog& dlg, const Item& item, int row, int column, std::uint8_t attr,
+                  std::uint8_t hotAttr, int width) const;
   // The item over a dialog cell; -1 for none.
   int ItemAt(int row, int column) const;
   // The item that Up or Left (the one before) or Down or Right (the one

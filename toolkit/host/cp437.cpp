@@ -240,6 +240,21 @@ std::string TextOfHostName(std::string_view name) {
   return text;
 }
 
+std::string Utf8TextOfHostName(std::string_view name) {
+  std::string text;
+  text.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const Utf8Glyph glyph = DecodeUtf8Glyph(name.substr(i));
+    const bool valid = glyph.length > 1 || static_cast<std::uint8_t>(name[i]) < 0x80;
+    if (valid)
+      text.append(name.substr(i, glyph.length));
+    else
+      text += Cp437ToUtf8(name.substr(i, 1));
+    i += glyph.length;
+  }
+  return text;
+}
+
 std::string HostNameOfText(std::string_view text) {
   std::string name;
   name.reserve(text.size());

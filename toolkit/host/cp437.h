@@ -57,4 +57,7 @@ inline constexpr std::size_t Utf8SampleSize = 64 * 1024;
 // beyond ASCII become their UTF-8 form, so a name typed as "Größe.txt" names
 // that file. ASCII, "/" and "." included, is the same in both.
 std::string TextOfHostName(std::string_view name);
+// A host name as UTF-8 text to show as its characters: its valid UTF-8 as it
+// is, a byte that is not UTF-8 as its CP437 glyph.
+std::string Utf8TextOfHostName(std::string_view name);
 std::string HostNameOfText(std::string_view text);

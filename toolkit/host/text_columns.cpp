@@ -149,3 +149,23 @@ std::span<const PlacedCell> RowPlacer::Finish() {
   EndCluster();
   return cells_;
 }
+
+std::string CutToColumns(std::string_view utf8, int columns) {
+  std::size_t at = 0;
+  std::int64_t used = 0;
+  while (at < utf8.size()) {
+    const std::size_t end = ClusterEnd(utf8, at);
+    const std::int64_t width = TextColumns(utf8.substr(at, end - at));
+    if (used + width > columns) break;
+    used += width;
+    at = end;
+  }
+  return std::string(utf8.substr(0, at));
+}
+
+std::string PadToColumns(std::string_view utf8, int columns) {
+  std::string text = CutToColumns(utf8, columns);
+  const std::int64_t used = TextColumns(text);
+  if (used < columns) text.append(static_cast<std::size_t>(columns - used), ' ');
+  return text;
+}

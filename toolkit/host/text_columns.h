@@ -48,6 +48,10 @@ class ColumnCounter {
 
 // The columns of a text as shown.
 std::int64_t TextColumns(std::string_view utf8);
+// The longest start of a text, in whole clusters, that takes at most
+// columns; padded with blanks to exactly that many.
+std::string CutToColumns(std::string_view utf8, int columns);
+std::string PadToColumns(std::string_view utf8, int columns);
 
 // A cell of a placed row.
 struct PlacedCell {

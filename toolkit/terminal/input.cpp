@@ -30,6 +30,7 @@
 #include <deque>
 #include <vector>
 
+#include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/host/terminal.h"
 #include "toolkit/terminal/mouse_state.h"
@@ -48,6 +49,7 @@ constexpr int TickMs = 55;
 struct Item {
   enum class Kind : std::uint8_t { Key, MouseKey, MouseQuiet } kind = Kind::Key;
   KeyCode key = 0;
+  char32_t ch = 0;  // the typed character of a key (0: the key's own)
   int row = 1, column = 1;
   std::uint8_t buttons = 0;  // held after this item
   bool press = false, release = false;
@@ -63,6 +65,7 @@ void (*resizeHook)() = nullptr;
 
 struct InputState {
   std::deque<Item> stream;
+  char32_t typed = 0;  // the character of the key read last
   KeyDecoder decoder;
   std::int64_t escDeadline = -1;
   int escDelayMs = DefaultEscDelayMs;
@@ -84,9 +87,10 @@ void Push(const Item& item) {
   TheInput().stream.push_back(item);
 }
 
-void PushPlainKey(KeyCode key) {
+void PushPlainKey(KeyCode key, char32_t ch = 0) {
   Item it;
   it.key = key;
+  it.ch = ch;
   Push(it);
 }
 
@@ -99,7 +103,7 @@ void Settle() {
     if (d.isMouse) {
       Mouse(d.mouse);
     } else {
-      PushPlainKey(d.key);
+      PushPlainKey(d.key, d.ch);
     }
   }
 }
@@ -160,6 +164,13 @@ void Apply(const Item& it) {
 }
 
 // Applies the quiet items at the front; true when a key item is next.
+// The character a key of the keyboard stands for (0 for none).
+char32_t CharOfKey(KeyCode key) {
+  const auto low = static_cast<std::uint8_t>(key & 0xFF);
+  if (key == TypedCharKey || low < 0x20 || low == 0x7F) return 0;
+  return low < 0x80 ? char32_t{low} : Cp437ToUnicode(low);
+}
+
 bool KeyAtFront() {
   auto& st = TheInput().stream;
   while (!st.empty() && st.front().kind == Item::Kind::MouseQuiet) {
@@ -175,6 +186,7 @@ bool TakeKey(KeyCode& key) {
   TheInput().stream.pop_front();
   Apply(it);
   TheInput().dragEnded = false;
+  TheInput().typed = it.ch != 0 ? it.ch : CharOfKey(it.key);
   key = it.key;
   return true;
 }
@@ -269,6 +281,15 @@ void PushKey(KeyCode key) {
   PushPlainKey(key);
 }
 
+void PushTypedChar(KeyCode key, char32_t ch) {
+  if (TheInput().decoder.Pending()) Settle();
+  PushPlainKey(key, ch);
+}
+
+char32_t TypedOfLastKey() {
+  return TheInput().typed;
+}
+
 void FeedBytes(std::string_view bytes) {
   InputState& s = TheInput();
   std::vector<DecodedInput> out;
@@ -278,7 +299,7 @@ void FeedBytes(std::string_view bytes) {
     if (d.isMouse) {
       Mouse(d.mouse);
     } else {
-      PushPlainKey(d.key);
+      PushPlainKey(d.key, d.ch);
     }
   }
 }

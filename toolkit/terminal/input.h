@@ -41,6 +41,8 @@ void SetSource(Source* source);
 
 // Producers.
 void PushKey(KeyCode key);
+// A typed character with its key (its CP437 byte, or TypedCharKey).
+void PushTypedChar(KeyCode key, char32_t ch);
 void FeedBytes(std::string_view bytes);
 // A mouse report in terminal coordinates (the centring offset is taken off).
 void Mouse(const MouseReport& report);
@@ -78,6 +80,8 @@ namespace input {
 
 // Consumers (keyboard.cpp, mouse.cpp).
 bool KeyWaiting();  // polls without waiting
+// The character typed with the key read last; 0 when it came with none.
+char32_t TypedOfLastKey();
 KeyCode WaitKey();  // waits (the caller presented the screen)
 bool ButtonHeld();  // polls, then tells whether a button is held
 // While the program waits for a device: one look at the input (what the

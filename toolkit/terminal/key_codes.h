@@ -166,6 +166,10 @@ inline constexpr KeyCode KeyAltF10 = 0x7100;
 inline constexpr KeyCode KeyAltF11 = 0x8B00;
 inline constexpr KeyCode KeyAltF12 = 0x8C00;
 
+// A typed character that CP437 lacks (a letter of Greek, Cyrillic, Polish,
+// CJK, ...): a pseudo-key whose character TypedChar (keyboard.h) gives.
+inline constexpr KeyCode TypedCharKey = 0xE900;
+
 // Mouse pseudo-keys: a press of the left, right or middle button, left and
 // right held together, motion with a button held, a held button's repeat.
 inline constexpr KeyCode MouseLeftKey = 0xEF00;

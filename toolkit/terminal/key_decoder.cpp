@@ -23,8 +23,11 @@
 //                 except 08 Backspace 0E08, 09 Tab 0F09, 0A Ctrl-J 240A,
 //                 0D Enter 1C0D
 //   0x00 0300 (Ctrl-@), 1C 2B1C, 1D 1B1D, 1E 071E, 1F 0C1F, 7F Backspace 0E08
-//   UTF-8 beyond ASCII: its CP437 byte with scan code 0 (U+00E4 -> 0084);
-//                 characters CP437 lacks and invalid UTF-8 are dropped
+//   UTF-8 beyond ASCII: its CP437 byte with scan code 0 (U+00E4 -> 0084),
+//                 a character CP437 lacks TypedCharKey (E900), both with
+//                 the character; one that would show as a placeholder (a
+//                 C1 or bidirectional control, an unassigned code point)
+//                 and invalid UTF-8 are dropped
 // ESC prefixes:
 //   ESC alone (nothing within the delay)    Esc 011B; ESC ESC: two Escs
 //   ESC + letter/digit/punctuation          Alt with the key's scan code
@@ -67,6 +70,7 @@
 #include <optional>
 
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/unicode_text.h"
 #include "toolkit/terminal/scan_code.h"
 
 namespace {
@@ -457,8 +461,16 @@ Unit ParseUtf8(std::string_view s) {
     return Dropped(static_cast<std::size_t>(len));
   }
   std::uint8_t byte = 0;
-  if (!UnicodeToCp437(cp, byte) || byte < 0x80) return Dropped(static_cast<std::size_t>(len));
-  return DoneKey(static_cast<std::size_t>(len), byte);
+  KeyCode key = TypedCharKey;
+  if (UnicodeToCp437(cp, byte)) {
+    if (byte < 0x80) return Dropped(static_cast<std::size_t>(len));
+    key = byte;
+  } else if (ShowsAsPlaceholder(cp)) {
+    return Dropped(static_cast<std::size_t>(len));
+  }
+  Unit u = DoneKey(static_cast<std::size_t>(len), key);
+  u.input->ch = cp;
+  return u;
 }
 
 Unit ParseUnit(std::string_view s) {
@@ -592,6 +604,7 @@ bool IsDecodedKey(KeyCode key) {
       add(AltByteKey(static_cast<std::uint8_t>(b)));
     }
     for (int b = 0x80; b < 0x100; ++b) add(static_cast<KeyCode>(b));
+    add(TypedCharKey);
     for (const auto& l : LetterKeys) addSet(l.keys);
     for (const auto& tk : TildeKeys) addSet(tk.keys);
     for (int n = 1; n <= 12; ++n) addSet(Fkey(n));

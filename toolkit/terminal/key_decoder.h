@@ -31,6 +31,7 @@ struct DecodedInput {
   bool isMouse = false;
   KeyCode key = 0;
   MouseReport mouse;
+  char32_t ch = 0;  // a typed character beyond ASCII (its key: CP437 byte or TypedCharKey)
 };
 
 class KeyDecoder {

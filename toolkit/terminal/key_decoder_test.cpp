@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/host/unicode_text.h"
+
 namespace {
 
 std::vector<KeyCode> Keys(std::string_view bytes, bool expire = true) {
@@ -121,14 +123,27 @@ TEST(KeyDecoder, CombinationsWithoutPcCodesAreDropped) {
   }
 }
 
-TEST(KeyDecoder, Utf8BecomesCp437OrIsDropped) {
+TEST(KeyDecoder, Utf8BecomesCp437OrATypedCharacterOrIsDropped) {
   EXPECT_EQ(Keys("\xc3\xa4"), std::vector<KeyCode>{0x0084});      // ä
   EXPECT_EQ(Keys("\xe2\x94\x80"), std::vector<KeyCode>{0x00C4});  // ─
-  EXPECT_TRUE(Keys("\xe2\x82\xac").empty());                      // € has no CP437 byte
-  EXPECT_TRUE(Keys("\xc3").empty());                              // cut short
-  EXPECT_EQ(Keys("\xc3x"), std::vector<KeyCode>{0x2D78});         // invalid, then x
-  EXPECT_EQ(Keys("\x80\xffz"), std::vector<KeyCode>{0x2C7A});     // stray bytes
-  EXPECT_TRUE(Keys("\xc0\xaf").empty());                          // overlong
+  // A character CP437 lacks comes with its character.
+  for (const char32_t c : {U'€', U'ę', U'λ', U'ж', U'日', U'\U0001F600'}) {
+    std::string utf8;
+    AppendUtf8(utf8, c);
+    KeyDecoder d;
+    std::vector<DecodedInput> out;
+    d.Feed(utf8, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].key, TypedCharKey);
+    EXPECT_EQ(out[0].ch, c);
+  }
+  // What would show as a placeholder never becomes a key.
+  EXPECT_TRUE(Keys("\xc2\x85").empty());                       // a C1 control
+  EXPECT_TRUE(Keys("\xe2\x80\xae").empty());                   // a bidirectional override
+  EXPECT_TRUE(Keys("\xc3").empty());                           // cut short
+  EXPECT_EQ(Keys("\xc3x"), std::vector<KeyCode>{0x2D78});      // invalid, then x
+  EXPECT_EQ(Keys("\x80\xffz"), std::vector<KeyCode>{0x2C7A});  // stray bytes
+  EXPECT_TRUE(Keys("\xc0\xaf").empty());                       // overlong
 }
 
 TEST(KeyDecoder, SplitReadsJoin) {

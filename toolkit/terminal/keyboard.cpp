@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "toolkit/host/cp437.h"
 #include "toolkit/terminal/input.h"
 #include "toolkit/terminal/key_decoder.h"
 #include "toolkit/terminal/scan_code.h"
@@ -20,6 +21,16 @@ bool EscTyped() {
 KeyCode NextKey() {
   PresentScreen();
   return input::WaitKey();
+}
+
+char32_t TypedChar() {
+  return input::TypedOfLastKey();
+}
+
+KeyCode KeyOfChar(char32_t ch) {
+  std::uint8_t byte = 0;
+  if (UnicodeToCp437(ch, byte)) return CharKey(byte);
+  return TypedCharKey;
 }
 
 KeyCode CtrlKey(char letter) {

@@ -14,6 +14,13 @@ KeyCode NextKey();
 // Other keys stay for NextKey.
 bool EscTyped();
 
+// The character of the key NextKey gave last: for TypedCharKey the character
+// that CP437 lacks, for any other key its character as Unicode (a CP437
+// byte's glyph, the ASCII character; 0 for a key without one).
+char32_t TypedChar();
+// The key code of a typed character: its CP437 key, or TypedCharKey.
+KeyCode KeyOfChar(char32_t ch);
+
 // The key code of Ctrl with a letter: Ctrl-K is 0x250B.
 KeyCode CtrlKey(char letter);
 // The key code of a plain character as the PC keyboard gives it ('a' 0x1E61).

@@ -32,15 +32,15 @@ TEST(Mouse, BothButtonsAndTheWheel) {
   EXPECT_THROW(NextKey(), VirtualInputExhausted);
 }
 
-TEST(Mouse, SgrReportsAreCentredOnAWideTerminal) {
+TEST(Mouse, SgrReportsTakeTheColumnsOfAWideTerminal) {
   VirtualScreen vs(25, 100, ColorDepth::True24);
   vs.Key(KeyEnter);
-  NextKey();  // presents: the offset is (100 - 80) / 2
-  vs.Bytes("\x1b[<0;15;4M\x1b[<0;15;4m");
-  vs.Bytes("\x1b[<0;5;4M");  // left of the grid: ignored
+  NextKey();  // presents: the grid is as wide as the terminal
+  vs.Bytes("\x1b[<0;95;4M\x1b[<0;95;4m");
+  vs.Bytes("\x1b[<0;105;4M");  // right of the grid: ignored
   vs.Key(KeyTab);
   EXPECT_EQ(NextKey(), MouseLeftKey);
-  EXPECT_EQ(MouseColumn, 5);
+  EXPECT_EQ(MouseColumn, 95);
   EXPECT_EQ(MouseRow, 4);
   EXPECT_EQ(NextKey(), KeyTab);
 }

@@ -3,10 +3,21 @@
 // Design note. The presenter keeps a copy of what the terminal shows and
 // sends only the cells that differ: a cursor move (CSI row;col H) where the
 // next changed cell is not where the terminal's cursor stands, an SGR only
-// when the attribute changes, and each CP437 byte as its Unicode glyph in
-// UTF-8 (control bytes too, so no byte of a file ever reaches the terminal
-// raw). A gap of up to three unchanged cells in the current attribute is
-// written again instead of moving the cursor, which is shorter.
+// when the attribute changes, and each cell's character in UTF-8 with the
+// marks drawn on it. A gap of up to three unchanged narrow cells in the
+// current attribute is written again instead of moving the cursor, which is
+// shorter.
+//
+// Nothing reaches the terminal raw: a control character, and any character
+// that would show as a placeholder (unicode_text.h), or a wide one in a cell
+// of one column, is sent as the placeholder glyph. A wide character is sent
+// from its Lead cell and its Trail cells are skipped; a changed Trail sends
+// its Lead again. After a character that a terminal might measure otherwise
+// than the cells do (marks drawn on it, emoji and the symbols whose width
+// changed between Unicode versions, a cell widened by spacing marks), the
+// next cell of the run gets an explicit column (CSI n G), so a terminal that
+// disagrees misplaces that character alone. A screen of CP437 glyphs sends
+// exactly the bytes it sent when cells held CP437 bytes.
 //
 // The 80 columns are centred on a wider terminal and clipped on a narrower
 // one; rows past the terminal's height are clipped. When the terminal's size
@@ -36,6 +47,7 @@
 #include <climits>
 
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/unicode_text.h"
 
 namespace {
 
@@ -118,27 +130,46 @@ bool MonoInvisible(std::uint8_t attr) {
   return (attr & 0x07) == 0 && (attr & 0x70) == 0;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+// The character a cell of width columns may send.
+char32_t SafeGlyph(char32_t cp, int width) {
+  if (cp < 0x80) return cp < 0x20 || cp == 0x7F ? U' ' : cp;  // never a raw control byte
+  const CharKind kind = CharKindOf(cp);
+  if (kind == CharKind::Placeholder || kind == CharKind::Mark) return PlaceholderGlyph;
+  if ((kind == CharKind::Wide) != (width >= 2)) return PlaceholderGlyph;
+  return cp;
 }
 
-void AppendGlyph(std::string& out, const Cell& c, ColorDepth depth) {
+// Sends a cell's character (width columns: its Trail cells follow it).
+void AppendGlyph(std::string& out, const Cell& c, int width, ColorDepth depth) {
   if (depth == ColorDepth::Mono && MonoInvisible(c.attr)) {
-    out += ' ';
+    out.append(static_cast<std::size_t>(width), ' ');
     return;
   }
-  char32_t cp = Cp437ToUnicode(c.ch);
-  if (cp < 0x20 || cp == 0x7F) cp = ' ';  // never a raw control byte
-  AppendUtf8(out, cp);
+  const char32_t cp = SafeGlyph(c.ch, width);
+  if (cp < 0x80)
+    out += static_cast<char>(cp);
+  else
+    AppendUtf8(out, cp);
+  if (cp != c.ch) {
+    // A placeholder takes one column; the rest of a wide cell is blank.
+    out.append(static_cast<std::size_t>(width - 1), ' ');
+    return;
+  }
+  if (c.marks == 0) return;
+  for (char32_t m : CellMarks(c.marks))
+    if (CharKindOf(m) == CharKind::Mark || CharKindOf(m) == CharKind::SpacingMark)
+      AppendUtf8(out, m);
+}
+
+// Whether a terminal may give the cell's character another width than the
+// cells do.
+bool MayMeasureOtherwise(const Cell& c, int width) {
+  if (c.ch >= 0x80 && SafeGlyph(c.ch, width) != c.ch) return false;  // a placeholder
+  if (c.marks != 0) return true;
+  if (c.ch < 0x1100) return false;
+  if (c.ch >= 0x1F000) return true;
+  if (c.ch >= 0x2000 && c.ch < 0x3000 && width >= 2) return true;
+  return width > 2;
 }
 
 }  // namespace
@@ -168,6 +199,14 @@ std::string AttributeSgr(std::uint8_t attr, ColorDepth depth, bool blinking) {
 
 void Presenter::MoveTo(std::string& out, int termRow, int termCol) {
   if (curRow_ == termRow && curCol_ == termCol) return;
+  if (curRow_ == termRow && curCol_ < 0) {
+    // After a character the terminal may measure otherwise: the column.
+    out += "\x1b[";
+    out += std::to_string(termCol);
+    out += 'G';
+    curCol_ = termCol;
+    return;
+  }
   out += "\x1b[";
   out += std::to_string(termRow);
   out += ';';
@@ -205,26 +244,47 @@ void Presenter::Present(Terminal& terminal, ColorDepth depth, const ScreenView& 
         ++c;
         continue;
       }
+      if (src[c].flags & Cell::Trail) {
+        // A changed Trail: its Lead is sent again (an orphan is a blank).
+        int lead = c;
+        while (lead > 0 && (src[lead].flags & Cell::Trail)) --lead;
+        if ((src[lead].flags & Cell::Lead) && !(src[lead].flags & Cell::Trail)) {
+          c = lead;
+        }
+      }
+      int width = 1;
+      if (src[c].flags & Cell::Lead)
+        while (c + width < view.columns && (src[c + width].flags & Cell::Trail)) ++width;
+      Cell cell = src[c];
+      if (cell.flags & Cell::Trail) cell = Cell{U' ', cell.attr, Cell::Trail};
+      if (width == 1 && (cell.flags & Cell::Lead)) cell.ch = PlaceholderGlyph;  // no Trail
+      if (c + width > columns_) {
+        // The terminal's edge cuts the character: placeholders up to it.
+        cell = Cell{PlaceholderGlyph, cell.attr};
+        width = 1;
+      }
       int termRow = r + 1, termCol = offset_ + c + 1;
       // Rewriting a short run of unchanged cells beats a cursor move.
       if (curRow_ == termRow && curCol_ < termCol && curCol_ >= termCol - 3 && curCol_ > offset_) {
         for (int g = curCol_ - offset_ - 1; g < c; ++g) {
-          if (src[g].attr != attr_) break;
-          AppendGlyph(out, src[g], depth);
+          if (src[g].attr != attr_ || src[g].flags != 0 || src[g].marks != 0) break;
+          AppendGlyph(out, src[g], 1, depth);
           ++curCol_;
         }
       }
       MoveTo(out, termRow, termCol);
-      if (src[c].attr != attr_) {
-        out += AttributeSgr(src[c].attr, depth, view.blinking);
-        attr_ = src[c].attr;
+      if (cell.attr != attr_) {
+        out += AttributeSgr(cell.attr, depth, view.blinking);
+        attr_ = cell.attr;
       }
-      AppendGlyph(out, src[c], depth);
-      dst[c] = src[c];
-      ++c;
+      AppendGlyph(out, cell, width, depth);
+      const bool uncertain = MayMeasureOtherwise(cell, width);
+      for (int k = 0; k < width; ++k) dst[c + k] = src[c + k];
+      c += width;
+      const int lastCol = termCol + width - 1;
       // After the terminal's last column the cursor waits to wrap: unknown.
-      curCol_ = termCol == size.columns ? -1 : termCol + 1;
-      if (curCol_ < 0) curRow_ = -1;
+      curCol_ = lastCol >= size.columns || uncertain ? -1 : lastCol + 1;
+      if (lastCol >= size.columns) curRow_ = -1;
     }
   }
   bool cursorIn = view.cursorVisible && view.cursorRow >= 1 && view.cursorRow <= rows_ &&

@@ -29,6 +29,8 @@
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/standard_streams.h"
 #include "toolkit/host/terminal.h"
+#include "toolkit/host/text_columns.h"
+#include "toolkit/host/unicode_text.h"
 #include "toolkit/host/video.h"
 #include "toolkit/terminal/bell.h"
 #include "toolkit/terminal/presenter.h"
@@ -44,6 +46,7 @@ namespace {
 
 struct ScreenState {
   int rows = 25;
+  int columns = 80;
   std::vector<Cell> cells = std::vector<Cell>(25 * 80);
   bool colour = true;
   ColorDepth depth = ColorDepth::True24;
@@ -56,45 +59,80 @@ struct ScreenState {
 };
 
 // The screen memory of the program: its cells, size, colours, cursor,
-// text window and presenter.
-ScreenState& TheScreen() {
-  static ScreenState state;
-  return state;
+// text window and presenter. An object of the namespace, not of a function,
+// so that the cell routines reach it without a guard: no other object's
+// construction draws.
+ScreenState theScreen;
+inline ScreenState& TheScreen() {
+  return theScreen;
 }
 
 void (*handBackHook)() = nullptr;
 void (*resizedHook)() = nullptr;
 
-constexpr int GridColumns = 80;
+// The grid is as wide as the terminal, and at least 80 columns.
+constexpr int LeastColumns = 80;
+int GridColumns() {
+  return TheScreen().columns;
+}
 
 bool Inside(int row, int column) {
-  return row >= 1 && row <= TheScreen().rows && column >= 1 && column <= GridColumns;
+  return row >= 1 && row <= TheScreen().rows && column >= 1 && column <= GridColumns();
 }
 
 Cell& At(int row, int column) {
-  return TheScreen().cells[static_cast<std::size_t>((row - 1) * GridColumns + (column - 1))];
+  return TheScreen().cells[static_cast<std::size_t>((row - 1) * GridColumns() + (column - 1))];
+}
+
+// Before a cell is written: a wide character that covers it loses its
+// other columns, which become blanks in their own attribute, so no half of
+// a character is ever left on the grid.
+void BreakWide(int row, int column) {
+  Cell& cell = At(row, column);
+  if (cell.flags == 0) return;
+  int lead = column;
+  while (lead > 1 && (At(row, lead).flags & Cell::Trail)) --lead;
+  for (int c = lead; c <= GridColumns(); ++c) {
+    Cell& part = At(row, c);
+    if (c > lead && !(part.flags & Cell::Trail)) break;
+    if (part.flags == 0) break;
+    part = Cell{U' ', part.attr};
+  }
 }
 
 // The last row drawing may write to (DrawingLimit).
 int drawingLastRow = std::numeric_limits<int>::max();
 
-void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
-  if (Inside(row, column) && row <= drawingLastRow) At(row, column) = Cell{ch, attr};
+void PutCell(int row, int column, Cell cell) {
+  if (!Inside(row, column) || row > drawingLastRow) return;
+  Cell& at = At(row, column);
+  if (at.flags != 0) BreakWide(row, column);
+  at = cell;
 }
 
-void ResizeGrid(int rows) {
+// Byte 0 keeps a character of its own, U+0000 (shown blank), so that a cell
+// tells it from a blank as DOS's screen memory did.
+void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
+  PutCell(row, column, Cell{ch == 0 ? U'\0' : Cp437ToUnicode(ch), attr});
+}
+
+// Rows and columns both sizes have keep their cells; new ones are blank.
+void ResizeGrid(int rows, int columns) {
   ScreenState& s = TheScreen();
   rows = std::clamp(rows, 1, 255);
-  std::vector<Cell> cells(static_cast<std::size_t>(rows * GridColumns));
-  int keep = std::min(rows, s.rows);
-  std::copy(s.cells.begin(), s.cells.begin() + keep * GridColumns, cells.begin());
+  columns = std::clamp(columns, LeastColumns, 1000);
+  std::vector<Cell> cells(static_cast<std::size_t>(rows * columns));
+  const int keepRows = std::min(rows, s.rows), keepColumns = std::min(columns, s.columns);
+  for (int r = 0; r < keepRows; ++r)
+    std::copy_n(s.cells.begin() + r * s.columns, keepColumns, cells.begin() + r * columns);
   s.cells = std::move(cells);
   s.rows = rows;
+  s.columns = columns;
   ScreenRows = rows;
-  ScreenColumns = GridColumns;
+  ScreenColumns = columns;
   s.winX1 = 1;
   s.winY1 = 1;
-  s.winX2 = GridColumns;
+  s.winX2 = columns;
   s.winY2 = rows;
   s.cursorRow = std::min(s.cursorRow, rows);
   s.presenter.Invalidate();
@@ -103,6 +141,11 @@ void ResizeGrid(int rows) {
 int TerminalRows() {
   int rows = CurrentTerminal().Size().rows;
   return rows > 0 ? rows : 25;
+}
+
+int TerminalColumns() {
+  int columns = CurrentTerminal().Size().columns;
+  return columns > 0 ? columns : LeastColumns;
 }
 
 int RowsToUse() {
@@ -165,6 +208,67 @@ void PutChars(std::uint8_t ch, int count, int row, int column, std::uint8_t attr
   for (int i = 0; i < count; ++i) Put(row, column + i, ch, attr);
 }
 
+void PutGlyph(char32_t ch, std::u32string_view marks, int width, int row, int column,
+              std::uint8_t attr) {
+  if (row < 1 || row > TheScreen().rows || row > drawingLastRow) return;
+  width = std::max(width, 1);
+  if (column < 1 || column + width - 1 > GridColumns()) {
+    // Cut by the grid's edge: a placeholder in each column that shows.
+    for (int i = 0; i < width; ++i) PutCell(row, column + i, Cell{PlaceholderGlyph, attr});
+    return;
+  }
+  Cell lead{ch, attr, static_cast<std::uint8_t>(width > 1 ? Cell::Lead : 0),
+            marks.empty() ? std::uint16_t{0} : InternCellMarks(marks)};
+  PutCell(row, column, lead);
+  for (int i = 1; i < width; ++i) {
+    BreakWide(row, column + i);
+    At(row, column + i) = Cell{U' ', attr, Cell::Trail};
+  }
+}
+
+void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, int width, int row,
+                  int column, std::uint8_t attr) {
+  ScreenState& s = TheScreen();
+  if (row < 1 || row > s.rows || row > drawingLastRow || width <= 0) return;
+  const int first = std::max(column, 1), last = std::min(column + width - 1, s.columns);
+  if (first > last) return;
+  // Only a character across the range's edges can lose a part.
+  BreakWide(row, first);
+  BreakWide(row, last);
+  Cell* line = &At(row, 1);
+  const Cell blank{U' ', attr};
+  int next = first;  // the first column not yet written
+  for (const PlacedCell& cell : cells) {
+    const int at = column + cell.column;
+    if (at > last) break;
+    for (; next < at; ++next) line[next - 1] = blank;
+    if (at < first) continue;
+    const std::u32string_view marks = placer.MarksOf(cell);
+    if (at + cell.width - 1 > last) {
+      for (; next <= last; ++next) line[next - 1] = Cell{PlaceholderGlyph, attr};
+      break;
+    }
+    line[at - 1] =
+        Cell{cell.glyph, attr, static_cast<std::uint8_t>(cell.width > 1 ? Cell::Lead : 0),
+             marks.empty() ? std::uint16_t{0} : InternCellMarks(marks)};
+    for (int k = 1; k < cell.width; ++k) line[at + k - 1] = Cell{U' ', attr, Cell::Trail};
+    next = at + cell.width;
+  }
+  for (; next <= last; ++next) line[next - 1] = blank;
+}
+
+int PutUtf8Text(std::string_view utf8, int width, int row, int column, std::uint8_t attr) {
+  static RowPlacer placer;
+  placer.Start(0, std::max(width, 0));
+  placer.PutText(utf8);
+  int used = 0;
+  for (const PlacedCell& cell : placer.Finish()) {
+    PutGlyph(cell.glyph, placer.MarksOf(cell), cell.width, row, column + cell.column, attr);
+    used = cell.column + cell.width;
+  }
+  return used;
+}
+
 bool IsColorScreen() {
   return TheScreen().colour;
 }
@@ -195,8 +299,8 @@ void SetColorPair(std::uint8_t colour, std::uint8_t mono, ColorPair& pair) {
 
 void SetTextWindow(int x1, int y1, int x2, int y2) {
   ScreenState& s = TheScreen();
-  x1 = std::clamp(x1, 1, GridColumns);
-  x2 = std::clamp(x2, x1, GridColumns);
+  x1 = std::clamp(x1, 1, GridColumns());
+  x2 = std::clamp(x2, x1, GridColumns());
   y1 = std::clamp(y1, 1, s.rows);
   y2 = std::clamp(y2, y1, s.rows);
   s.winX1 = x1;
@@ -224,7 +328,7 @@ void ScrollArea(int x1, int y1, int x2, int y2, int lines, bool up, int fill) {
   ScreenState& s = TheScreen();
   x1 = std::max(x1, 1);
   y1 = std::max(y1, 1);
-  x2 = std::min(x2, GridColumns);
+  x2 = std::min(x2, GridColumns());
   y2 = std::min(y2, s.rows);
   if (x1 > x2 || y1 > y2 || lines < 0) return;
   int height = y2 - y1 + 1;
@@ -234,7 +338,7 @@ void ScrollArea(int x1, int y1, int x2, int y2, int lines, bool up, int fill) {
     int from = up ? r + lines : r - lines;
     bool inArea = from >= y1 && from <= y2;
     auto attr = static_cast<std::uint8_t>(fill >= 0 ? fill : At(r, x1).attr);
-    for (int c = x1; c <= x2; ++c) At(r, c) = inArea ? At(from, c) : Cell{' ', attr};
+    for (int c = x1; c <= x2; ++c) At(r, c) = inArea ? At(from, c) : Cell{U' ', attr};
   }
 }
 
@@ -259,13 +363,13 @@ void SetScreenMode(std::uint16_t mode) {
   s.handedBack = true;
   // A fresh text screen of the terminal's height: a loaded font is gone.
   std::fill(s.cells.begin(), s.cells.end(), Cell{});
-  ResizeGrid(TerminalRows());
+  ResizeGrid(TerminalRows(), TerminalColumns());
   s.cursorRow = 1;
   s.cursorColumn = 1;
 }
 
 void RereadScreenSize() {
-  ResizeGrid(RowsToUse());
+  ResizeGrid(RowsToUse(), TerminalColumns());
 }
 
 void FollowTerminalSize() {
@@ -284,9 +388,9 @@ void FollowTerminalSize() {
   following = true;
   do {
     again = false;
-    const int before = ScreenRows;
+    const int rowsBefore = ScreenRows, columnsBefore = ScreenColumns;
     RereadScreenSize();
-    if (ScreenRows != before && resizedHook) resizedHook();
+    if ((ScreenRows != rowsBefore || ScreenColumns != columnsBefore) && resizedHook) resizedHook();
   } while (again);
 }
 
@@ -376,11 +480,36 @@ void SetCell(int row, int column, Cell cell) {
   if (Inside(row, column)) At(row, column) = cell;
 }
 
+std::uint8_t Cp437OfCell(const Cell& cell) {
+  std::uint8_t byte = Utf8Placeholder;
+  if (cell.flags & Cell::Trail) return ' ';
+  if (cell.ch == 0) return 0;
+  if (cell.ch < 0x80 && cell.ch >= 0x20) return static_cast<std::uint8_t>(cell.ch);
+  for (int b = 0; b < 0x20; ++b)
+    if (Cp437ToUnicode(static_cast<std::uint8_t>(b)) == cell.ch)
+      return static_cast<std::uint8_t>(b);
+  if (cell.ch == Cp437ToUnicode(0x7F)) return 0x7F;
+  UnicodeToCp437(cell.ch, byte);
+  return byte;
+}
+
 std::string ScreenRowText(int row) {
   std::string text;
   if (row < 1 || row > TheScreen().rows) return text;
-  text.reserve(GridColumns);
-  for (int c = 1; c <= GridColumns; ++c) text += static_cast<char>(At(row, c).ch);
+  text.reserve(GridColumns());
+  for (int c = 1; c <= GridColumns(); ++c) text += static_cast<char>(Cp437OfCell(At(row, c)));
+  return text;
+}
+
+std::string ScreenRowUtf8(int row) {
+  std::string text;
+  if (row < 1 || row > TheScreen().rows) return text;
+  for (int c = 1; c <= GridColumns(); ++c) {
+    const Cell& cell = At(row, c);
+    if (cell.flags & Cell::Trail) continue;
+    AppendUtf8(text, cell.ch == 0 ? U' ' : cell.ch);
+    for (char32_t m : CellMarks(cell.marks)) AppendUtf8(text, m);
+  }
   return text;
 }
 
@@ -391,7 +520,7 @@ void PresentScreen() {
   ScreenView view;
   view.cells = s.cells.data();
   view.rows = s.rows;
-  view.columns = GridColumns;
+  view.columns = GridColumns();
   view.cursorVisible = s.cursorVisible;
   view.cursorRow = s.cursorRow;
   view.cursorColumn = s.cursorColumn;
@@ -410,7 +539,7 @@ void StartScreen() {
   s.blinking = false;
   s.cursorVisible = false;
   std::fill(s.cells.begin(), s.cells.end(), Cell{});
-  ResizeGrid(RowsToUse());
+  ResizeGrid(RowsToUse(), TerminalColumns());
   std::fill(s.cells.begin(), s.cells.end(), Cell{});
   s.cursorRow = 1;
   s.cursorColumn = 1;
@@ -427,8 +556,9 @@ void ResetScreen() {
   s.blinking = false;
   s.cursorVisible = false;
   s.rows = 25;
-  s.cells.assign(25 * GridColumns, Cell{});
-  ResizeGrid(25);
+  s.columns = LeastColumns;
+  s.cells.assign(25 * LeastColumns, Cell{});
+  ResizeGrid(25, LeastColumns);
   s.cursorRow = 1;
   s.cursorColumn = 1;
   TextAttribute = 0x07;

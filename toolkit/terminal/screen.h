@@ -1,5 +1,8 @@
-// Screen services: screen memory is a grid of cells (a CP437 character and a
-// PC attribute byte), ScreenColumns (80) wide and ScreenRows high. Drawing
+// Screen services: screen memory is a grid of cells (a Unicode character and
+// a PC attribute byte), ScreenColumns (80) wide and ScreenRows high. The
+// CP437 routines (PutText, PutChars, WriteText) store each byte as its
+// glyph; PutGlyph and PutUtf8Text write any character, a wide one in two
+// cells. Drawing
 // writes cells only; the terminal is brought up to date from the cells
 // (PresentScreen) whenever the program waits: before a key is read, inside
 // PauseMs and at the end. Rows and columns count from 1. Nothing is ever
@@ -7,9 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "toolkit/host/text_columns.h"
 #include "toolkit/terminal/cell.h"
 
 enum class AdapterType : std::uint8_t { Mono, Cga, Ega, Vga };
@@ -48,6 +53,19 @@ void PutText(std::string_view text, int row, int column, std::uint8_t attr);
 void PutSwitchedText(std::string_view text, int row, int column, const std::uint8_t attrs[4]);
 // Writes count copies of one cell.
 void PutChars(std::uint8_t ch, int count, int row, int column, std::uint8_t attr);
+// One character with the combining marks drawn on it, taking width columns
+// (a placeholder in each column when the grid's edge cuts it). Writing over
+// either part of a wide character blanks its other columns.
+void PutGlyph(char32_t ch, std::u32string_view marks, int width, int row, int column,
+              std::uint8_t attr);
+// A placed row (text_columns.h) in the columns [column, column + width):
+// its cells, blanks in the columns no cell covers, placeholders for a
+// character the range's end cuts; all in attr.
+void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, int width, int row,
+                  int column, std::uint8_t attr);
+// UTF-8 text in at most width columns, as text_columns.h places it (a
+// cluster the end cuts shows placeholders); the columns it took.
+int PutUtf8Text(std::string_view utf8, int width, int row, int column, std::uint8_t attr);
 
 std::uint8_t PickAttribute(std::uint8_t colour, std::uint8_t mono);
 inline std::uint8_t PickAttribute(ColorPair p) {
@@ -87,7 +105,12 @@ void WriteLine(std::string_view text = {});
 // Reading screen memory back (windows save what is under them; tests).
 Cell GetCell(int row, int column);
 void SetCell(int row, int column, Cell cell);
-std::string ScreenRowText(int row);  // the CP437 characters of a row
+// The CP437 characters of a row: a character CP437 lacks reads as
+// Utf8Placeholder, the columns a wide one covers as blanks.
+std::string ScreenRowText(int row);
+std::uint8_t Cp437OfCell(const Cell& cell);
+// A row as UTF-8, each character once with its marks.
+std::string ScreenRowUtf8(int row);
 
 // Brings the terminal up to date from the cells, sending only what changed.
 void PresentScreen();

@@ -155,16 +155,15 @@ void CountResized() {
 
 // The grid follows the terminal's height at a wait; the layout hook runs
 // only when the height changed, and not once the terminal is given back.
-TEST(Screen, AResizeTakenAtAWaitFollowsTheHeight) {
+TEST(Screen, AResizeTakenAtAWaitFollowsTheSize) {
   const struct {
     int rows, columns;
     bool handBack;
-    int wantRows, wantCalls;
+    int wantRows, wantCalls, wantColumns = 80;
   } cases[] = {
-      {30, 80, false, 30, 1},
-      {25, 100, false, 25, 0},  // only wider: the 80 columns are centred
-      {12, 40, false, 12, 1},
-      {30, 80, true, 25, 0},
+      {30, 80, false, 30, 1}, {25, 100, false, 25, 1, 100},  // only wider: the grid too
+      {12, 40, false, 12, 1},                                // narrower than 80: clipped
+      {25, 60, false, 25, 0}, {30, 80, true, 25, 0},
   };
   for (const auto& c : cases) {
     VirtualScreen vs(25);
@@ -177,6 +176,7 @@ TEST(Screen, AResizeTakenAtAWaitFollowsTheHeight) {
     NextKey();
     EXPECT_EQ(ScreenRows, c.wantRows) << c.rows << "x" << c.columns;
     EXPECT_EQ(resizedCalls, c.wantCalls) << c.rows << "x" << c.columns;
+    EXPECT_EQ(ScreenColumns, c.wantColumns) << c.rows << "x" << c.columns;
     if (!c.handBack) {
       EXPECT_EQ(vs.Row(1).substr(0, 4), "kept");
     }
@@ -221,6 +221,57 @@ TEST(Screen, SetScreenModeGivesTheTerminalBack) {
   PresentScreen();  // nothing more once given back
   EXPECT_EQ(vs.Output().find("\x1b[1;1H"), std::string::npos);
   EXPECT_THROW(NextKey(), VirtualInputExhausted);
+}
+
+TEST(Screen, CellsHoldAnyCharacterAndCp437RoutinesStoreGlyphs) {
+  VirtualScreen vs;
+  PutText(
+      "\x01\xc4"
+      "A",
+      1, 1, 0x07);
+  EXPECT_EQ(GetCell(1, 1).ch, U'\u263a');
+  EXPECT_EQ(GetCell(1, 2).ch, U'\u2500');
+  EXPECT_EQ(vs.Row(1).substr(0, 3),
+            "\x01\xc4"
+            "A");
+  // A wide character takes its Lead and a Trail; a mark rides on its cell.
+  EXPECT_EQ(PutUtf8Text("日e\u0301ж", 10, 2, 1, 0x1E), 4);
+  EXPECT_EQ(GetCell(2, 1).flags, Cell::Lead);
+  EXPECT_EQ(GetCell(2, 2).flags, Cell::Trail);
+  EXPECT_EQ(CellMarks(GetCell(2, 3).marks), U"\u0301");
+  EXPECT_EQ(vs.RowUtf8(2).substr(0, 9), "日e\u0301ж ");
+  EXPECT_EQ(vs.Row(2).substr(0, 5), "\x04 e\x04 ");  // CP437 view: placeholders
+  // Writing over either half blanks the other.
+  PutText("x", 2, 2, 0x07);
+  EXPECT_EQ(GetCell(2, 1), (Cell{U' ', 0x1E}));
+  PutUtf8Text("日", 2, 2, 5, 0x07);
+  PutText("y", 2, 5, 0x07);
+  EXPECT_EQ(GetCell(2, 6), (Cell{U' ', 0x07}));
+  // Cut by the text's width or the grid's edge: a placeholder in each column.
+  EXPECT_EQ(PutUtf8Text("ab日", 3, 3, 1, 0x07), 3);
+  EXPECT_EQ(vs.RowUtf8(3).substr(0, 5), "ab\u2666");
+  PutGlyph(U'\u65e5', {}, 2, 4, 80, 0x07);
+  EXPECT_EQ(GetCell(4, 80).ch, U'\u2666');
+  EXPECT_EQ(GetCell(4, 80).flags, 0);
+}
+
+TEST(Screen, APlacedRowFillsItsColumnsAndBreaksWhatCrossesItsEdges) {
+  VirtualScreen vs;
+  PutUtf8Text("日本", 4, 1, 1, 0x07);  // a wide character across the range's left edge
+  RowPlacer placer;
+  placer.Start(2, 6);  // columns 2..7 of "a日b", a tab to 6, "cd": 日 cut on the left
+  placer.PutText("a日b");
+  placer.SkipTo(6);
+  placer.PutText("cd");
+  PutPlacedRow(placer, placer.Finish(), 6, 1, 2, 0x1E);
+  EXPECT_EQ(vs.RowUtf8(1).substr(0, 10), " \u2666b  cd ");
+  EXPECT_EQ(GetCell(1, 1), (Cell{U' ', 0x07}));  // the left half of 日 it cut
+  EXPECT_EQ(GetCell(1, 4).attr, 0x1E);           // a gap is a blank in attr
+  // A wide character the range's end cuts shows placeholders to the end.
+  placer.Start(0, 3);
+  placer.PutText("ab日");
+  PutPlacedRow(placer, placer.Finish(), 3, 2, 1, 0x07);
+  EXPECT_EQ(vs.RowUtf8(2).substr(0, 5), "ab\u2666");
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ CommandCode CommandSet::Translate(KeyCode key, bool& done) {
       break;
   }
   s.lastKey = key;
+  if (key == TypedCharKey) return CmdChar;
   return Printable(static_cast<std::uint8_t>(key & 0xFF)) ? CmdChar : CmdNone;
 }
 

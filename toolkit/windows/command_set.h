@@ -5,7 +5,8 @@
 //   two-key sequence (Ctrl-K of Ctrl-K Ctrl-B) waits for the second; a pair
 //   that matches no entry gives CmdNone and both keys are dropped.
 // - An unbound key with a printable character (0x20..0xFF, CP437 bytes from
-//   0x80 included) gives CmdChar; LastChar() holds the character.
+//   0x80 included) gives CmdChar; LastChar() holds the character. So does
+//   TypedCharKey, a character CP437 lacks (TypedChar, keyboard.h, holds it).
 // - Any other unbound key (control characters, extended keys such as Alt-H
 //   or F5) gives CmdNone; LastKey() holds the key, so that a dialog can still
 //   find an Alt hot key in it.

@@ -22,6 +22,15 @@ inline Rect Intersect(const Rect& a, const Rect& b) {
               std::min(a.bottom, b.bottom)};
 }
 
+// The programs place their windows on 80 columns. On a wider screen those
+// 80 columns stand centred: a window made there moves right by this many
+// columns (0 on 80 columns), unless it spans the screen's width
+// (Window::AnchorToScreenWidth).
+inline constexpr int PlacementColumns = 80;
+inline int PlacementOffset() {
+  return std::max(0, (ScreenColumns - PlacementColumns) / 2);
+}
+
 // The whole screen grid.
 inline Rect ScreenRect() {
   return Rect{1, 1, ScreenColumns, ScreenRows};

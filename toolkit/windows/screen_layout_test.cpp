@@ -139,4 +139,39 @@ TEST(ScreenLayout, ALayerGoneIsNotDrawnAgain) {
   EXPECT_EQ(drawn, 0);
 }
 
+// On a wider screen the 80 columns the programs place their windows on
+// stand centred; a window anchored to the width spans the screen, and both
+// follow a change of width as of height.
+TEST(ScreenLayout, WindowsStandCentredOrSpanTheWidthAndFollowIt) {
+  VirtualScreen vs(25, 200, ColorDepth::True24);
+  const BackdropLayer backdrop(DrawBackdrop);
+  DrawBackdrop();
+  Window main;
+  ASSERT_TRUE(main.Init(Rect{2, 2, 79, ScreenRows - 2}, Colours(), 0x0003));
+  main.AnchorToScreenBottom(2);
+  main.SetMoveLimits(Rect{1, 2, 80, ScreenRows - 1});
+  main.AnchorToScreenWidth();
+  main.AddVerticalScrollBar(main.Width() + 1, 1, main.Height(), 18, 177);
+  main.DrawWindow();
+  EXPECT_EQ(main.Inner(), (Rect{2, 2, 199, 23}));
+  EXPECT_EQ(main.MoveLimits(), (Rect{1, 2, 200, 24}));
+  EXPECT_EQ(vs.Char(23, 200), ScrollArrowChar(3));
+  Window dialog;
+  ASSERT_TRUE(dialog.Init(Rect{21, 8, 60, 12}, Colours(), 0x0003));
+  dialog.SetMoveLimits(Rect{1, 2, 80, 25});
+  dialog.DrawWindow();
+  EXPECT_EQ(dialog.Inner(), (Rect{81, 8, 120, 12}));  // (200 - 80) / 2 further right
+  EXPECT_EQ(dialog.MoveLimits(), (Rect{61, 2, 140, 25}));
+  vs.ResizeTerminal(30, 120);
+  vs.Key(KeyEnter);
+  NextKey();
+  EXPECT_EQ(ScreenColumns, 120);
+  EXPECT_EQ(main.Inner(), (Rect{2, 2, 119, 28}));
+  EXPECT_EQ(vs.Char(28, 120), ScrollArrowChar(3));
+  EXPECT_EQ(dialog.Inner(), (Rect{81, 8, 120, 12}));  // an open dialog keeps its place
+  EXPECT_EQ(vs.Char(30, 120), Backdrop);
+  dialog.DisposeWindow();
+  EXPECT_EQ(vs.Char(10, 100), ' ');  // the main window's inside, at the new width
+}
+
 }  // namespace

@@ -55,15 +55,19 @@ Window::~Window() {
   Window::Destroy();
 }
 
-bool Window::Init(const Rect& inner, const ColorSet& colours, std::uint32_t options) {
+bool Window::Init(const Rect& placed, const ColorSet& colours, std::uint32_t options) {
   if (init_) DisposeWindow();
   const int f = (options & WindowOption::Framed) ? 1 : 0;
+  const int shift = PlacementOffset();
+  const Rect inner{placed.left + shift, placed.top, placed.right + shift, placed.bottom};
   const Rect outer{inner.left - f, inner.top - f, inner.right + f, inner.bottom + f};
   if (inner.right < inner.left || inner.bottom < inner.top || !OnScreen(outer)) {
     SetInitStatus(InitBadWindow);
     return false;
   }
   inner_ = inner;
+  columnShift_ = shift;
+  widthAnchor_ = -1;
   colours_ = colours;
   options_ = options;
   frame_ = BorderedFrame;
@@ -73,6 +77,7 @@ bool Window::Init(const Rect& inner, const ColorSet& colours, std::uint32_t opti
   bars_.Clear();
   explodeDelay_ = 0;
   moveLimits_ = ScreenRect();
+  placedLimits_ = Rect{1 - shift, 1, ScreenColumns - shift, ScreenRows};
   limitsBottomGap_ = 0;
   bottomAnchor_ = -1;
   zoomed_ = false;
@@ -89,8 +94,8 @@ Rect Window::Outer() const {
 
 // --- frame and headers ------------------------------------------------------
 
-int Window::AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr) {
-  return headers_.Add(text, pos, offset, attr);
+int Window::AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr, bool utf8) {
+  return headers_.Add(text, pos, offset, attr, utf8);
 }
 
 const Header& Window::GetHeader(int index) const {
@@ -235,7 +240,7 @@ void Window::DrawWindow() {
   // window's drawing may leave by an exception (a recovery point of its
   // own), and the saved screen must still come back when it is erased.
   if (parent_ == nullptr && !shown_) {
-    FollowHeight();  // the screen may have changed height since the window was made
+    FollowHeight();  // the screen may have changed size since the window was made
     SaveUnder();
     shown_ = true;
     Stack();

@@ -37,14 +37,20 @@
 // The current window is the one drawn last that is still shown (the top of
 // the stack of shown windows); erasing a window makes the one below current.
 //
-// A change of the screen's height (screen_layout.h) lays every shown window
+// Placement: windows are placed on 80 columns, which stand centred on a
+// wider screen (PlacementOffset, rect.h): a window is made that many columns
+// further right, and its move limits with it. A window anchored to the
+// screen's width (VIEW's) spans the screen instead.
+//
+// A change of the screen's size (screen_layout.h) lays every shown window
 // out again with FollowScreen: a window keeps its place (cut by the screen
 // where it must be), except that one anchored to the screen's bottom takes
-// the new height; the move limits' bottom keeps its distance from the last
-// screen row. A window that keeps its place draws nothing below its move
-// limits' bottom (a sub-window: below its parent's), so the rows a program
-// keeps under the limits (a status line) stay whole when a shorter terminal
-// leaves the window standing on them.
+// the new height and one anchored to its width the new width; the move
+// limits' bottom keeps its distance from the last screen row. A window that
+// keeps its place draws nothing below its move limits' bottom (a
+// sub-window: below its parent's), so the rows a program keeps under the
+// limits (a status line) stay whole when a shorter terminal leaves the
+// window standing on them.
 //
 // Sub-windows: a window added to another as a sub-window lives on its
 // parent's surface: it is drawn after the parent's contents, moves with the
@@ -135,7 +141,9 @@ class Window {
   const FrameChars& GetFrameChars() const { return frame_; }
 
   // Headers; the index is the number of headers added before.
-  int AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr);
+  // utf8: the text is UTF-8 (a file name, a title of any script).
+  int AddHeader(std::string_view text, HeaderPos pos, int offset, ColorPair attr,
+                bool utf8 = false);
   // A title centred in the top frame line in pair 3.
   int AddTitle(std::string_view text) {
     return AddHeader(text, HeaderPos::TopCentre, 0, colours_[ColorIndex::Header]);
@@ -222,6 +230,13 @@ class Window {
   // bottom or right frame line stays there, and one that reached the last
   // inner row or column still does.
   void AnchorToScreenBottom(int rowsBelow);
+  // The window spans the screen's width: it leaves its 80-column place and
+  // its right edge keeps its distance from the screen's last column, as its
+  // move limits' right edge does when they reach column 80.
+  void AnchorToScreenWidth();
+  // Columns the window stands right of its place on 80 columns (the
+  // centring of PlacementOffset when it was made).
+  int ColumnShift() const { return columnShift_; }
   // After the screen changed height: the move limits and an anchored bottom
   // follow it; a shown window saves anew what now lies under it and is drawn
   // again (without the growing effect). Called for every shown window from
@@ -276,7 +291,8 @@ class Window {
   void Unstack();
   void Stack();
   void Relocate(const Rect& inner);
-  void FollowHeight();  // the move limits and an anchored bottom
+  void FollowHeight();  // the move limits and an anchored bottom and width
+  void PlaceLimits();
 
   bool init_ = false;
   bool shown_ = false;
@@ -290,7 +306,10 @@ class Window {
   FrameBars bars_;
   int explodeDelay_ = 0;
   Rect moveLimits_;
+  Rect placedLimits_;        // the move limits as given, on 80 columns
   int limitsBottomGap_ = 0;  // last screen row minus the limits' bottom
+  int columnShift_ = 0;      // PlacementOffset when made; 0 when anchored to the width
+  int widthAnchor_ = -1;     // columns between the inner right and the last column; -1 none
   int bottomAnchor_ = -1;    // rows between the inner bottom and the last row; -1 none
   SavedScreen saved_;
   bool quiet_ = false;  // moving: no growing or shrinking effect

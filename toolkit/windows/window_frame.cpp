@@ -1,6 +1,10 @@
 // A window's frame and headers (see window_frame.h).
 #include "toolkit/windows/window_frame.h"
 
+#include <algorithm>
+
+#include "toolkit/host/text_columns.h"
+
 namespace {
 
 bool IsTopHeader(const Header& h) {
@@ -8,10 +12,40 @@ bool IsTopHeader(const Header& h) {
          h.pos == HeaderPos::TopRight;
 }
 
+int StartOf(const Header& hd, int w, int len) {
+  switch (hd.pos) {
+    case HeaderPos::TopLeft:
+    case HeaderPos::BottomLeft:
+      return hd.offset;
+    case HeaderPos::TopRight:
+    case HeaderPos::BottomRight:
+      return w + 2 - hd.offset - len;
+    default:
+      return (w + 2 - len) / 2 + hd.offset;
+  }
+}
+
+// A UTF-8 header by its columns: cut at its end to what fits (a cluster the
+// edge cuts shows placeholders), placed as a CP437 one of as many columns.
+bool PlaceUtf8Header(const Header& hd, int w, PString& text, int& start) {
+  const int len = static_cast<int>(std::min<std::int64_t>(TextColumns(hd.text), w));
+  start = std::max(StartOf(hd, w, len), 1);
+  if (start > w || len <= 0) return false;
+  text = hd.text;
+  return true;
+}
+
+// The columns a placed header takes.
+int HeaderColumns(const Header& hd, const PString& text, int w, int start) {
+  if (!hd.utf8) return static_cast<int>(text.size());
+  return static_cast<int>(std::min<std::int64_t>(TextColumns(text), w - start + 1));
+}
+
 // Where a header's text stands on its frame line (window column, the text
 // cut to fit); false when nothing of it shows.
 bool PlaceHeader(const Header& hd, int w, PString& text, int& start) {
   if (hd.text.empty()) return false;
+  if (hd.utf8) return PlaceUtf8Header(hd, w, text, start);
   text = Cut(hd.text, static_cast<std::size_t>(w));
   const int len = static_cast<int>(text.size());
   switch (hd.pos) {
@@ -54,8 +88,8 @@ void DrawFrameLines(const Rect& o, const FrameChars& chars, std::uint8_t frameAt
   PutChars(chars[3], 1, o.bottom, o.right, frameAttr);
 }
 
-int FrameHeaders::Add(std::string_view text, HeaderPos pos, int offset, ColorPair attr) {
-  headers_.push_back(Header{Cut(text, 255), pos, offset, attr});
+int FrameHeaders::Add(std::string_view text, HeaderPos pos, int offset, ColorPair attr, bool utf8) {
+  headers_.push_back(Header{utf8 ? PString(text) : Cut(text, 255), pos, offset, attr, utf8});
   return static_cast<int>(headers_.size()) - 1;
 }
 
@@ -66,7 +100,8 @@ const Header& FrameHeaders::Get(int index) const {
 
 bool FrameHeaders::SetText(int index, std::string_view text) {
   if (index < 0 || index >= Count()) return false;
-  headers_[static_cast<std::size_t>(index)].text = Cut(text, 255);
+  Header& hd = headers_[static_cast<std::size_t>(index)];
+  hd.text = hd.utf8 ? PString(text) : Cut(text, 255);
   return true;
 }
 
@@ -81,7 +116,11 @@ void FrameHeaders::Draw(bool top, int row, int columnOrigin, int innerWidth) con
     if (top != IsTopHeader(hd)) continue;
     PString text;
     int start = 0;
-    if (PlaceHeader(hd, innerWidth, text, start))
+    if (!PlaceHeader(hd, innerWidth, text, start)) continue;
+    if (hd.utf8)
+      PutUtf8Text(text, HeaderColumns(hd, text, innerWidth, start), row, columnOrigin + start,
+                  PickAttribute(hd.attr));
+    else
       PutText(text, row, columnOrigin + start, PickAttribute(hd.attr));
   }
 }
@@ -93,7 +132,7 @@ int FrameHeaders::At(bool top, int wc, int innerWidth) const {
     PString text;
     int start = 0;
     if (PlaceHeader(hd, innerWidth, text, start) && wc >= start &&
-        wc < start + static_cast<int>(text.size()))
+        wc < start + HeaderColumns(hd, text, innerWidth, start))
       return i;
   }
   return -1;

@@ -44,13 +44,14 @@ struct Header {
   HeaderPos pos = HeaderPos::TopCentre;
   int offset = 0;
   ColorPair attr;
+  bool utf8 = false;  // the text is UTF-8, placed by its columns (file names, any script)
 };
 
 // The headers of one window, for a window innerWidth wide.
 class FrameHeaders {
  public:
   // The index is the number of headers added before.
-  int Add(std::string_view text, HeaderPos pos, int offset, ColorPair attr);
+  int Add(std::string_view text, HeaderPos pos, int offset, ColorPair attr, bool utf8 = false);
   int Count() const { return static_cast<int>(headers_.size()); }
   // A blank header for an index out of range.
   const Header& Get(int index) const;

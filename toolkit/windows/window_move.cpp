@@ -1,6 +1,6 @@
 // Moving a window: its move limits, MoveTo, ResizeTo and the zoom, dragging
 // by the move and resize spots, and following a change of the screen's
-// height (see window.h).
+// size (see window.h).
 #include <algorithm>
 
 #include "toolkit/host/dos_clock.h"
@@ -9,8 +9,32 @@
 #include "toolkit/windows/window.h"
 
 void Window::SetMoveLimits(const Rect& area) {
-  moveLimits_ = area;
+  placedLimits_ = area;
   limitsBottomGap_ = ScreenRows - area.bottom;
+  PlaceLimits();
+}
+
+// The limits as given on 80 columns, where the window stands: moved with
+// it, or spanning the screen's width as the window does.
+void Window::PlaceLimits() {
+  moveLimits_ = placedLimits_;
+  if (widthAnchor_ >= 0) {
+    if (placedLimits_.right >= PlacementColumns)
+      moveLimits_.right = ScreenColumns - (PlacementColumns - placedLimits_.right);
+  } else {
+    moveLimits_.left += columnShift_;
+    moveLimits_.right += columnShift_;
+  }
+  moveLimits_.bottom = std::max(moveLimits_.top, ScreenRows - limitsBottomGap_);
+}
+
+void Window::AnchorToScreenWidth() {
+  if (!init_ || widthAnchor_ >= 0) return;
+  inner_.left -= columnShift_;
+  inner_.right -= columnShift_;
+  columnShift_ = 0;
+  widthAnchor_ = std::max(PlacementColumns - inner_.right, 0);
+  FollowHeight();
 }
 
 void Window::AnchorToScreenBottom(int rowsBelow) {
@@ -18,10 +42,11 @@ void Window::AnchorToScreenBottom(int rowsBelow) {
 }
 
 void Window::FollowHeight() {
-  moveLimits_.bottom = std::max(moveLimits_.top, ScreenRows - limitsBottomGap_);
-  if (bottomAnchor_ >= 0) {
+  PlaceLimits();
+  if (bottomAnchor_ >= 0 || widthAnchor_ >= 0) {
     Rect inner = inner_;
-    inner.bottom = std::max(inner.top, ScreenRows - bottomAnchor_);
+    if (bottomAnchor_ >= 0) inner.bottom = std::max(inner.top, ScreenRows - bottomAnchor_);
+    if (widthAnchor_ >= 0) inner.right = std::max(inner.left, ScreenColumns - widthAnchor_);
     if (inner != inner_) {
       const Rect before = inner_;
       Relocate(inner);

@@ -15,6 +15,9 @@ bool InShadow(const Rect& o, const Rect& limits, int row, int column) {
 
 void DrawShadow(const Rect& o, const SavedScreen& under, std::uint8_t attr) {
   under.ForEachCovered([&](int r, int c, const Cell& saved) {
-    if (!o.Contains(r, c)) SetCell(r, c, Cell{saved.ch, attr});
+    if (o.Contains(r, c)) return;
+    Cell shaded = saved;
+    shaded.attr = attr;
+    SetCell(r, c, shaded);
   });
 }

@@ -161,7 +161,7 @@ std::string VirtualScreen::Row(int row) const {
 }
 
 std::string VirtualScreen::RowUtf8(int row) const {
-  return Cp437ToUtf8(ScreenRowText(row));
+  return ScreenRowUtf8(row);
 }
 
 std::uint8_t VirtualScreen::Attr(int row, int col) const {
@@ -169,5 +169,5 @@ std::uint8_t VirtualScreen::Attr(int row, int col) const {
 }
 
 std::uint8_t VirtualScreen::Char(int row, int col) const {
-  return GetCell(row, col).ch;
+  return Cp437OfCell(GetCell(row, col));
 }
