@@ -4,7 +4,8 @@
 // Classes, as the toolkit's ReportError sorts them: the DOS codes of opening
 // and reading and EmptyFileCode are fatal (Process ends with CmdError);
 // OutputErrorBase + a DOS code, NewFileNotFoundCode, ConsoleOutputCode,
-// NotFoundCode and BadNumberCode are warnings (Process goes on).
+// NotFoundCode, BadNumberCode and BadPatternCode are warnings (Process goes
+// on).
 #pragma once
 
 #include "toolkit/host/pstring.h"
@@ -19,6 +20,7 @@ enum BrowseErrorCode : int {
   ConsoleOutputCode = 17101,
   NotFoundCode = 27100,
   BadNumberCode = 27102,
+  BadPatternCode = 27104,  // a pattern that does not compile; the message is the engine's reason
 };
 
 PString OpenErrorText();        // "Datei kann nicht geöffnet werden"

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "browser/browse_state.h"
+#include "browser/hit_lines_copy.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/page_aligned.h"
@@ -89,7 +90,7 @@ void BrowseState::ToggleBlock() {
 }
 
 void BrowseState::WriteBlock(bool toPrinter) {
-  if (!blockVisible_ || blockEnd_.pos <= blockBegin_.pos) return;
+  if (!outputHits_ && (!blockVisible_ || blockEnd_.pos <= blockBegin_.pos)) return;
   PString name;
   if (toPrinter) {
     name = "LPT1";
@@ -113,8 +114,7 @@ void BrowseState::WriteBlock(bool toPrinter) {
   } else {
     const PageAlignedBytes buffer = AllocatePageAligned(OutputChunk);
     const DosResult written =
-        buffer ? WriteRange(blockBegin_.pos, blockEnd_.pos, out, {buffer.get(), OutputChunk})
-               : DosResult(DosNotEnoughMemory);
+        buffer ? WriteOutput(out, {buffer.get(), OutputChunk}) : DosResult(DosNotEnoughMemory);
     if (written != DosOk) {
       ReportFailure(OutputErrorBase + written, WriteErrorText());
       reported = true;
@@ -125,6 +125,25 @@ void BrowseState::WriteBlock(bool toPrinter) {
   const DosResult closed = out.Close();
   if (closed != DosOk && !reported && (!toPrinter || closed == DosGivenUp))
     ReportFailure(OutputErrorBase + closed, CloseErrorText());
+}
+
+void BrowseState::WriteHitLines(HitStore& store) {
+  outputHits_ = &store;
+  WriteBlock(false);
+  outputHits_ = nullptr;
+}
+
+DosResult BrowseState::WriteOutput(DosFile& out, std::span<std::uint8_t> buffer) {
+  if (!outputHits_) return WriteRange(blockBegin_.pos, blockEnd_.pos, out, buffer);
+  DosResult written = DosOk;
+  if (!CopyHitLines(File(), *outputHits_, lines_.Rule(), CharMask(),
+                    [&](const std::uint8_t* data, std::size_t n) {
+                      written = out.Write(data, n);
+                      return written == DosOk;
+                    }) &&
+      written == DosOk)
+    ReadFailed(DosReadFault);
+  return written;
 }
 
 // The name is compared as given: host names are case-sensitive.

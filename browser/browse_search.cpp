@@ -16,10 +16,15 @@ void BrowseState::Search(bool prompted) {
   // Abandoned, the old found line and view come back; the text and options
   // stay as typed, for R.
   RunAbandonable([&] {
+    searched_ = true;
     foundPos_ = -1;
     FileSearch search(lines_);
     const SearchOutcome hit =
         search.Search(searchText_, ParseSearchOptions(searchOptions_, prompted));
+    if (hit.badPattern) {
+      ReportFailure(BadPatternCode, hit.patternError.reason);
+      return;
+    }
     if (!hit.found) {
       RedrawView();
       ReportFailure(NotFoundCode, NotFoundText());
@@ -29,6 +34,11 @@ void BrowseState::Search(bool prompted) {
     horizOffset_ = search.PlaceHit(hit, horizOffset_, maxColumn_);
     RedrawView();
   });
+}
+
+void BrowseState::ToggleHits() {
+  hitsOn_ = !hitsOn_;
+  RedrawView();
 }
 
 // B in the options is the direction: taken away or added for this search

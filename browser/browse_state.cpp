@@ -56,6 +56,8 @@ void BrowseState::InstallFileHooks() {
 void BrowseState::ClearState() {
   searchText_.clear();
   searchOptions_.clear();
+  searched_ = false;
+  hitsOn_ = true;
   bottomPos_ = 0;
   foundPos_ = -1;
   horizOffset_ = 0;

@@ -52,6 +52,7 @@
 #include "browser/browse_errors.h"
 #include "browser/file_search.h"
 #include "browser/file_window.h"
+#include "browser/hit_store.h"
 #include "browser/line_model.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/pstring.h"
@@ -217,6 +218,9 @@ class BrowseState {
   // the failed page are written.
   DosResult WriteRange(std::int64_t from, std::int64_t to, DosFile& out,
                        std::span<std::uint8_t> buffer);
+  // What an output takes: the block, or the hit list's lines while
+  // WriteHitLines writes them.
+  DosResult WriteOutput(DosFile& out, std::span<std::uint8_t> buffer);
 
   // Work and the rows.
   void SignalWork(bool force);
@@ -286,6 +290,9 @@ class BrowseState {
   // Writes the visible block to a file (asked through PromptFileName) or to
   // the printer "LPT1" + PrinterNumber - 1.
   virtual void WriteBlock(bool toPrinter);
+  // Writes the lines of a hit list (each whole, with its line end, as bytes)
+  // to a file asked for as a block's.
+  void WriteHitLines(HitStore& store);
   void AskNewFile();
 
   // Search with the prompts (CmdFind) or repeating the last one (CmdFindNext).
@@ -293,6 +300,11 @@ class BrowseState {
   // The last search repeated in the other direction (CmdFindReverse); the
   // options stay as they were.
   void SearchOtherWay();
+  // After a search every hit of its text or pattern in the rows shown is in
+  // the found colour (row_hits.h), the found line keeping its look;
+  // CmdToggleHits switches it off and on.
+  bool HitsShown() const { return hitsOn_ && searched_ && !searchText_.empty(); }
+  void ToggleHits();
 
   // A pager's number before a command (CmdCountDigit), -1 when none.
   std::int64_t Count() const { return count_; }
@@ -424,6 +436,9 @@ class BrowseState {
   PString searchOptions_;
   std::int64_t bottomPos_ = 0;
   std::int64_t foundPos_ = -1;
+  HitStore* outputHits_ = nullptr;  // while WriteHitLines writes
+  bool hitsOn_ = true;
+  bool searched_ = false;  // a search ran since ClearState
   int horizOffset_ = 0;
   std::array<Marker, 10> markers_{};
   Marker blockBegin_{0, 0}, blockEnd_{0, 0};

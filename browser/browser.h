@@ -20,8 +20,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "browser/browse_state.h"
+#include "browser/pattern_matcher.h"
 #include "toolkit/host/pstring.h"
 #include "toolkit/host/text_columns.h"
 #include "toolkit/windows/color_set.h"
@@ -106,6 +108,11 @@ class Browser : public CommandWindow, public BrowseState {
   std::uint8_t RowAttribute(std::int64_t pos) const;
   int MarkerDigit(std::int64_t pos) const;
   void WriteRow(int row, const PString& text, std::uint8_t attr, int marker) const;
+  // The search as the rows match it, made again when the search or the
+  // file's reading changes (the key says for what).
+  const PatternMatcher* RowMatcher();
+  // Overlays the hits of the row at pos, drawn in screen row `row`.
+  void DrawRowHits(int row, std::int64_t pos, const PString& text, int marker);
   void WritePlacedRow(int row, RowPlacer& placer, std::size_t columns, std::uint8_t attr,
                       int marker) const;
   void WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,
@@ -115,4 +122,6 @@ class Browser : public CommandWindow, public BrowseState {
   FileNamePromptHook fileNamePromptHook_;
   StatusHook statusHook_;
   ColorPair blockColor_, markerColor_, foundColor_;
+  PatternMatcher rowMatcher_;
+  std::string rowMatcherKey_;
 };

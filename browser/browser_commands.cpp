@@ -178,6 +178,9 @@ bool Browser::Execute(CommandCode command) {
     case CmdToggleUtf8:
       ToggleUtf8();
       break;
+    case CmdToggleHits:
+      ToggleHits();
+      break;
     case CmdNewFile:
       AskNewFile();
       break;

@@ -23,6 +23,8 @@
 
 #include "browser/browser.h"
 #include "browser/line_rows.h"
+#include "browser/row_hits.h"
+#include "browser/search_matcher.h"
 #include "toolkit/terminal/mouse.h"
 #include "toolkit/terminal/screen.h"
 
@@ -99,7 +101,62 @@ void Browser::DrawLine(int row, std::int64_t pos) {
   }
   const PString text =
       File().IsOpen() ? RowText(Lines(), pos, HorizOffset(), columns) : PString(columns, ' ');
-  WriteRow(row, text, RowAttribute(pos), MarkerDigit(pos));
+  const int marker = MarkerDigit(pos);
+  WriteRow(row, text, RowAttribute(pos), marker);
+  if (File().IsOpen() && HitsShown() && pos != FoundPos()) DrawRowHits(row, pos, text, marker);
+}
+
+const PatternMatcher* Browser::RowMatcher() {
+  const SearchFlags flags = ParseSearchOptions(SearchOptions(), false);
+  const PatternOptions o = PatternOptionsFor(Lines(), flags.ignoreCase);
+  const std::string key = std::string(SearchText()) + '\0' + (flags.pattern ? 'X' : '-') +
+                          (o.ignoreCase ? 'U' : '-') + (o.utf8 ? '8' : '-') +
+                          static_cast<char>(o.mask) + static_cast<char>(o.rule.end);
+  if (key != rowMatcherKey_) {
+    rowMatcherKey_ = key;
+    PatternError error;
+    if (!CompileSearch(Lines(), Cut(SearchText(), MaxSearchText), flags.pattern, flags.ignoreCase,
+                       rowMatcher_, error))
+      rowMatcher_ = PatternMatcher();
+  }
+  return rowMatcher_.Compiled() ? &rowMatcher_ : nullptr;
+}
+
+void Browser::DrawRowHits(int row, std::int64_t pos, const PString& text, int marker) {
+  const PatternMatcher* matcher = RowMatcher();
+  if (!matcher) return;
+  std::vector<bool> columns;
+  if (BrowseOptions() & HexMode) {
+    // A hit byte shows in its pair and in its character column.
+    const HexLayout layout = Lines().HexRowLayout();
+    const std::vector<bool> bytes = HexRowHits(Lines(), *matcher, pos);
+    std::vector<bool> full(static_cast<std::size_t>(layout.length), false);
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      if (!bytes[k]) continue;
+      const auto pair = static_cast<std::size_t>(layout.pairColumn) + 3 * k;
+      full[pair] = full[pair + 1] = true;
+      full[static_cast<std::size_t>(layout.charColumn) + k] = true;
+    }
+    columns.assign(text.size(), false);
+    for (std::size_t c = 0; c < text.size(); ++c) {
+      const std::size_t f = c + static_cast<std::size_t>(HorizOffset());
+      columns[c] = f < full.size() && full[f];
+    }
+  } else {
+    columns = TextRowHits(Lines(), *matcher, pos, HorizOffset(), text.size());
+  }
+  const std::uint8_t found = PickAttribute(foundColor_);
+  MouseHidden hidden;
+  for (std::size_t c = marker >= 0 ? 1 : 0; c < columns.size();) {
+    if (!columns[c]) {
+      ++c;
+      continue;
+    }
+    std::size_t e = c;
+    while (e < columns.size() && columns[e]) ++e;
+    PutText(std::string_view(text).substr(c, e - c), row, Left() + static_cast<int>(c), found);
+    c = e;
+  }
 }
 
 // A decoded row: its placed cells, blanks where none stands, then the

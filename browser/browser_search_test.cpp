@@ -243,3 +243,41 @@ TEST_F(SearchTest, HexRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchTest, EveryHitInTheRowsShownIsInTheFoundColour) {
+  Show("x1 ab\r\nab ab\r\nnone\r\n\tab\r\n");
+  Find("ab", "G");
+  ASSERT_EQ(B().TopLine(), 1);
+  const std::uint8_t text = w_->TextAttr(5, 1);  // past the end of the file
+  ASSERT_NE(text, FoundAttr);
+  // The found line keeps its look, whole in the found colour.
+  for (int c = 1; c <= 6; ++c) EXPECT_EQ(w_->TextAttr(1, c), FoundAttr) << c;
+  // Each hit of another row, and nothing else.
+  const struct {
+    int row;
+    std::string marks;
+  } rows[] = {{2, "xx.xx."}, {3, "......"}, {4, "........xx."}};
+  for (const auto& r : rows)
+    for (std::size_t c = 0; c < r.marks.size(); ++c)
+      EXPECT_EQ(w_->TextAttr(r.row, static_cast<int>(c) + 1), r.marks[c] == 'x' ? FoundAttr : text)
+          << r.row << ":" << c;
+  // The switch, and back.
+  B().ToggleHits();
+  EXPECT_EQ(w_->TextAttr(2, 1), text);
+  B().ToggleHits();
+  EXPECT_EQ(w_->TextAttr(2, 1), FoundAttr);
+}
+
+TEST_F(SearchTest, APatternsHitsInTheRows) {
+  Show("k1 k22\r\nzz k333\r\n");
+  Find("k[0-9]+", "GX");
+  const std::uint8_t text = w_->TextAttr(2, 1);
+  EXPECT_EQ(w_->TextAttr(2, 3), text);
+  EXPECT_EQ(w_->TextAttr(2, 4), FoundAttr);
+  EXPECT_EQ(w_->TextAttr(2, 7), FoundAttr);
+  EXPECT_NE(w_->TextAttr(2, 8), FoundAttr);
+}
+
+}  // namespace

@@ -42,3 +42,5 @@ inline constexpr CommandCode CmdCountPercent = 123;  // the counted percent (non
 inline constexpr CommandCode CmdFollow = 124;
 // A formatter's markup shown, or the bytes (LineModel::ToggleMarkup).
 inline constexpr CommandCode CmdToggleMarkup = 125;
+// Every hit of the last search in the rows shown, drawn or not.
+inline constexpr CommandCode CmdToggleHits = 126;

@@ -25,6 +25,11 @@
 // numbers the hit's line then reads the last stretch before it through the
 // cache, as a search page by page leaves it.
 //
+// Patterns (X): the typed text is compiled for the file as it is read
+// (search_matcher.h) and its matches are walked on every core outside the
+// page cache (parallel_patterns.h), forward from s or backward below it; a
+// match never crosses a line end, so its line is the line of its first byte.
+//
 // Both find loops are walks of the line model: they tell its progress hook
 // how far they have come from s towards the end they search to, and an
 // abandoned one leaves the top where it was (it moves only on a hit).
@@ -35,7 +40,9 @@
 
 #include "browser/byte_scan.h"
 #include "browser/line_chars.h"
+#include "browser/parallel_patterns.h"
 #include "browser/parallel_scan.h"
+#include "browser/search_matcher.h"
 #include "toolkit/terminal/text.h"
 
 namespace {
@@ -54,6 +61,9 @@ SearchFlags ParseSearchOptions(std::string_view options, bool prompted) {
         break;
       case 'G':
         flags.fromEnd = prompted;
+        break;
+      case 'X':
+        flags.pattern = true;
         break;
       default:
         break;
@@ -228,6 +238,25 @@ std::int64_t FileSearch::FindBackward(const PatternFinder& finder, std::int64_t 
   }
 }
 
+// A match may be empty at the file's end, after a last line without a line
+// end: that position belongs to the last line. So a search from the end
+// takes it, and a search forward from past the end finds nothing there.
+PatternHit FileSearch::FindPattern(const PatternMatcher& matcher, std::int64_t s, bool backward) {
+  FileWindow& file = lines_.File();
+  const std::int64_t fileEnd = file.LastPos() + 1;
+  if (backward) {
+    const LineModel::WalkMeter meter(lines_, s, 0);
+    return ParallelPatternBackward(file, lines_.Tuning(), matcher, 0,
+                                   s >= fileEnd ? fileEnd + 1 : s, lines_.StretchProgress(s, -1))
+        .hit;
+  }
+  if (s >= fileEnd) return {};
+  const LineModel::WalkMeter meter(lines_, s, fileEnd);
+  return ParallelPatternForward(file, lines_.Tuning(), matcher, std::max<std::int64_t>(s, 0),
+                                fileEnd + 1, lines_.StretchProgress(s, 1))
+      .hit;
+}
+
 SearchOutcome FileSearch::Search(const PString& text, const SearchFlags& flags) {
   SearchOutcome out;
   const PString searchText = Cut(text, MaxSearchText);
@@ -235,6 +264,12 @@ SearchOutcome FileSearch::Search(const PString& text, const SearchFlags& flags) 
   out.searched = true;
 
   FileWindow& file = lines_.File();
+  PatternMatcher matcher;
+  if (flags.pattern &&
+      !CompileSearch(lines_, searchText, true, flags.ignoreCase, matcher, out.patternError)) {
+    out.badPattern = true;
+    return out;
+  }
   const SearchPattern pattern =
       MakeSearchPattern(searchText, flags.ignoreCase, lines_.DecodesUtf8(), file.CharMask());
   const PatternFinder finder = pattern.Finder();
@@ -260,25 +295,32 @@ SearchOutcome FileSearch::Search(const PString& text, const SearchFlags& flags) 
     }
   }
 
-  const std::int64_t hit =
-      flags.backward ? FindBackward(finder, s.pos) : FindForward(finder, s.pos);
+  std::int64_t hit = -1;
+  auto m = static_cast<std::int64_t>(pattern.length);
+  if (flags.pattern) {
+    const PatternHit h = FindPattern(matcher, s.pos, flags.backward);
+    hit = h.pos;
+    m = h.length;
+  } else {
+    hit = flags.backward ? FindBackward(finder, s.pos) : FindForward(finder, s.pos);
+  }
   if (hit < 0) {
     lines_.RewindToTop();
     return out;
   }
-  const auto m = static_cast<std::int64_t>(pattern.length);
   LinePosition top;
   if (hex) {
     top.pos = lines_.RowStart(hit);
     top.line = lines_.RowOf(top.pos);
   } else {
-    top = lines_.WalkTo(s, flags.backward ? hit : hit + m - 1);
+    top = flags.pattern ? lines_.WalkTo(s, std::min(hit, lastPos))
+                        : lines_.WalkTo(s, flags.backward ? hit : hit + m - 1);
   }
   lines_.SetTop(top);
   out.found = true;
   out.foundPos = top.pos;
   out.hitPos = hit;
   out.hitLength = m;
-  out.hitColumns = static_cast<std::int64_t>(searchText.size());
+  out.hitColumns = flags.pattern ? m : static_cast<std::int64_t>(searchText.size());
   return out;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "browser/line_model.h"
+#include "browser/pattern_matcher.h"
 #include "browser/search_pattern.h"
 #include "toolkit/host/pstring.h"
 
@@ -15,6 +16,7 @@ struct SearchFlags {
   bool ignoreCase = false;  // U
   bool backward = false;    // B
   bool fromEnd = false;     // G: from the start (backward: from the end)
+  bool pattern = false;     // X: the text is a pattern (pattern_matcher.h)
 };
 
 struct SearchOutcome {
@@ -24,6 +26,8 @@ struct SearchOutcome {
   std::int64_t hitPos = -1;     // first byte of the hit
   std::int64_t hitLength = 0;   // its bytes
   std::int64_t hitColumns = 0;  // its columns in a text row: the typed characters
+  bool badPattern = false;      // X: the pattern does not compile (the reason in patternError)
+  PatternError patternError;
 };
 
 class FileSearch {
@@ -47,6 +51,8 @@ class FileSearch {
  private:
   std::int64_t FindForward(const PatternFinder& finder, std::int64_t s);
   std::int64_t FindBackward(const PatternFinder& finder, std::int64_t s);
+  // X: the first match starting at or after s, or the last starting before it.
+  PatternHit FindPattern(const PatternMatcher& matcher, std::int64_t s, bool backward);
 
   LineModel& lines_;
 };

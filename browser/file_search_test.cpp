@@ -373,3 +373,112 @@ TEST(FileSearchPlacement, Utf8ColumnsCountCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PatternCase {
+  const char* what;
+  std::string data;
+  LineEndRule rule;
+  std::int64_t topPos, topLine;
+  std::string text, options;
+  std::int64_t hitPos, hitLength, foundPos, line;  // hitPos -1: none
+  std::uint16_t opts = 0;
+};
+
+TEST(FileSearch, Patterns) {
+  const PatternCase cases[] = {
+      {"a pattern from the top", "ab\r\nx12y\r\n", DosLineEnds, 0, 1, "[0-9]+y", "GX", 5, 3, 4, 2},
+      {"1.*5 within a line", "1 a\r\n2 1xx5\r\n", DosLineEnds, 0, 1, "1.*5", "GX", 7, 4, 5, 2},
+      {"no match across a DOS line end", "1\r\n5\r\n", DosLineEnds, 0, 1, "1.*5", "GX", -1, 0, -1,
+       0},
+      {"no match across a Unix line end", "1\n5\n", UnixLineEnds, 0, 1, "1.*5", "GX", -1, 0, -1, 0},
+      {"a lone LF is text by the DOS rule", "1\n5\r\n", DosLineEnds, 0, 1, "1.5", "GX", 0, 3, 0, 1},
+      {"a lone CR is text by the Unix rule", "z\n1\r5\n", UnixLineEnds, 0, 1, "1.5", "GX", 2, 3, 2,
+       2},
+      {"$ before the CR of CR LF, Unix rule", "ab\r\ncd\n", UnixLineEnds, 0, 1, "b$", "GX", 1, 1, 0,
+       1},
+      {"^ at each line start", "xa\r\nay\r\n", DosLineEnds, 0, 1, "^a", "GX", 4, 1, 4, 2},
+      {"next: from the line after the top", "k1\r\nk2\r\nk3", DosLineEnds, 4, 2, "k[0-9]", "X", 8,
+       2, 8, 3},
+      {"backward: the last match before the top", "k1 k1\r\nk2\r\nk3", DosLineEnds, 11, 3, "k.",
+       "BX", 7, 2, 7, 2},
+      {"backward from the end", "k1\r\nk2\r\nk3", DosLineEnds, 0, 1, "k.", "BGX", 8, 2, 8, 3},
+      {"U ignores case", "x\r\nERROR 7\r\n", DosLineEnds, 0, 1, "error [0-9]", "GUX", 3, 7, 3, 2},
+      {"without U case counts", "x\r\nERROR 7\r\n", DosLineEnds, 0, 1, "error", "GX", -1, 0, -1, 0},
+      {"$ at the end of a last line without a line end, from the end", "ab\r\nc", DosLineEnds, 0, 1,
+       "$", "BGX", 5, 0, 4, 2},
+      {"forward from the last line: nothing past it", "ab\r\nc", DosLineEnds, 4, 2, "$", "X", -1, 0,
+       -1, 0},
+      {"without X the text is plain", "a.c abc\r\n", DosLineEnds, 0, 1, "a.c", "G", 0, 3, 0, 1},
+      {"hex: the row of the hit", "0123456789abcdefXY", DosLineEnds, 0, 1, "X[A-Z]", "GX", 16, 2,
+       16, 2, HexMode},
+  };
+  TempDir dir;
+  for (const PatternCase& c : cases) {
+    auto w = OpenLines(dir.Write("p", c.data), 2, c.opts);
+    ASSERT_TRUE(w) << c.what;
+    w->SetLineEndRule(c.rule);
+    w->SetTop(c.topPos, c.topLine);
+    const SearchOutcome out = FileSearch(*w).Search(c.text, ParseSearchOptions(c.options, true));
+    EXPECT_FALSE(out.badPattern) << c.what;
+    EXPECT_EQ(out.found, c.hitPos >= 0) << c.what;
+    EXPECT_EQ(out.hitPos, c.hitPos) << c.what;
+    if (c.hitPos < 0) {
+      EXPECT_EQ(w->TopPos(), c.topPos) << c.what;
+      continue;
+    }
+    EXPECT_EQ(out.hitLength, c.hitLength) << c.what;
+    EXPECT_EQ(out.foundPos, c.foundPos) << c.what;
+    EXPECT_EQ(w->TopPos(), c.foundPos) << c.what;
+    EXPECT_EQ(w->TopLine(), c.line) << c.what;
+  }
+}
+
+TEST(FileSearch, ABadPatternIsNoMiss) {
+  TempDir dir;
+  auto w = OpenLines(dir.Write("p", "a(b\r\n"));
+  ASSERT_TRUE(w);
+  const SearchOutcome out = FileSearch(*w).Search("a(b", ParseSearchOptions("GX", true));
+  EXPECT_TRUE(out.badPattern);
+  EXPECT_FALSE(out.found);
+  EXPECT_FALSE(out.patternError.reason.empty());
+  EXPECT_EQ(out.patternError.offset, 3u);
+  EXPECT_TRUE(FileSearch(*w).Search("a(b", ParseSearchOptions("G", true)).found);
+}
+
+// The pattern search on every core finds what it finds alone, on random
+// files of both rules, forward and backward.
+TEST(FileSearch, PatternsInPartsAsAlone) {
+  TempDir dir;
+  std::mt19937 rng(9);
+  for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
+    std::string data = RandomText(rng, 20000, 9);
+    for (int k = 0; k < 40; ++k) data.replace(rng() % 19990, 5, "E1234");
+    const std::string path = dir.Write("r", data);
+    for (const char* options : {"GX", "BGX", "GUX"}) {
+      std::vector<std::pair<std::int64_t, std::int64_t>> found[2];
+      for (int parallel = 0; parallel < 2; ++parallel) {
+        ParallelTuning t;
+        t.threads = parallel ? 4 : 1;
+        t.threshold = 1;
+        t.partSize = 97;
+        t.bufferSize = 64;
+        t.progressMs = 0;
+        auto w = OpenLines(path);
+        ASSERT_TRUE(w);
+        w->SetParallelTuning(t);
+        w->SetLineEndRule(rule);
+        SearchOutcome out = FileSearch(*w).Search("E[0-9]{3}4", ParseSearchOptions(options, true));
+        for (int n = 0; out.found && n < 60; ++n) {
+          found[parallel].push_back({out.hitPos, w->TopLine()});
+          out = FileSearch(*w).Search("E[0-9]{3}4", ParseSearchOptions(options, false));
+        }
+      }
+      EXPECT_FALSE(found[0].empty()) << options;
+      EXPECT_EQ(found[0], found[1]) << options;
+    }
+  }
+}
+
+}  // namespace

@@ -55,6 +55,7 @@
 #include <thread>
 #include <vector>
 
+#include "browser/parallel_parts.h"
 #include "toolkit/host/page_aligned.h"
 #include "toolkit/host/usable_cores.h"
 
@@ -70,17 +71,6 @@ ParallelTuning MeasuredTuning() {
   t.bufferSize = std::size_t{256} << 10;
   return t;
 }
-
-struct Part {
-  std::int64_t from = 0, to = 0;
-};
-
-struct PartResult {
-  bool ok = false;
-  bool decisive = false;  // a hit: no later part is needed
-  std::int64_t count = 0;
-  std::int64_t first = -1, last = -1;
-};
 
 // Parts of partSize, larger for a long stretch: eight a worker, up to
 // maxPartSize, a multiple of partSize.
@@ -106,6 +96,8 @@ struct Way {
   std::int64_t Along(std::int64_t x) const { return dir * x; }
 };
 
+}  // namespace
+
 std::vector<Part> SplitParts(const ParallelTuning& tuning, std::int64_t from, std::int64_t to,
                              bool backward) {
   std::vector<Part> parts;
@@ -119,25 +111,7 @@ std::vector<Part> SplitParts(const ParallelTuning& tuning, std::int64_t from, st
   return parts;
 }
 
-// Whether a worker should drop the part it scans.
-class Dropped {
- public:
-  Dropped(const std::atomic<bool>& stop, const std::atomic<std::size_t>& cutoff, std::size_t k)
-      : stop_(stop), cutoff_(cutoff), k_(k) {}
-  bool operator()() const {
-    return stop_.load(std::memory_order_relaxed) || k_ >= cutoff_.load(std::memory_order_relaxed);
-  }
-
- private:
-  const std::atomic<bool>& stop_;
-  const std::atomic<std::size_t>& cutoff_;
-  std::size_t k_;
-};
-
-using PartWork =
-    std::function<PartResult(const Part& part, std::uint8_t* buffer, const Dropped& dropped)>;
-enum class Fold { Take, TakeAndStop, Stop };
-using PartFold = std::function<Fold(const Part& part, const PartResult& result)>;
+namespace {
 
 // Stops the workers and waits for them, however the walk ends.
 class Crew {
@@ -163,6 +137,8 @@ class Crew {
   std::atomic<bool>& stop_;
   std::vector<std::thread> threads_;
 };
+
+}  // namespace
 
 // Runs work on the parts and folds them in order; the number of parts taken.
 std::size_t RunParts(const ParallelTuning& tuning, const std::vector<Part>& parts,
@@ -247,6 +223,8 @@ std::size_t RunParts(const ParallelTuning& tuning, const std::vector<Part>& part
   stop = true;
   return taken;
 }
+
+namespace {
 
 // Reads [pos, pos + n) whole into buffer.
 bool ReadWhole(FileWindow& file, std::int64_t pos, std::uint8_t* buffer, std::size_t n) {

@@ -376,7 +376,10 @@ WalkResult PatternMatcher::Walk(const TextWindow& w, std::int64_t from, std::int
         // the cut under the last position whose occurrence the window holds
         // whole is decided (no anchor there: it may be a line's text end).
         const std::int64_t y = wEnd - m;
-        Need need{-1, w.pos};  // nothing decided: a wider window
+        // Nothing decided past p: the next window begins at the piece that
+        // p starts (p came from a piece before it), else at this window's
+        // start, wider.
+        Need need = p > from ? Need{-1, std::max<std::int64_t>(0, p - 2)} : Need{-1, w.pos};
         if (y > p) {
           const std::int64_t r = ResumeBelow(w, y, anchor, need);
           if (r > p) {

@@ -78,6 +78,7 @@
 
 #include "browser/browse_key_table.h"
 #include "browser/browser.h"
+#include "browser/search_matcher.h"
 #include "lib/colors.h"
 #include "lib/files.h"
 #include "lib/message_box.h"
@@ -99,6 +100,7 @@
 #include "view/file_dialog.h"
 #include "view/goto_dialog.h"
 #include "view/help_screen.h"
+#include "view/hit_list_view.h"
 #include "view/process_error.h"
 #include "view/search_dialog.h"
 #include "view/write_confirm.h"
@@ -219,11 +221,11 @@ void BindViewKeys() {
     char key;
     CommandCode command;
   } pager[] = {
-      {'q', CmdQuit},      {'Q', CmdQuit},     {' ', CmdPageDown},    {'f', CmdPageDown},
-      {'b', CmdPageUp},    {'j', CmdLineDown}, {'k', CmdLineUp},      {'g', CmdCountTop},
-      {'<', CmdCountTop},  {'G', CmdCountEnd}, {'>', CmdCountEnd},    {'/', CmdFind},
-      {'?', CmdFind},      {'n', CmdFindNext}, {'N', CmdFindReverse}, {'%', CmdCountPercent},
-      {':', CmdViewColon},
+      {'q', CmdQuit},      {'Q', CmdQuit},        {' ', CmdPageDown},    {'f', CmdPageDown},
+      {'b', CmdPageUp},    {'j', CmdLineDown},    {'k', CmdLineUp},      {'g', CmdCountTop},
+      {'<', CmdCountTop},  {'G', CmdCountEnd},    {'>', CmdCountEnd},    {'/', CmdFind},
+      {'?', CmdFind},      {'n', CmdFindNext},    {'N', CmdFindReverse}, {'%', CmdCountPercent},
+      {':', CmdViewColon}, {'&', CmdViewHitList},
   };
   for (const auto& p : pager)
     BindKey(keys, p.command, 1, CharKey(static_cast<std::uint8_t>(p.key)));
@@ -234,6 +236,8 @@ void BindViewKeys() {
   BindKey(keys, CmdToggleMarkup, 2, KeyCtrlQ, CtrlKey('O'));
   BindKey(keys, CmdViewNextFile, 1, AltKey('N'));
   BindKey(keys, CmdViewPrevFile, 1, AltKey('P'));
+  BindKey(keys, CmdViewHitList, 1, AltKey('L'));
+  BindKey(keys, CmdToggleHits, 1, AltKey('A'));
 }
 
 // What the window does first: the stuffed command (with its stuffed answer)
@@ -367,7 +371,13 @@ bool AnswerTextPrompt(Browser& b, const PromptRequest& request, PString& answer)
   const auto key = static_cast<std::uint8_t>(b.Commands().LastKey() & 0xFF);
   if (key == '/') SearchBackwards = false;
   if (key == '?') SearchBackwards = true;
-  return SearchDialog(answer, b.SearchOptions());
+  return SearchDialog(answer, b.SearchOptions(), [&b](const PString& text, bool ignoreCase) {
+    PatternMatcher matcher;
+    PatternError error;
+    if (CompileSearch(b.Lines(), text, true, ignoreCase, matcher, error)) return true;
+    ShowPatternError(text, error);
+    return false;
+  });
 }
 
 // flagA, flagB, maxLen and the default extension are not used: the dialog
@@ -410,7 +420,13 @@ bool AnswerFileNamePrompt(Browser& b, const PromptRequest& request, PString& ans
   return true;
 }
 
-void ReportBrowseError(int /*sourceCode*/, int& /*code*/, const PString& /*message*/) {
+void ReportBrowseError(int /*sourceCode*/, int& code, const PString& message) {
+  // A pattern that no longer compiles (the file is read another way now).
+  if (code == BadPatternCode) {
+    MessageBox("The regular expression is not valid:", Cut(message, MessageLineLength), "", "",
+               ColorKindRed);
+    return;
+  }
   ShowProcessError();
 }
 
@@ -440,6 +456,9 @@ BrowseEnd BrowseLoop(Browser& b, const PString& fileName) {
       case CmdViewColon:
         done = AfterColon(b, end);
         if (!done) end = BrowseEnd::Closed;
+        break;
+      case CmdViewHitList:
+        ShowHitList(b);
         break;
       case CmdViewNextFile:
         if (shownPlace.index < shownPlace.count) {

@@ -26,6 +26,8 @@ inline constexpr std::uint16_t CmdPrintFile = 220;
 inline constexpr std::uint16_t CmdViewColon = 221;
 inline constexpr std::uint16_t CmdViewNextFile = 222;
 inline constexpr std::uint16_t CmdViewPrevFile = 223;
+// The hit list of the last search (`&`, Alt-L).
+inline constexpr std::uint16_t CmdViewHitList = 224;
 
 // The key table's room in VIEW: the browser's table with VIEW's keys, the
 // pager keys among them, and room to spare for the mouse bindings.

@@ -311,10 +311,11 @@ TEST_F(BrowseFileTest, KeysAndClicksThatCloseTheWindow) {
     closers[i]();
     BrowseFile(file_);
     EXPECT_FALSE(Shows("File: ")) << i;
-    // VIEW's seven new entries (22 bytes), the pager's 29 (89), the two
-    // follow keys and the markup key (11) and the mouse's two (8), the same
-    // for every file: binding again replaces.
-    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 22u + 89u + 11u + 8u) << i;
+    // VIEW's nine new entries (30 bytes, Alt-L and Alt-A among them), the
+    // pager's 30 (92, `&` among them), the two follow keys and the markup
+    // key (11) and the mouse's two (8), the same for every file: binding
+    // again replaces.
+    EXPECT_EQ(BrowseKeyTable().UsedBytes(), 228u + 30u + 92u + 11u + 8u) << i;
   }
 }
 
@@ -1242,6 +1243,91 @@ TEST_F(MonoScreenTest, TheBusyNoticeIsBright) {
   vs_.Key(KeyEsc);
   BrowseFile(file_);
   EXPECT_EQ(BrowserColors[ColorIndex::Block].mono, 0xF0);
+}
+
+}  // namespace
+
+namespace {
+
+class HitListTest : public BrowseFileTest {};
+
+TEST_F(HitListTest, AmpersandListsTheLinesOfTheLastSearchAndEnterJumps) {
+  // "line 7", "line 17", "line 27", ... hold "7".
+  vs_.Key(CharKey('S'));
+  Type("7");
+  DialogKey(KeyEnter);
+  ExpectTopLine(7);
+  vs_.Key(CharKey('&'));
+  Check([this] {
+    EXPECT_TRUE(Shows("Lines with a hit: 38")) << Screen();
+    EXPECT_EQ(Text(1).substr(0, 13), "    7 line 7 ");
+    EXPECT_EQ(Text(2).substr(0, 14), "   17 line 17 ");
+    EXPECT_EQ(Text(8).substr(0, 14), "   70 line 70 ");
+  });
+  vs_.Keys({KeyDown, KeyDown, KeyEnter});
+  ExpectTopLine(27);
+  // Esc leaves the browser where it was; Alt-L opens the same list.
+  vs_.Keys({AltKey('L'), KeyPgDn, KeyEsc});
+  ExpectTopLine(27);
+  Check([this] { EXPECT_FALSE(Shows("Lines with a hit")); });
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
+TEST_F(HitListTest, CtrlKCtrlWWritesTheListedLinesAsBytes) {
+  file_ = dir_.Write("w.txt", "a7\r\nb\r\n77\nc\r\nx7");
+  const std::string out = dir_ / "out.txt";
+  vs_.Key(CharKey('S'));
+  Type("7");
+  DialogKey(KeyEnter);
+  vs_.Keys({AltKey('L'), KeyCtrlK, KeyCtrlW});
+  Type(out);
+  DialogKey(KeyEnter);
+  Pause();
+  vs_.Keys({KeyEsc, KeyEsc});
+  BrowseFile(file_);
+  EXPECT_EQ(TempDir::Read(out), "a7\r\n77\nc\r\nx7");
+}
+
+}  // namespace
+
+namespace {
+
+class PatternSearchTest : public BrowseFileTest {};
+
+TEST_F(PatternSearchTest, TheThirdOptionSearchesForAPattern) {
+  vs_.Key(CharKey('S'));
+  Type("^line 1[0-9]5$");
+  DialogKey(KeyTab);
+  vs_.Keys({KeyDown, KeyDown, KeySpace});
+  Check([this] { EXPECT_TRUE(Shows("[X] regular eXpression")) << Screen(); });
+  vs_.Key(KeyEnter);
+  ExpectTopLine(105);
+  vs_.Key(CharKey('n'));
+  ExpectTopLine(115);
+  vs_.Key(CharKey('N'));
+  ExpectTopLine(105);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  EXPECT_TRUE(SearchPattern);
+}
+
+TEST_F(PatternSearchTest, ABadPatternGivesItsReasonThenTheDialogAgain) {
+  SearchPattern = true;
+  vs_.Key(CharKey('S'));
+  Type("line (1");
+  DialogKey(KeyEnter);
+  ExpectBox({"The regular expression is not valid:", "missing closing parenthesis",
+             "at character 8 of «line (1»"});
+  Check([this] {
+    EXPECT_TRUE(Shows("Text Search")) << Screen();
+    EXPECT_TRUE(Shows("line (1")) << Screen();
+  });
+  vs_.Keys({KeyEsc});
+  Pause();
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+  ExpectTopLine(1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 bool SearchFromTop = true;
 bool SearchIgnoreCase = true;
 bool SearchBackwards = false;
+bool SearchPattern = false;
 
 namespace {
 
@@ -37,6 +38,7 @@ void SetSearchDefaults() {
   SearchFromTop = true;
   SearchIgnoreCase = true;
   SearchBackwards = false;
+  SearchPattern = false;
 }
 
 PString SearchOptionLetters() {
@@ -45,10 +47,11 @@ PString SearchOptionLetters() {
   PString letters(1, 'G');
   if (SearchIgnoreCase) letters += 'U';
   if (SearchBackwards) letters += 'B';
+  if (SearchPattern) letters += 'X';
   return letters;
 }
 
-bool SearchDialog(PString& text, PString& options) {
+bool SearchDialog(PString& text, PString& options, const PatternCheck& check) {
   text = Cut(text, SearchTextLength);
   ColorSet c;
   ButtonColorSet b;
@@ -71,9 +74,10 @@ bool SearchDialog(PString& text, PString& options) {
   SearchFromTop = true;
   dlg.FieldDefaultsOff(0x31E0);
   dlg.AddFlagGroup("&Options    ",
-                   {.prompt = {4, 5}, .at = {4, 16}, .width = 30, .height = 2, .itemWidth = 30}, 0);
+                   {.prompt = {4, 5}, .at = {4, 16}, .width = 30, .height = 3, .itemWidth = 30}, 0);
   dlg.AddFlag("ignore Case", 1, 1, SearchIgnoreCase);
   dlg.AddFlag("backwards  ", 2, 1, SearchBackwards);
+  dlg.AddFlag("regular eXpression", 3, 1, SearchPattern);
   dlg.AddCommandButton("&Ok", 7, 15, 8, 0, CmdOk, true);
   dlg.AddCommandButton("&Cancel", 7, 26, 8, 0, CmdCancel, false);
 
@@ -99,6 +103,10 @@ bool SearchDialog(PString& text, PString& options) {
     if (text.empty()) {
       MessageBox(Cp437("Field «Looking for» can't be empty!"), "Please reenter!", "", "",
                  ColorKindRed);
+      dlg.SetCurrentField(textField);
+      return false;
+    }
+    if (SearchPattern && check && !check(text, SearchIgnoreCase)) {
       dlg.SetCurrentField(textField);
       return false;
     }

@@ -3,6 +3,8 @@
 // letters).
 #pragma once
 
+#include <functional>
+
 #include "toolkit/host/pstring.h"
 
 // The search options, kept for the whole run: the check boxes show and change
@@ -10,14 +12,20 @@
 extern bool SearchFromTop;     // always true: option letter G
 extern bool SearchIgnoreCase;  // "ignore Case": option letter U
 extern bool SearchBackwards;   // "backwards  ": option letter B
+extern bool SearchPattern;     // "regular eXpression": option letter X
 
 // Once per run: from the top on, ignoring case, forwards.
 void SetSearchDefaults();
 
-// The option letters of the flags: G, then U and B as set.
+// The option letters of the flags: G, then U, B and X as set.
 PString SearchOptionLetters();
+
+// Says whether a pattern compiles (with "ignore Case" as ticked), showing
+// the box with the reason where it does not.
+using PatternCheck = std::function<bool(const PString& text, bool ignoreCase)>;
 
 // Edits text (the browser's search text, at most 30 characters). True when the
 // user confirmed a non-empty text; options then holds the option letters (G,
-// then U and B as ticked). Esc or Cancel empty the text.
-bool SearchDialog(PString& text, PString& options);
+// then U, B and X as ticked). A pattern that the check refuses leaves the
+// dialog open with the text. Esc or Cancel empty the text.
+bool SearchDialog(PString& text, PString& options, const PatternCheck& check = nullptr);

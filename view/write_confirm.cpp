@@ -2,8 +2,9 @@
 //
 // Design note: the append opens the existing file for reading and writing
 // (no truncation) and moves to its end; the bytes come from the browser's
-// WriteRange, so they are the file's bytes as the browser shows them (masked
-// to 7 bits in its 7-bit mode), in writes of AppendChunk bytes; a failed
+// WriteOutput (the block, or the hit list's lines while it writes them), so
+// they are the file's bytes as the browser shows them (masked to 7 bits in
+// its 7-bit mode), in writes of AppendChunk bytes; a failed
 // write stops the copy with what went before it kept. The host refuses to
 // open the browsed file for writing (a sharing violation, as DOS's deny-write
 // share mode made it), which gives the same box as any other failure: the
@@ -81,8 +82,7 @@ void AppendBlockToFile(const PString& fileName, Browser& browser) {
     AddingFailed();
     return;
   }
-  const bool failed = browser.WriteRange(browser.BlockBegin().pos, browser.BlockEnd().pos, out,
-                                         {buffer.get(), buffer.size}) != DosOk;
+  const bool failed = browser.WriteOutput(out, {buffer.get(), buffer.size}) != DosOk;
   if (failed) AddingFailed();
   const DosResult closed = out.Close();
   FreeBlock(buffer);

@@ -24,7 +24,8 @@ std::uint8_t WriteConfirmDialog(const PString& fileName);
 inline constexpr std::size_t AppendChunk = BulkCopySize;
 
 // Appends the browser's block (from the position of BlockBegin up to, not
-// including, that of BlockEnd) to the end of the existing file fileName,
+// including, that of BlockEnd), or the hit list's lines while the browser
+// writes them (WriteHitLines), to the end of the existing file fileName,
 // taken whole. Every failure
 // (open, write, close) gives the one box "An Error occured by adding Data!";
 // a failed write stops the copy. The file being browsed is refused (the

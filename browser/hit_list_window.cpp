@@ -1,0 +1,265 @@
+#include "browser/hit_list_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "browser/command_codes.h"
+#include "toolkit/host/dos_clock.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/mouse_state.h"
+#include "toolkit/windows/command_set.h"
+#include "toolkit/windows/key_table.h"
+
+namespace {
+
+constexpr std::uint8_t Ctl(char letter) {
+  return static_cast<std::uint8_t>(letter - '@');
+}
+
+// clang-format off
+constexpr std::uint8_t kHitListKeys[] = {
+    3, 0, 0x00, CmdQuit,             // Ctrl-Break
+    3, 0, 0x47, CmdLeftEdge,         // Home
+    3, 0, 0x48, CmdLineUp,           // Up
+    3, 0, 0x49, CmdPageUp,           // PgUp
+    3, 0, 0x4B, CmdLeft,             // Left
+    3, 0, 0x4D, CmdRight,            // Right
+    3, 0, 0x50, CmdLineDown,         // Down
+    3, 0, 0x51, CmdPageDown,         // PgDn
+    3, 0, 0x73, CmdLeft10,           // Ctrl-Left
+    3, 0, 0x74, CmdRight10,          // Ctrl-Right
+    3, 0, 0x76, CmdEndOfFile,        // Ctrl-PgDn
+    3, 0, 0x84, CmdTopOfFile,        // Ctrl-PgUp
+    2, Ctl('A'), CmdLeft10,
+    2, Ctl('C'), CmdPageDown,
+    2, Ctl('D'), CmdRight,
+    2, Ctl('E'), CmdLineUp,
+    2, Ctl('F'), CmdRight10,
+    2, Ctl('R'), CmdPageUp,
+    2, Ctl('S'), CmdLeft,
+    2, Ctl('W'), CmdLineUp,
+    2, Ctl('X'), CmdLineDown,
+    2, Ctl('Z'), CmdLineDown,
+    2, 0x0D, CmdAccept,              // Enter
+    2, 0x1B, CmdQuit,                // Esc
+    2, 'q', CmdQuit,
+    2, 'j', CmdLineDown,
+    2, 'k', CmdLineUp,
+    2, ' ', CmdPageDown,
+    2, 'b', CmdPageUp,
+    2, 'g', CmdTopOfFile,
+    2, 'G', CmdEndOfFile,
+    3, Ctl('K'), Ctl('W'), CmdWriteBlock,
+    3, Ctl('Q'), Ctl('C'), CmdEndOfFile,
+    3, Ctl('Q'), Ctl('R'), CmdTopOfFile,
+    3, Ctl('Q'), Ctl('S'), CmdLeftEdge,
+    3, 0, 0xEF, CmdMouseSelect,      // left button
+    3, 0, 0xEE, CmdQuit,             // right button
+    0,
+};
+// clang-format on
+
+CommandSet& HitListCommands() {
+  static KeyTable table(kHitListKeys, sizeof kHitListKeys + 16);
+  static CommandSet set;
+  if (!set.Valid()) CreateCommandSet(table, sizeof kHitListKeys + 16, set);
+  return set;
+}
+
+constexpr std::int64_t MaxOffset = 999;
+constexpr int CloseSpot = 10;  // the close box's hot spot
+constexpr std::int64_t PercentDelayMs = 500;
+constexpr int ReadStopped = -2;  // Title's figure for a walk that a read ended
+
+}  // namespace
+
+HitListWindow::HitListWindow() = default;
+
+HitListWindow::~HitListWindow() {
+  HitListWindow::Destroy();
+}
+
+bool HitListWindow::Create(const Rect& inner, const ColorSet& colors, HitLineText text) {
+  if (IsInit()) Destroy();
+  if (!CommandWindow::Init(inner, colors, WindowOption::ClearInside | WindowOption::Framed,
+                           HitListCommands(), 0))
+    return false;
+  text_ = std::move(text);
+  store_.Clear();
+  top_ = selected_ = offset_ = 0;
+  whole_ = false;
+  AddTitle("");
+  Title(-1);
+  return true;
+}
+
+void HitListWindow::Destroy() {
+  CommandWindow::Destroy();
+}
+
+void HitListWindow::Title(int percent) {
+  std::string t = " Lines with a hit: " + std::to_string(store_.Size());
+  if (percent >= 0) t += ", " + std::to_string(percent) + "%";
+  // A part that could not be read ends the walk there.
+  if (percent == ReadStopped) t += ", the rest unread";
+  t += " ";
+  SetHeaderText(0, t);
+}
+
+bool HitListWindow::Fill(const HitListWalk& walk, std::int64_t total) {
+  struct Abandoned {};
+  store_.Clear();
+  whole_ = false;
+  top_ = selected_ = offset_ = 0;
+  DrawWindow();
+  const std::int64_t start = ClockMs();
+  std::int64_t escCheck = start - 50, drawn = -1;
+  try {
+    const HitLinesResult r = walk(
+        [&](const HitLine& line) { store_.Append(line); },
+        [&](std::int64_t done) {
+          const std::int64_t now = ClockMs();
+          const int percent = now - start >= PercentDelayMs && total > 0
+                                  ? static_cast<int>(std::min<std::int64_t>(done * 100 / total, 99))
+                                  : -1;
+          // The first rows as soon as they are found, the rest as they change.
+          if (store_.Size() != drawn && drawn < Rows()) {
+            drawn = store_.Size();
+            UpdateContents();
+          }
+          Title(percent);
+          DrawFrame();
+          if (now - escCheck >= 50) {
+            escCheck = now;
+            if (EscTyped()) throw Abandoned{};
+          }
+        });
+    whole_ = r.whole;
+  } catch (const Abandoned&) {
+    EraseWindow();
+    return false;
+  }
+  Title(whole_ ? -1 : ReadStopped);
+  DrawWindow();
+  return true;
+}
+
+int HitListWindow::NumberDigits() {
+  std::int64_t last = 0;
+  if (store_.Size() > 0)
+    if (const auto h = store_.At(store_.Size() - 1)) last = h->lineNumber;
+  return std::max(5, static_cast<int>(std::to_string(last).size()));
+}
+
+void HitListWindow::UpdateContents() {
+  const int digits = NumberDigits();
+  const auto columns = static_cast<std::size_t>(std::max(Width() - digits - 1, 0));
+  for (int row = 0; row < Rows(); ++row) {
+    const std::int64_t index = top_ + row;
+    PString line(static_cast<std::size_t>(Width()), ' ');
+    std::uint8_t attr = Attr(ColorIndex::Text);
+    if (index < store_.Size()) {
+      if (const auto h = store_.At(index)) {
+        const std::string number = std::to_string(h->lineNumber);
+        line.replace(static_cast<std::size_t>(digits) - number.size(), number.size(), number);
+        if (text_) {
+          const PString text = text_(h->lineStart, offset_, columns);
+          line.replace(static_cast<std::size_t>(digits) + 1, std::min(columns, text.size()), text,
+                       0, std::min(columns, text.size()));
+        }
+      }
+      if (index == selected_) attr = Attr(ColorIndex::Found);
+    }
+    PutInner(line, row + 1, 1, attr);
+  }
+}
+
+void HitListWindow::Move(CommandCode command) {
+  const std::int64_t n = store_.Size();
+  const std::int64_t page = std::max(Rows() - 1, 1);
+  switch (command) {
+    case CmdLineUp:
+      --selected_;
+      break;
+    case CmdLineDown:
+      ++selected_;
+      break;
+    case CmdPageUp:
+      selected_ -= page;
+      top_ -= page;
+      break;
+    case CmdPageDown:
+      selected_ += page;
+      top_ += page;
+      break;
+    case CmdTopOfFile:
+      selected_ = 0;
+      break;
+    case CmdEndOfFile:
+      selected_ = n - 1;
+      break;
+    case CmdLeft:
+      --offset_;
+      break;
+    case CmdRight:
+      ++offset_;
+      break;
+    case CmdLeft10:
+      offset_ -= 10;
+      break;
+    case CmdRight10:
+      offset_ += 10;
+      break;
+    case CmdLeftEdge:
+      offset_ = 0;
+      break;
+    default:
+      return;
+  }
+  offset_ = std::clamp<std::int64_t>(offset_, 0, MaxOffset);
+  selected_ = std::clamp<std::int64_t>(selected_, 0, std::max<std::int64_t>(n - 1, 0));
+  top_ =
+      std::clamp<std::int64_t>(top_, std::max<std::int64_t>(selected_ - Rows() + 1, 0), selected_);
+  top_ = std::clamp<std::int64_t>(top_, 0, std::max<std::int64_t>(n - Rows(), 0));
+  UpdateContents();
+}
+
+std::optional<HitLine> HitListWindow::Choose() {
+  if (!IsInit()) return std::nullopt;
+  if (!IsShown()) DrawWindow();
+  for (;;) {
+    const CommandCode c = NextCommand();
+    switch (c) {
+      case CmdQuit:
+      case CmdError:
+        EndProcess();
+        return std::nullopt;
+      case CmdAccept:
+        EndProcess();
+        if (store_.Size() == 0) return std::nullopt;
+        return store_.At(selected_);
+      case CmdWriteBlock:
+        if (writeHook_) writeHook_(*this);
+        break;
+      case CmdMouseSelect: {
+        int kind = 0, sub = 0;
+        std::int64_t value = 0;
+        if (ClassifyMouse(kind, sub, value)) break;
+        if (kind == MouseKind::Inside) {
+          const std::int64_t index = top_ + (MouseRow - Top());
+          if (index >= 0 && index < store_.Size()) {
+            EndProcess();
+            return store_.At(index);
+          }
+        } else if (kind == MouseKind::Outside || kind == CloseSpot) {
+          EndProcess();
+          return std::nullopt;
+        }
+        break;
+      }
+      default:
+        Move(c);
+        break;
+    }
+  }
+}
