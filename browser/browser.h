@@ -113,6 +113,7 @@ class Browser : public CommandWindow, public BrowseState {
   const PatternMatcher* RowMatcher();
   // Overlays the hits of the row at pos, drawn in screen row `row`.
   void DrawRowHits(int row, std::int64_t pos, const PString& text, int marker);
+  void DrawDecodedRowHits(int row, std::int64_t pos, std::size_t columns, int marker);
   void WritePlacedRow(int row, RowPlacer& placer, std::size_t columns, std::uint8_t attr,
                       int marker) const;
   void WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,

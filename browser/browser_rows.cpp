@@ -97,6 +97,7 @@ void Browser::DrawLine(int row, std::int64_t pos) {
   if (File().IsOpen() &&
       PlaceDecodedRow(Lines(), pos, HorizOffset(), static_cast<int>(columns), placer)) {
     WritePlacedRow(row, placer, columns, RowAttribute(pos), MarkerDigit(pos));
+    if (HitsShown() && pos != FoundPos()) DrawDecodedRowHits(row, pos, columns, MarkerDigit(pos));
     return;
   }
   const PString text =
@@ -120,6 +121,20 @@ const PatternMatcher* Browser::RowMatcher() {
       rowMatcher_ = PatternMatcher();
   }
   return rowMatcher_.Compiled() ? &rowMatcher_ : nullptr;
+}
+
+// The cells a wide character covers both take the colour.
+void Browser::DrawDecodedRowHits(int row, std::int64_t pos, std::size_t columns, int marker) {
+  const PatternMatcher* matcher = RowMatcher();
+  if (!matcher) return;
+  const std::vector<bool> hit = DecodedRowHits(Lines(), *matcher, pos, HorizOffset(), columns);
+  const std::uint8_t found = PickAttribute(foundColor_);
+  for (std::size_t c = marker >= 0 ? 1 : 0; c < hit.size(); ++c) {
+    if (!hit[c]) continue;
+    Cell cell = GetCell(row, Left() + static_cast<int>(c));
+    cell.attr = found;
+    SetCell(row, Left() + static_cast<int>(c), cell);
+  }
 }
 
 void Browser::DrawRowHits(int row, std::int64_t pos, const PString& text, int marker) {

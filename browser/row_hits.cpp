@@ -4,6 +4,7 @@
 
 #include "browser/line_chars.h"
 #include "browser/pattern_scan.h"
+#include "toolkit/host/text_columns.h"
 
 namespace {
 
@@ -62,6 +63,37 @@ std::vector<bool> TextRowHits(LineModel& lines, const PatternMatcher& matcher, s
         tabs && c.Is(TAB) ? std::min(((i + 7) & ~std::int64_t{7}) + 1, limit + 1) : i + 1;
     for (; i < next; ++i)
       if (on && i > offset) hit[static_cast<std::size_t>(i - offset - 1)] = true;
+  }
+  lines.SetScanPos(kept);
+  return hit;
+}
+
+std::vector<bool> DecodedRowHits(LineModel& lines, const PatternMatcher& matcher, std::int64_t pos,
+                                 std::int64_t offset, std::size_t columns) {
+  std::vector<bool> hit(columns, false);
+  if (!matcher.Compiled() || pos > lines.LastPos() || columns == 0) return hit;
+  const std::int64_t limit = offset + static_cast<std::int64_t>(columns);
+  const std::vector<Span> spans = Matches(lines, matcher, pos, pos + 4 * limit + 4);
+  if (spans.empty()) return hit;
+  const std::int64_t kept = lines.ScanPos();
+  lines.SetScanPos(pos);
+  const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
+  RowPlacer placer;
+  placer.Start(offset, static_cast<int>(columns));
+  LineChars chars = lines.CharsAtScan();
+  LineChar c;
+  std::size_t k = 0;
+  for (std::int64_t p = pos; !placer.Full() && chars.Next(c); p += c.length) {
+    const std::int64_t from = placer.Column();
+    if (c.invalid)
+      placer.PutByte(static_cast<std::uint8_t>(c.cp));
+    else if (tabs && c.cp == TAB)
+      placer.SkipTo((placer.Column() + 8) & ~std::int64_t{7});
+    else
+      placer.Put(c.cp);
+    if (!Covered(spans, k, p)) continue;
+    for (std::int64_t col = std::max(from, offset); col < std::min(placer.Column(), limit); ++col)
+      hit[static_cast<std::size_t>(col - offset)] = true;
   }
   lines.SetScanPos(kept);
   return hit;

@@ -23,5 +23,9 @@
 // offset, that a match covers. The scan position is left where it was.
 std::vector<bool> TextRowHits(LineModel& lines, const PatternMatcher& matcher, std::int64_t pos,
                               std::int64_t offset, std::size_t columns);
+// The same for a decoded row (PlaceDecodedRow): its characters placed as
+// the row places them, a wide one in two columns.
+std::vector<bool> DecodedRowHits(LineModel& lines, const PatternMatcher& matcher, std::int64_t pos,
+                                 std::int64_t offset, std::size_t columns);
 // The bytes of the hex row at pos (its RowBytes) that a match covers.
 std::vector<bool> HexRowHits(LineModel& lines, const PatternMatcher& matcher, std::int64_t pos);

@@ -69,3 +69,19 @@ TEST(RowHits, HexBytesOfAMatchFromTheRowAbove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RowHits, DecodedRowsPlaceWideCharactersInTwoColumns) {
+  TempDir dir;
+  auto lines = OpenLines(dir.Write("w", "\xE6\x97\xA5\xE6\x9C\xAC ab \xE6\x97\xA5\r\n"));
+  ASSERT_TRUE(lines);
+  ASSERT_TRUE(lines->DecodesUtf8());
+  const PatternMatcher ab = For(*lines, "ab", false);
+  EXPECT_EQ(Marks(DecodedRowHits(*lines, ab, 0, 0, 10)), ".....xx...");
+  EXPECT_EQ(Marks(DecodedRowHits(*lines, ab, 0, 3, 6)), "..xx..");
+  const PatternMatcher wide = For(*lines, "b \\S", true);
+  EXPECT_EQ(Marks(DecodedRowHits(*lines, wide, 0, 0, 11)), "......xxxx.");
+}
+
+}  // namespace
