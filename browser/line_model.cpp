@@ -608,7 +608,7 @@ std::int64_t LineModel::LineWidth(std::int64_t cap) {
   if (ShowsMarkup()) {
     std::int64_t width = 0;
     {
-      PagerChars cells(*this);
+      PagerChars cells(file_, rule_, MarkupOptions());
       PagerCell c;
       while (width < cap && cells.Next(c))
         width = (tabs && c.Is(TAB)) ? (width + 8) & ~std::int64_t{7} : width + 1;

@@ -121,7 +121,7 @@ MarkedRow MarkedRowText(LineModel& lines, std::int64_t pos, std::int64_t offset,
   lines.SetScanPos(pos);
   const std::int64_t limit = offset + static_cast<std::int64_t>(columns);
   const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
-  PagerChars chars(lines);
+  PagerChars chars(lines.File(), lines.Rule(), lines.MarkupOptions());
   PagerCell c;
   std::int64_t i = 1;  // display column
   while (i <= limit && chars.Next(c)) {

@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <span>
 
-PagerChars::PagerChars(LineModel& lines)
-    : lines_(lines), text_(lines.MarkupOptions()), taken_(lines.ScanPos()) {
+PagerChars::PagerChars(FileWindow& file, const LineEndRule& rule, const PagerOptions& options)
+    : file_(file), rule_(rule), text_(options), taken_(file.ScanPos()) {
   bytes_.reserve(2 * PagerLookahead);
 }
 
 PagerChars::~PagerChars() {
-  lines_.File().MoveScan(taken_);
+  file_.MoveScan(taken_);
 }
 
 void PagerChars::Fill() {
   while (!ended_ && bytes_.size() < PagerLookahead) {
     const std::int64_t at = taken_ + static_cast<std::int64_t>(bytes_.size());
-    if (at > lines_.LastPos()) {
+    if (at > file_.LastPos()) {
       ended_ = true;
       break;
     }
-    lines_.File().MoveScan(at);
-    const LineBytes line = lines_.LineBytesAtScan();
+    file_.MoveScan(at);
+    const LineBytes line = LineTextAtScan(file_, rule_);
     const std::size_t n = std::min(line.bytes.size(), 2 * PagerLookahead - bytes_.size());
     bytes_.insert(bytes_.end(), line.bytes.begin(), line.bytes.begin() + static_cast<long>(n));
     if (n == line.bytes.size() && line.ended) ended_ = true;

@@ -1,5 +1,6 @@
 // The cells of a text line with a formatter's markup (pager_text.h), read
-// through the line model from the scan position on, as its row shows them
+// through the page cache by the line-end rule (line_chars.h) from the scan
+// position on, as its row shows them
 // and its columns count them: the markup takes no column, every other byte
 // or character is a cell.
 //
@@ -14,12 +15,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "browser/line_model.h"
+#include "browser/file_window.h"
+#include "browser/line_chars.h"
+#include "browser/line_end_rule.h"
 #include "browser/pager_text.h"
 
 class PagerChars {
  public:
-  explicit PagerChars(LineModel& lines);
+  PagerChars(FileWindow& file, const LineEndRule& rule, const PagerOptions& options);
   ~PagerChars();
   PagerChars(const PagerChars&) = delete;
   PagerChars& operator=(const PagerChars&) = delete;
@@ -34,7 +37,8 @@ class PagerChars {
   // Gathers bytes of the line until the lookahead is there or the line ends.
   void Fill();
 
-  LineModel& lines_;
+  FileWindow& file_;
+  LineEndRule rule_;
   PagerText text_;
   std::vector<std::uint8_t> bytes_;  // the line's bytes from taken_ on
   std::int64_t taken_;               // the file position of bytes_[0]

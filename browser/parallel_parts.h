@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "browser/parallel_scan.h"
+#include "browser/parallel_tuning.h"
 
 struct Part {
   std::int64_t from = 0, to = 0;

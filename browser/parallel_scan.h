@@ -17,34 +17,14 @@
 
 #include "browser/byte_scan.h"
 #include "browser/file_window.h"
+#include "browser/parallel_tuning.h"
 
-// How walks go parallel. The line model owns one (LineModel::Tuning) and
-// hands it to every walk; tests and measures give their own (small values
-// force the parallel path on small files).
-struct ParallelTuning {
-  int threads = 1;               // workers at most (the usable cores)
-  std::int64_t threshold = 0;    // a stretch this long or longer goes parallel
-  std::int64_t lead = 0;         // a walk of unknown length first goes this far alone
-  std::int64_t partSize = 0;     // bytes a worker takes at a time, at least
-  std::int64_t maxPartSize = 0;  // and at most, for a long stretch (0: partSize)
-  std::size_t bufferSize = 0;    // each worker's read buffer
-  int progressMs = 50;           // the calling thread reports progress this often
-  // Whether a stretch of n bytes goes parallel.
-  bool Pays(std::int64_t n) const {
-    return threads > 1 && n >= threshold && n > 0 && partSize > 0 && bufferSize > 0;
-  }
-};
 // The tuning measured on this machine's kind (parallel_scan.cpp): the usable
 // cores, at most 16, and stretches from 32 MiB on.
 ParallelTuning DefaultParallelTuning();
 
 // Each walk first tells the file window's work hook that work goes on
 // (SignalWork), as a walk through the page cache does when it reads.
-
-// Called on the calling thread while it waits, with the bytes scanned so
-// far; it may throw to abandon the walk (the workers are stopped and joined
-// first).
-using ScanProgress = std::function<void(std::int64_t done)>;
 
 // Bytes b with (b AND mask) == value in [from, to), forward: the stretch
 // [from, reached) is counted whole. Parts are taken while the count stays

@@ -85,9 +85,14 @@ bool TmuxSession::Available() {
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
                          const std::string& env) {
   static std::atomic<int> counter{0};
-  std::string id = std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  // The session's own directory is in the server's name too: a process id
+  // comes round again, and a server some earlier run left behind under it
+  // must never be taken for this session's.
+  const std::string& path = dir_.Path();
+  std::string id = std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                   path.substr(path.find_last_of('/') + 1);
   socket_ = "e2e-" + id;
-  if (dir_.Path().empty()) return;
+  if (path.empty()) return;
   const auto in = [this](const char* name) { return ShellQuote(dir_ / name); };
   std::string script = "echo $$ > " + in("pid") + "; exec env " + env + " " + command;
   std::string wrapper = "sh -c " + ShellQuote(script) + "; echo $? > " + in("exit.tmp") + "; " +
