@@ -8,48 +8,15 @@
 #include <climits>
 #include <utility>
 
+#include "toolkit/terminal/pc_palette.h"
+
 namespace {
-
-struct Rgb {
-  int r, g, b;
-};
-
-constexpr std::array<Rgb, 16> kVga = {{{0x00, 0x00, 0x00},
-                                       {0x00, 0x00, 0xAA},
-                                       {0x00, 0xAA, 0x00},
-                                       {0x00, 0xAA, 0xAA},
-                                       {0xAA, 0x00, 0x00},
-                                       {0xAA, 0x00, 0xAA},
-                                       {0xAA, 0x55, 0x00},
-                                       {0xAA, 0xAA, 0xAA},
-                                       {0x55, 0x55, 0x55},
-                                       {0x55, 0x55, 0xFF},
-                                       {0x55, 0xFF, 0x55},
-                                       {0x55, 0xFF, 0xFF},
-                                       {0xFF, 0x55, 0x55},
-                                       {0xFF, 0x55, 0xFF},
-                                       {0xFF, 0xFF, 0x55},
-                                       {0xFF, 0xFF, 0xFF}}};
-
-// ANSI order (red 1, green 2, yellow 3, blue 4, ...) to PC order (blue 1,
-// green 2, cyan 3, red 4, ...); the mapping is its own inverse.
-constexpr std::array<int, 8> kPcOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int Black = 0;
 constexpr int Blue = 1;
 constexpr int Cyan = 3;
 constexpr int BrightWhite = 15;
 constexpr int Bright = 0x08;
-
-Rgb XtermRgb(int index) {
-  if (index >= 232) {
-    const int v = 8 + 10 * (index - 232);
-    return {v, v, v};
-  }
-  static constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};
-  index -= 16;
-  return {kLevels[index / 36], kLevels[(index / 6) % 6], kLevels[index % 6]};
-}
 
 std::uint8_t MonoAttribute(const PagerStyle& style, std::uint8_t rowAttr) {
   const bool rowReversed = (rowAttr & 0x07) == 0 && (rowAttr & 0x70) != 0;
@@ -64,21 +31,21 @@ std::uint8_t MonoAttribute(const PagerStyle& style, std::uint8_t rowAttr) {
 }  // namespace
 
 int PcColorOfAnsi(int ansi) {
-  return kPcOfAnsi[static_cast<std::size_t>(ansi & 0x07)];
+  return AnsiOrder[static_cast<std::size_t>(ansi & 0x07)];
 }
 
 int PcColorOfXterm(int index) {
   if (index < 0 || index > 255) return -1;
   if (index < 8) return PcColorOfAnsi(index);
   if (index < 16) return PcColorOfAnsi(index - 8) | Bright;
-  const Rgb c = XtermRgb(index);
+  const PaletteRgb c = Xterm256(index);
   return NearestPcColor(c.r, c.g, c.b);
 }
 
 int NearestPcColor(int r, int g, int b) {
   int best = 0, bestDistance = INT_MAX;
   for (int i = 0; i < 16; ++i) {
-    const Rgb& c = kVga[static_cast<std::size_t>(i)];
+    const PaletteRgb& c = VgaPalette[static_cast<std::size_t>(i)];
     const int dr = c.r - r, dg = c.g - g, db = c.b - b;
     const int distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
     if (distance < bestDistance) {

@@ -48,41 +48,9 @@
 
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/unicode_text.h"
+#include "toolkit/terminal/pc_palette.h"
 
 namespace {
-
-struct Rgb {
-  int r, g, b;
-};
-constexpr std::array<Rgb, 16> VgaPalette = {{{0x00, 0x00, 0x00},
-                                             {0x00, 0x00, 0xAA},
-                                             {0x00, 0xAA, 0x00},
-                                             {0x00, 0xAA, 0xAA},
-                                             {0xAA, 0x00, 0x00},
-                                             {0xAA, 0x00, 0xAA},
-                                             {0xAA, 0x55, 0x00},
-                                             {0xAA, 0xAA, 0xAA},
-                                             {0x55, 0x55, 0x55},
-                                             {0x55, 0x55, 0xFF},
-                                             {0x55, 0xFF, 0x55},
-                                             {0x55, 0xFF, 0xFF},
-                                             {0xFF, 0x55, 0x55},
-                                             {0xFF, 0x55, 0xFF},
-                                             {0xFF, 0xFF, 0x55},
-                                             {0xFF, 0xFF, 0xFF}}};
-
-// PC colour order to ANSI order.
-constexpr std::array<int, 8> AnsiOrder = {0, 4, 2, 6, 1, 5, 3, 7};
-
-Rgb Xterm256(int i) {
-  if (i >= 232) {
-    int v = 8 + 10 * (i - 232);
-    return {v, v, v};
-  }
-  static constexpr int Levels[] = {0, 95, 135, 175, 215, 255};
-  i -= 16;
-  return {Levels[i / 36], Levels[(i / 6) % 6], Levels[i % 6]};
-}
 
 int Nearest256(int pc) {
   static const std::array<int, 16> table = [] {
@@ -90,7 +58,7 @@ int Nearest256(int pc) {
     for (int c = 0; c < 16; ++c) {
       int best = 16, bestD = INT_MAX;
       for (int i = 16; i < 256; ++i) {
-        Rgb x = Xterm256(i);
+        PaletteRgb x = Xterm256(i);
         int dr = x.r - VgaPalette[c].r, dg = x.g - VgaPalette[c].g, db = x.b - VgaPalette[c].b;
         int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
         if (d < bestD) {
@@ -108,7 +76,7 @@ int Nearest256(int pc) {
 void AppendColor(std::string& out, int pc, bool background, ColorDepth depth) {
   switch (depth) {
     case ColorDepth::True24: {
-      const Rgb& c = VgaPalette[pc];
+      const PaletteRgb& c = VgaPalette[pc];
       out += background ? ";48;2;" : ";38;2;";
       out += std::to_string(c.r) + ';' + std::to_string(c.g) + ';' + std::to_string(c.b);
       break;
