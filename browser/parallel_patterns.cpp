@@ -186,15 +186,26 @@ class HitLineCounter {
 
 }  // namespace
 
-PatternAhead ParallelPatternForward(FileWindow& file, const ParallelTuning& tuning,
-                                    const PatternMatcher& matcher, std::int64_t from,
-                                    std::int64_t to, const ScanProgress& progress) {
+namespace {
+
+// Both directions in one walk: forward the first hit at or after from, the
+// parts taken from the bottom up; backward the last one below to, from the
+// top down. reached is where the parts taken end (forward) or begin
+// (backward).
+struct PatternFound {
+  std::int64_t reached = 0;
+  PatternHit hit;
+};
+
+PatternFound ParallelPatternFind(FileWindow& file, const ParallelTuning& tuning,
+                                 const PatternMatcher& matcher, std::int64_t from, std::int64_t to,
+                                 bool backward, const ScanProgress& progress) {
   file.SignalWork(false);
   const std::int64_t fileEnd = file.LastPos() + 1;
   to = std::min(to, fileEnd + 1);
-  PatternAhead out{from, {}};
+  PatternFound out{backward ? to : from, {}};
   if (!matcher.Compiled() || from >= to) return out;
-  const std::vector<Part> parts = SplitParts(tuning, from, to, false);
+  const std::vector<Part> parts = SplitParts(tuning, from, to, backward);
   std::vector<PatternHit> hits(parts.size());
   WorkerScans scans(file, matcher, ScanChunk(tuning));
   RunAllParts(
@@ -202,19 +213,21 @@ PatternAhead ParallelPatternForward(FileWindow& file, const ParallelTuning& tuni
       [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
         PartResult r;
         PatternScan& scan = *scans.For(buffer, dropped).scan;
-        PatternHit first;
-        if (!scan.Forward(part.from, part.to, MatchWalk::Starts, [&](const PatternHit& h) {
-              first = h;
-              return false;
-            }))
-          return r;
-        hits[IndexOf(parts, part)] = first;
+        PatternHit found;
+        const bool read = backward ? scan.Last(part.from, part.to, found)
+                                   : scan.Forward(part.from, part.to, MatchWalk::Starts,
+                                                  [&](const PatternHit& h) {
+                                                    found = h;
+                                                    return false;
+                                                  });
+        if (!read) return r;
+        hits[IndexOf(parts, part)] = found;
         r.ok = true;
-        r.decisive = static_cast<bool>(first);
+        r.decisive = static_cast<bool>(found);
         return r;
       },
       [&](const Part& part, const PartResult&) {
-        out.reached = part.to;
+        out.reached = backward ? part.from : part.to;
         const PatternHit& h = hits[IndexOf(parts, part)];
         if (!h) return Fold::Take;
         out.hit = h;
@@ -224,38 +237,20 @@ PatternAhead ParallelPatternForward(FileWindow& file, const ParallelTuning& tuni
   return out;
 }
 
+}  // namespace
+
+PatternAhead ParallelPatternForward(FileWindow& file, const ParallelTuning& tuning,
+                                    const PatternMatcher& matcher, std::int64_t from,
+                                    std::int64_t to, const ScanProgress& progress) {
+  const PatternFound f = ParallelPatternFind(file, tuning, matcher, from, to, false, progress);
+  return {f.reached, f.hit};
+}
+
 PatternBack ParallelPatternBackward(FileWindow& file, const ParallelTuning& tuning,
                                     const PatternMatcher& matcher, std::int64_t from,
                                     std::int64_t to, const ScanProgress& progress) {
-  file.SignalWork(false);
-  const std::int64_t fileEnd = file.LastPos() + 1;
-  to = std::min(to, fileEnd + 1);
-  PatternBack out{to, {}};
-  if (!matcher.Compiled() || from >= to) return out;
-  const std::vector<Part> parts = SplitParts(tuning, from, to, true);
-  std::vector<PatternHit> hits(parts.size());
-  WorkerScans scans(file, matcher, ScanChunk(tuning));
-  RunAllParts(
-      tuning, parts, to - from,
-      [&](const Part& part, std::uint8_t* buffer, const Dropped& dropped) {
-        PartResult r;
-        PatternScan& scan = *scans.For(buffer, dropped).scan;
-        PatternHit last;
-        if (!scan.Last(part.from, part.to, last)) return r;
-        hits[IndexOf(parts, part)] = last;
-        r.ok = true;
-        r.decisive = static_cast<bool>(last);
-        return r;
-      },
-      [&](const Part& part, const PartResult&) {
-        out.reached = part.from;
-        const PatternHit& h = hits[IndexOf(parts, part)];
-        if (!h) return Fold::Take;
-        out.hit = h;
-        return Fold::TakeAndStop;
-      },
-      progress);
-  return out;
+  const PatternFound f = ParallelPatternFind(file, tuning, matcher, from, to, true, progress);
+  return {f.reached, f.hit};
 }
 
 HitLinesResult WalkHitLines(FileWindow& file, const ParallelTuning& tuning,
