@@ -40,40 +40,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now() { date +%s%N; }
-pause() { read -r -t 0.002 <>"$fifo" || true; }
-screen() { tmux -L "$sock" capture-pane -p -t bench 2>/dev/null; }
-# Polls the screen until it holds the text and no busy notice (busy too
-# when the third argument is "busy"); 0 on success, 1 at the deadline.
-wait_for() {
-  local text=$1 deadline=$(($(now) + ${2:-60} * 1000000000)) s
-  while [ "$(now)" -lt "$deadline" ]; do
-    s=$(screen)
-    pause
-    if grep -qF -- "$text" <<<"$s" && { [ "${3:-}" = busy ] || ! grep -qF "working" <<<"$s"; }; then
-      return 0
-    fi
-  done
-  return 1
-}
-time_key() {
-  local t0
-  t0=$(now)
-  tmux -L "$sock" send-keys -t bench "$1"
-  if wait_for "$2" "${3:-120}" "${4:-}"; then
-    echo $(($(now) - t0))
-  else
-    echo "regex_e2e: no screen with \"$2\" after $1" >&2
-    screen >&2
-    return 1
-  fi
-}
-time_cmd() {
-  local t0
-  t0=$(now)
-  "$@" >/dev/null 2>&1
-  echo $(($(now) - t0))
-}
+bench_name=regex_e2e
+# shellcheck source=bench/e2e_common.sh
+. "$(dirname "$0")/e2e_common.sh"
 # The same with the output to a file: GNU grep with its output on
 # /dev/null stops at the first match.
 time_cmd_out() {
@@ -82,68 +51,18 @@ time_cmd_out() {
   "$@" >"$dir/out" 2>&1
   echo $(($(now) - t0))
 }
-on_cpus() { if [ -n "$1" ]; then taskset -c "$1" "${@:2}"; else "${@:2}"; fi; }
-start_view() {
-  local run="$view"
-  [ -n "${2:-}" ] && run="taskset -c $2 $run"
-  tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -s bench \
-    "exec env TERM=xterm-256color $run $1"
-  wait_for "Line:    1 " 60
-}
-stop_view() {
-  tmux -L "$sock" send-keys -t bench Escape
-  sleep 0.3
-  tmux -L "$sock" kill-server >/dev/null 2>&1
-}
-median_ratio() {
-  tr ' ' '\n' <<<"$1" | awk 'NF { v[n++] = $1 } END {
-    for (i = 0; i + 1 < n; i += 2) printf "%.4f %.0f %.0f\n", v[i] / v[i + 1], v[i] / 1e6, v[i + 1] / 1e6 }' |
-    sort -g | awk '{ r[NR] = $1; a[NR] = $2; b[NR] = $3 } END {
-      k = int((NR + 1) / 2)
-      printf "%.3f %.3f %.3f %s %s\n", r[k], r[1], r[NR], a[k], b[k] }'
-}
-report() {
-  local name=$1 target=$2 pairs=$3 ref=$4
-  [ -n "$pairs" ] || return 1
-  read -r med low high a b <<<"$(median_ratio "$pairs")"
-  if [ "$target" = - ]; then
-    printf '%s: %.2f (range %.2f-%.2f; %s ms vs %s ms, %s)\n' "$name" "$med" "$low" "$high" "$a" "$b" "$ref"
-    return 0
-  fi
-  printf '%s: %.2f (target <= %s; range %.2f-%.2f; %s ms vs %s ms, %s)\n' \
-    "$name" "$med" "$target" "$low" "$high" "$a" "$b" "$ref"
-  awk -v m="$med" -v t="$target" 'BEGIN { exit !(m <= t) }'
-}
 
-# The log: lines of 60 to 160 bytes ending in LF, as bench/view_e2e.sh makes it.
+# The log, as bench/view_e2e.sh has it (make_log).
 log="$dir/log4g"
-awk 'BEGIN {
-  srand(7)
-  ns = split("kernel sshd cron nginx postgres systemd dockerd app worker auth", svc, " ")
-  nw = split("started stopped connection from accepted closed request handled in ms user " \
-             "login failed retry timeout queue flushed bytes written cache miss hit for key " \
-             "value session expired", w, " ")
-  for (i = 1; i <= 700000; i++) {
-    n = 3 + int(rand() * 14); s = ""
-    for (k = 0; k < n; k++) s = s " " w[1 + int(rand() * nw)]
-    printf "2024-05-%02d %02d:%02d:%02d.%03d host%02d %s[%d]:%s id=%d\n", 1 + i % 28, i % 24, i % 60,
-      (i * 7) % 60, i % 1000, i % 16, svc[1 + i % ns], 1000 + i % 9000, s, i * 13
-  }
-}' >"$dir/chunk"
-chunk_bytes=$(stat -c %s "$dir/chunk")
-copies=$(((4 << 30) / chunk_bytes + 1))
-for _ in $(seq "$copies"); do cat "$dir/chunk"; done | head -c $((4 << 30)) >"$log"
-rm -f "$dir/chunk"
-keep=$(($(stat -c %s "$log") - $(tail -c 4096 "$log" | awk 'BEGIN { RS = "\n" } { n = length($0) } END { print n }')))
-truncate -s "$keep" "$log"
+make_log "$log"
 head -c 1024 "$log" >"$dir/small.txt"
-cat "$log" >/dev/null
 
 # The search dialog: the text, "ignore Case" cleared and "regular eXpression"
 # ticked (PATTERN=1), then Enter; nanoseconds until the error box.
 view_search() {
   local file=$1 cpus=$2 text=$3 t
-  start_view "$file" "$cpus" || return 1
+  start_view "$file" "$view" "$cpus"
+  wait_for "Line:    1 " 60 || return 1
   tmux -L "$sock" send-keys -t bench S
   wait_for "ignore Case" 30 || return 1
   tmux -L "$sock" send-keys -t bench -l "$text"
@@ -156,7 +75,8 @@ view_search() {
 # A search for the text, then `&` until the list's title gives count.
 view_hitlist() {
   local text=$1 count=$2
-  start_view "$log" "" || return 1
+  start_view "$log"
+  wait_for "Line:    1 " 60 || return 1
   tmux -L "$sock" send-keys -t bench S
   wait_for "ignore Case" 30 || return 1
   tmux -L "$sock" send-keys -t bench -l "$text"

@@ -1,6 +1,7 @@
 #include "view/browse_file.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -393,10 +393,10 @@ TEST_F(BrowseFileTest, ALongWalkShowsItsPercentAndEscReturnsTheView) {
   BrowseFile(big);
   EXPECT_EQ(after, before);
   ASSERT_EQ(seen.size(), 8u) << "each look of the walk took one";
-  const std::regex percent(R"( one moment, View is working\.\.\. {1,3}\d{1,3}% )");
+  const char* percent = R"( one moment, View is working\.\.\. {1,3}[0-9]{1,3}% )";
   EXPECT_NE(seen.front().title.find(" one moment, View is working... "), std::string::npos);
-  EXPECT_FALSE(std::regex_search(seen.front().title, percent)) << seen.front().title;
-  EXPECT_TRUE(std::regex_search(seen.back().title, percent)) << seen.back().title;
+  EXPECT_THAT(seen.front().title, testing::Not(testing::ContainsRegex(percent)));
+  EXPECT_THAT(seen.back().title, testing::ContainsRegex(percent));
   EXPECT_EQ(seen.back().attr, 0x4E);
 }
 
