@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,15 +83,12 @@ bool TmuxSession::Available() {
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
                          const std::string& env) {
-  static std::atomic<int> counter{0};
-  // The session's own directory is in the server's name too: a process id
-  // comes round again, and a server some earlier run left behind under it
-  // must never be taken for this session's.
+  // The server's socket lives in the session's own directory: no name is
+  // shared with a server an earlier run left behind, and the socket goes
+  // with the directory.
   const std::string& path = dir_.Path();
-  std::string id = std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                   path.substr(path.find_last_of('/') + 1);
-  socket_ = "e2e-" + id;
   if (path.empty()) return;
+  socket_ = ShellQuote(dir_ / "tmux.sock");
   const auto in = [this](const char* name) { return ShellQuote(dir_ / name); };
   std::string script = "echo $$ > " + in("pid") + "; exec env " + env + " " + command;
   std::string wrapper = "sh -c " + ShellQuote(script) + "; echo $? > " + in("exit.tmp") + "; " +
@@ -104,16 +100,17 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
   // The server reads remain-on-exit before it starts the command: a program
   // that ends at once leaves its pane (and what it wrote) all the same.
   const std::string config = dir_.Write("tmux.conf", "set-option -g remain-on-exit on\n");
-  Run("tmux -L " + socket_ + " -f " + ShellQuote(config) + " " + args + " 2>&1");
+  Run("tmux -S " + socket_ + " -f " + ShellQuote(config) + " " + args + " 2>&1");
   started_ = true;
 }
 
 TmuxSession::~TmuxSession() {
-  Run("tmux -L " + socket_ + " kill-server >/dev/null 2>&1");
+  if (!socket_.empty()) Run("tmux -S " + socket_ + " kill-server >/dev/null 2>&1");
 }
 
 std::string TmuxSession::Tmux(const std::string& args) {
-  return Run("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+  if (socket_.empty()) return "";
+  return Run("tmux -S " + socket_ + " " + args + " 2>/dev/null");
 }
 
 void TmuxSession::Keys(std::initializer_list<std::string_view> names) {
