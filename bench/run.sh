@@ -9,7 +9,7 @@ for b in "$build"/bench/bench_*; do
   "$b" || status=1
 done
 for s in "$(dirname "$0")"/*.sh; do
-  [ "$(basename "$s")" = run.sh ] && continue
+  case "$(basename "$s")" in run.sh | e2e_common.sh) continue ;; esac
   [ -x "$s" ] && { "$s" "$build" || status=1; }
 done
 exit $status
