@@ -91,6 +91,7 @@ void LineModel::StartOpening() {
   MaskFromOptions();
   utf8_ = false;
   markup_ = detectedMarkup_ = PagerMarkup{};
+  ruleOpen_ = markupOpen_ = utf8Open_ = false;
 }
 
 // The start tells the line ends; it and samples further in (the middle and
@@ -112,13 +113,54 @@ DosResult LineModel::Opened(DosResult result) {
                                                          : file_.BytesAt(span.offset, n));
     samples.push_back({bytes.back(), span.offset == 0});
   }
-  utf8_ = IsUtf8BySamples(samples);
+  const Utf8Verdict verdict = Utf8VerdictOfSamples(samples);
+  utf8_ = verdict == Utf8Verdict::Utf8;
+  utf8Open_ = verdict == Utf8Verdict::Undecided;
   markup_ = detectedMarkup_ =
       DetectPagerMarkup(std::string_view(head).substr(0, PagerSampleSize), utf8_);
+  ruleOpen_ = markupOpen_ = head.size() < static_cast<std::size_t>(LineEndSampleSize);
   return result;
 }
 
+// The decoding from samples of the new bytes alone (the bytes before them
+// were ASCII wherever they were looked at); the rule and the markup from the
+// start as it now is, while it was short.
+void LineModel::ChooseAgainAfterGrowth(std::int64_t oldLast) {
+  if (utf8Open_) {
+    const std::int64_t from = oldLast + 1;
+    std::vector<std::string> bytes;
+    std::vector<SampleSpan> spans = Utf8SampleSpans(LastPos() + 1 - from);
+    bytes.reserve(spans.size());
+    std::vector<TextSample> samples;
+    for (const SampleSpan& span : spans) {
+      bytes.push_back(file_.BytesAt(from + span.offset, static_cast<std::size_t>(span.length)));
+      samples.push_back({bytes.back(), from + span.offset == 0});
+    }
+    const Utf8Verdict verdict = Utf8VerdictOfSamples(samples);
+    if (verdict != Utf8Verdict::Undecided) {
+      utf8_ = verdict == Utf8Verdict::Utf8;
+      utf8Open_ = false;
+    }
+  }
+  if (!ruleOpen_ && !markupOpen_) return;
+  const std::string head = file_.Head(static_cast<std::size_t>(LineEndSampleSize));
+  if (ruleOpen_) {
+    const LineEndRule rule = LineEndRuleOfSample(head);
+    if (!(rule == rule_)) {
+      rule_ = rule;
+      lineCount_ = otherLineCount_ = 0;
+    }
+    ruleOpen_ = head.size() < static_cast<std::size_t>(LineEndSampleSize);
+  }
+  if (markupOpen_) {
+    markup_ = detectedMarkup_ =
+        DetectPagerMarkup(std::string_view(head).substr(0, PagerSampleSize), utf8_);
+    markupOpen_ = head.size() < PagerSampleSize;
+  }
+}
+
 void LineModel::ToggleMarkup() {
+  markupOpen_ = false;
   if (markup_.overstrike || markup_.sgr)
     markup_ = PagerMarkup{};
   else if (detectedMarkup_.overstrike || detectedMarkup_.sgr)
@@ -136,6 +178,7 @@ FileWindow::SizeChange LineModel::TakeSizeAgain(bool acceptShrink) {
   const std::int64_t scan = file_.ScanPos();
   const FileWindow::SizeChange change = file_.TakeSizeAgain(acceptShrink);
   if (change == FileWindow::SizeChange::Same) return change;
+  if (change == FileWindow::SizeChange::Grown) ChooseAgainAfterGrowth(oldLast);
   otherLineCount_ = 0;
   if (change == FileWindow::SizeChange::Shrunk) {
     lineCount_ = 0;
@@ -183,6 +226,7 @@ bool LineModel::ClearBrowseOptions(std::uint16_t bits) {
 
 void LineModel::SetLineEndRule(const LineEndRule& rule) {
   rule_ = rule;
+  ruleOpen_ = false;
   if (options_ & HexMode)
     otherLineCount_ = 0;
   else
