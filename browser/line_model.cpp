@@ -122,21 +122,16 @@ DosResult LineModel::Opened(DosResult result) {
   return result;
 }
 
-// The decoding from samples of the new bytes alone (the bytes before them
-// were ASCII wherever they were looked at); the rule and the markup from the
-// start as it now is, while it was short.
+// The decoding from the last bytes that came (the bytes before them were
+// ASCII wherever they were looked at): a sample of GrowthSampleSize at
+// most, so that following a log reads little more than its new bytes; the
+// rule and the markup from the start as it now is, while it was short.
 void LineModel::ChooseAgainAfterGrowth(std::int64_t oldLast) {
   if (utf8Open_) {
-    const std::int64_t from = oldLast + 1;
-    std::vector<std::string> bytes;
-    std::vector<SampleSpan> spans = Utf8SampleSpans(LastPos() + 1 - from);
-    bytes.reserve(spans.size());
-    std::vector<TextSample> samples;
-    for (const SampleSpan& span : spans) {
-      bytes.push_back(file_.BytesAt(from + span.offset, static_cast<std::size_t>(span.length)));
-      samples.push_back({bytes.back(), from + span.offset == 0});
-    }
-    const Utf8Verdict verdict = Utf8VerdictOfSamples(samples);
+    const std::int64_t from = std::max(oldLast + 1, LastPos() + 1 - GrowthSampleSize);
+    const std::string bytes = file_.BytesAt(from, static_cast<std::size_t>(LastPos() + 1 - from));
+    const TextSample sample{bytes, from == 0};
+    const Utf8Verdict verdict = Utf8VerdictOfSamples(std::span(&sample, 1));
     if (verdict != Utf8Verdict::Undecided) {
       utf8_ = verdict == Utf8Verdict::Utf8;
       utf8Open_ = false;

@@ -42,6 +42,10 @@ inline constexpr std::uint16_t ProtectedOptions = 0;
 // this often, in bytes.
 inline constexpr std::int64_t WalkProgressStep = std::int64_t{2} << 20;
 
+// How much of what a file grew by tells its decoding, at most: its last
+// bytes.
+inline constexpr std::int64_t GrowthSampleSize = 16 * 1024;
+
 // A line (hex: row) start and its number.
 struct LinePosition {
   std::int64_t pos = 0;
@@ -74,8 +78,8 @@ class LineModel {
   // Growth also finishes what the open could not tell (a pipe opens with
   // the first bytes that arrived, a log may start in ASCII): while the start
   // was shorter than its sample, the rule and the markup are chosen again
-  // from the longer start, and while every sample was ASCII alone the new
-  // bytes tell the decoding; a choice set by hand stays. A rule chosen anew
+  // from the longer start, and while every sample was ASCII alone the last
+  // new bytes (GrowthSampleSize) tell the decoding; a choice set by hand stays. A rule chosen anew
   // forgets the text line count, as SetLineEndRule does; the caller moves
   // the top to a line start of the new rule.
   FileWindow::SizeChange TakeSizeAgain(bool acceptShrink = false);
