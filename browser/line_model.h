@@ -79,9 +79,9 @@ class LineModel {
   // the first bytes that arrived, a log may start in ASCII): while the start
   // was shorter than its sample, the rule and the markup are chosen again
   // from the longer start, and while every sample was ASCII alone the last
-  // new bytes (GrowthSampleSize) tell the decoding; a choice set by hand stays. A rule chosen anew
-  // forgets the text line count, as SetLineEndRule does; the caller moves
-  // the top to a line start of the new rule.
+  // new bytes (GrowthSampleSize) tell the decoding; a choice set by hand
+  // stays. A rule chosen anew forgets the text line count, as SetLineEndRule
+  // does; the caller moves the top to a line start of the new rule.
   FileWindow::SizeChange TakeSizeAgain(bool acceptShrink = false);
 
   // Options. The result is true when the hex state changed: the two line
