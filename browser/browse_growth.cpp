@@ -51,9 +51,23 @@ bool BrowseState::Arriving() const {
 
 bool BrowseState::TakeGrowth() {
   const std::int64_t oldLast = LastPos();
+  const LineEndRule rule = LineEnds();
+  const bool utf8 = lines_.Utf8Display();
+  const PagerMarkup markup = lines_.Markup();
   if (lines_.TakeSizeAgain() != FileWindow::SizeChange::Grown) return false;
+  // The new bytes may tell what the start could not (LineModel::
+  // TakeSizeAgain): a new look redraws what is shown, and a new rule moves
+  // the top as a rule switched by hand moves it.
+  bool redraw = lines_.Utf8Display() != utf8 || !(lines_.Markup() == markup);
+  if (!(LineEnds() == rule) && !(BrowseOptions() & HexMode)) {
+    ResetMarks();
+    const std::int64_t p = TopPos();
+    lines_.SetTop(0, 1);
+    GotoPosition(p);
+    redraw = true;
+  }
   ViewFileOpened();  // the scroll ranges
-  if (bottomPos_ > oldLast && ViewIsCurrent()) RedrawView();
+  if ((redraw || bottomPos_ > oldLast) && ViewIsCurrent()) RedrawView();
   return true;
 }
 

@@ -140,3 +140,56 @@ TEST(BrowserMarkup, NoMarkupWhereTheStartHoldsNone) {
   ASSERT_TRUE(w.Open(dir.Write("plain", data)));
   EXPECT_FALSE(w.B().Lines().ShowsMarkup());
 }
+
+// What the first bytes could not tell, the bytes that come tell: the
+// decoding after a start of ASCII alone, the rule and the markup while the
+// start is shorter than their sample. A choice set by hand stays.
+TEST(BrowserGrowth, TheNewBytesTellWhatTheStartCouldNot) {
+  TempDir dir;
+  const std::string log = dir.Write("app.log", "plain\n");
+  BrowseTestWindow w;
+  ASSERT_TRUE(w.Open(log));
+  EXPECT_FALSE(w.B().Lines().Utf8Display());
+  Append(log, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\n");
+  EXPECT_EQ(w.Run({KeyCtrlPgDn}), CmdQuit);
+  EXPECT_TRUE(w.B().Lines().Utf8Display());
+  EXPECT_EQ(w.TextUtf8(2).substr(0, 10), "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87");
+  const std::string page = dir.Write("page", "plain\n");
+  BrowseTestWindow m;
+  ASSERT_TRUE(m.Open(page));
+  EXPECT_FALSE(m.B().Lines().ShowsMarkup());
+  Append(page, "B\bBo\bold\n");
+  EXPECT_EQ(m.Run({KeyCtrlPgDn}), CmdQuit);
+  EXPECT_TRUE(m.B().Lines().Markup().overstrike);
+  EXPECT_EQ(m.Text(2), Pad("Bold"));
+  EXPECT_NE(m.TextAttr(2, 1), TextAttr);  // bold
+
+  // A start with no line end yet: the rule comes with the first ones.
+  const std::string part = dir.Write("part.txt", "no end yet");
+  BrowseTestWindow p;
+  ASSERT_TRUE(p.Open(part));
+  const LineEndRule first = p.B().LineEnds();
+  Append(part, " a\nb\nc\n");
+  EXPECT_EQ(p.Run({KeyCtrlPgDn}), CmdQuit);
+  EXPECT_EQ(p.B().LineEnds(), UnixLineEnds);
+  EXPECT_NE(first, UnixLineEnds);
+  EXPECT_EQ(p.B().LineCount(), 4);
+
+  // Decoding switched by hand, or a CP437 byte seen, is not chosen again.
+  const std::string hand = dir.Write("hand.txt", "plain\n");
+  BrowseTestWindow h;
+  ASSERT_TRUE(h.Open(hand));
+  for (int i = 0; i < 2; ++i) {
+    h.B().StuffCommand(CmdToggleUtf8);
+    EXPECT_EQ(h.Run({}), CmdQuit);
+  }
+  Append(hand, "\xC5\xBC\n");
+  EXPECT_EQ(h.Run({KeyCtrlPgDn}), CmdQuit);
+  EXPECT_FALSE(h.B().Lines().Utf8Display());
+  const std::string cp = dir.Write("cp.txt", "Caf\x82\n");
+  BrowseTestWindow c;
+  ASSERT_TRUE(c.Open(cp));
+  Append(cp, "\xC5\xBC\n");
+  EXPECT_EQ(c.Run({KeyCtrlPgDn}), CmdQuit);
+  EXPECT_FALSE(c.B().Lines().Utf8Display());
+}

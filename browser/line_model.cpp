@@ -91,6 +91,7 @@ void LineModel::StartOpening() {
   MaskFromOptions();
   utf8_ = false;
   markup_ = detectedMarkup_ = PagerMarkup{};
+  ruleOpen_ = markupOpen_ = utf8Open_ = false;
 }
 
 // The start tells the line ends; it and samples further in (the middle and
@@ -112,13 +113,49 @@ DosResult LineModel::Opened(DosResult result) {
                                                          : file_.BytesAt(span.offset, n));
     samples.push_back({bytes.back(), span.offset == 0});
   }
-  utf8_ = IsUtf8BySamples(samples);
+  const Utf8Verdict verdict = Utf8VerdictOfSamples(samples);
+  utf8_ = verdict == Utf8Verdict::Utf8;
+  utf8Open_ = verdict == Utf8Verdict::Undecided;
   markup_ = detectedMarkup_ =
       DetectPagerMarkup(std::string_view(head).substr(0, PagerSampleSize), utf8_);
+  ruleOpen_ = markupOpen_ = head.size() < static_cast<std::size_t>(LineEndSampleSize);
   return result;
 }
 
+// The decoding from the last bytes that came (the bytes before them were
+// ASCII wherever they were looked at): a sample of GrowthSampleSize at
+// most, so that following a log reads little more than its new bytes; the
+// rule and the markup from the start as it now is, while it was short.
+void LineModel::ChooseAgainAfterGrowth(std::int64_t oldLast) {
+  if (utf8Open_) {
+    const std::int64_t from = std::max(oldLast + 1, LastPos() + 1 - GrowthSampleSize);
+    const std::string bytes = file_.BytesAt(from, static_cast<std::size_t>(LastPos() + 1 - from));
+    const TextSample sample{bytes, from == 0};
+    const Utf8Verdict verdict = Utf8VerdictOfSamples(std::span(&sample, 1));
+    if (verdict != Utf8Verdict::Undecided) {
+      utf8_ = verdict == Utf8Verdict::Utf8;
+      utf8Open_ = false;
+    }
+  }
+  if (!ruleOpen_ && !markupOpen_) return;
+  const std::string head = file_.Head(static_cast<std::size_t>(LineEndSampleSize));
+  if (ruleOpen_) {
+    const LineEndRule rule = LineEndRuleOfSample(head);
+    if (!(rule == rule_)) {
+      rule_ = rule;
+      lineCount_ = otherLineCount_ = 0;
+    }
+    ruleOpen_ = head.size() < static_cast<std::size_t>(LineEndSampleSize);
+  }
+  if (markupOpen_) {
+    markup_ = detectedMarkup_ =
+        DetectPagerMarkup(std::string_view(head).substr(0, PagerSampleSize), utf8_);
+    markupOpen_ = head.size() < PagerSampleSize;
+  }
+}
+
 void LineModel::ToggleMarkup() {
+  markupOpen_ = false;
   if (markup_.overstrike || markup_.sgr)
     markup_ = PagerMarkup{};
   else if (detectedMarkup_.overstrike || detectedMarkup_.sgr)
@@ -136,6 +173,7 @@ FileWindow::SizeChange LineModel::TakeSizeAgain(bool acceptShrink) {
   const std::int64_t scan = file_.ScanPos();
   const FileWindow::SizeChange change = file_.TakeSizeAgain(acceptShrink);
   if (change == FileWindow::SizeChange::Same) return change;
+  if (change == FileWindow::SizeChange::Grown) ChooseAgainAfterGrowth(oldLast);
   otherLineCount_ = 0;
   if (change == FileWindow::SizeChange::Shrunk) {
     lineCount_ = 0;
@@ -183,6 +221,7 @@ bool LineModel::ClearBrowseOptions(std::uint16_t bits) {
 
 void LineModel::SetLineEndRule(const LineEndRule& rule) {
   rule_ = rule;
+  ruleOpen_ = false;
   if (options_ & HexMode)
     otherLineCount_ = 0;
   else

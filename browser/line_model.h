@@ -42,6 +42,10 @@ inline constexpr std::uint16_t ProtectedOptions = 0;
 // this often, in bytes.
 inline constexpr std::int64_t WalkProgressStep = std::int64_t{2} << 20;
 
+// How much of what a file grew by tells its decoding, at most: its last
+// bytes.
+inline constexpr std::int64_t GrowthSampleSize = 16 * 1024;
+
 // A line (hex: row) start and its number.
 struct LinePosition {
   std::int64_t pos = 0;
@@ -70,6 +74,14 @@ class LineModel {
   // old end, over the new bytes only (hex: rows from the new end); the other
   // mode's count is forgotten. A shrink (acceptShrink) forgets both. The
   // scan position stays.
+  //
+  // Growth also finishes what the open could not tell (a pipe opens with
+  // the first bytes that arrived, a log may start in ASCII): while the start
+  // was shorter than its sample, the rule and the markup are chosen again
+  // from the longer start, and while every sample was ASCII alone the last
+  // new bytes (GrowthSampleSize) tell the decoding; a choice set by hand
+  // stays. A rule chosen anew forgets the text line count, as SetLineEndRule
+  // does; the caller moves the top to a line start of the new rule.
   FileWindow::SizeChange TakeSizeAgain(bool acceptShrink = false);
 
   // Options. The result is true when the hex state changed: the two line
@@ -99,7 +111,10 @@ class LineModel {
   // leaves no byte of a multibyte sequence, so 7-bit mode reads as without
   // decoding. Hex rows always show bytes.
   bool Utf8Display() const { return utf8_; }
-  void SetUtf8Display(bool on) { utf8_ = on; }
+  void SetUtf8Display(bool on) {
+    utf8_ = on;
+    utf8Open_ = false;
+  }
   bool DecodesUtf8() const { return utf8_ && CharMask() == 0xFF; }
 
   // What formatters feed a pager (pager_text.h): overstrikes and colour
@@ -271,6 +286,9 @@ class LineModel {
   void ReportWalkAt(std::int64_t pos);
 
   void MaskFromOptions();
+  // The rule, decoding and markup chosen again after growth from oldLast
+  // (TakeSizeAgain).
+  void ChooseAgainAfterGrowth(std::int64_t oldLast);
   // The line state before an open, and after it from the open's result.
   void StartOpening();
   DosResult Opened(DosResult result);
@@ -285,6 +303,10 @@ class LineModel {
   LineEndRule rule_ = DosLineEnds;
   bool utf8_ = false;
   PagerMarkup markup_, detectedMarkup_;
+  // Choices growth may still make (TakeSizeAgain): the rule and the markup
+  // from a start shorter than its sample, the decoding where the samples
+  // were ASCII alone.
+  bool ruleOpen_ = false, markupOpen_ = false, utf8Open_ = false;
   std::uint16_t options_ = DefaultBrowseOptions;
   int width_ = 80;
   std::int64_t topPos_ = 0;

@@ -121,6 +121,26 @@ TEST_F(ViewPipesE2e, StandardInputIsShownWhileItArrives) {
   }
 }
 
+// Input whose first bytes are plain ASCII and whose UTF-8 or markup comes
+// later is decoded and marked up once it comes.
+TEST_F(ViewPipesE2e, WhatComesLaterStillChoosesDecodingAndMarkup) {
+  {
+    TmuxSession s(
+        InDir("sh -c " + ShellQuote("(echo plain; sleep 1; printf 'Za\\305\\274\\303\\263\\305"
+                                    "\\202\\304\\207 g\\304\\231\\305\\233l\\304\\205\\n') | " +
+                                    View(""))));
+    ASSERT_TRUE(s.WaitScreen("│Zażółć gęślą")) << s.Screen();
+    ExpectQuitWithZero(s);
+  }
+  {
+    TmuxSession s(InDir("sh -c " + ShellQuote("(echo plain; sleep 1; printf 'B\\bBo\\bol\\bld\\bd "
+                                              "\\033[31mred\\033[m\\n') | " +
+                                              View(""))));
+    ASSERT_TRUE(s.WaitScreen("│Bold red")) << s.Screen();
+    ExpectQuitWithZero(s);
+  }
+}
+
 // A FIFO and a kernel file whose size says 0 are read as they come; a
 // regular empty file is still refused with its box.
 TEST_F(ViewPipesE2e, AFifoAKernelFileAndAnEmptyFile) {

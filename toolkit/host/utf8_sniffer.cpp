@@ -38,14 +38,18 @@ Verdict Judge(const TextSample& sample) {
 
 }  // namespace
 
-bool IsUtf8BySamples(std::span<const TextSample> samples) {
+Utf8Verdict Utf8VerdictOfSamples(std::span<const TextSample> samples) {
   bool multibyte = false;
   for (const TextSample& s : samples) {
     const Verdict v = Judge(s);
-    if (v == Verdict::Invalid) return false;
+    if (v == Verdict::Invalid) return Utf8Verdict::NotUtf8;
     if (v == Verdict::Multibyte) multibyte = true;
   }
-  return multibyte;
+  return multibyte ? Utf8Verdict::Utf8 : Utf8Verdict::Undecided;
+}
+
+bool IsUtf8BySamples(std::span<const TextSample> samples) {
+  return Utf8VerdictOfSamples(samples) == Utf8Verdict::Utf8;
 }
 
 std::vector<SampleSpan> Utf8SampleSpans(std::int64_t size) {

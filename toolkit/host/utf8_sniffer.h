@@ -26,6 +26,12 @@ struct TextSample {
 
 bool IsUtf8BySamples(std::span<const TextSample> samples);
 
+// The same with its third answer: samples of ASCII alone tell nothing yet
+// (Undecided), so the text of a file that grows can still be told by the
+// bytes that come.
+enum class Utf8Verdict { NotUtf8, Undecided, Utf8 };
+Utf8Verdict Utf8VerdictOfSamples(std::span<const TextSample> samples);
+
 // Where a file of size bytes is sampled: its first, middle and last 64 KiB
 // (one span for a file of up to 64 KiB; spans that would overlap are
 // joined), in the order of the file.

@@ -76,6 +76,25 @@ TEST(Utf8Sniffer, TellsUtf8FromCp437BySamples) {
   }
 }
 
+// ASCII alone leaves the question open for the bytes a growing file adds.
+TEST(Utf8Sniffer, AsciiAloneIsUndecided) {
+  const struct {
+    const char* what;
+    std::vector<TextSample> samples;
+    Utf8Verdict verdict;
+  } cases[] = {
+      {"no samples", {}, Utf8Verdict::Undecided},
+      {"ASCII everywhere", {{"plain\r\n", true}, {"text\n", false}}, Utf8Verdict::Undecided},
+      {"a sequence cut at the end", {{"ascii \xC3", true}}, Utf8Verdict::Undecided},
+      {"UTF-8 further in", {{"ascii", true}, {"\xC5\xBC", false}}, Utf8Verdict::Utf8},
+      {"a CP437 letter", {{"ascii", true}, {"Caf\x82", false}}, Utf8Verdict::NotUtf8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Utf8VerdictOfSamples(c.samples), c.verdict);
+  }
+}
+
 TEST(Utf8Sniffer, SamplesTheStartTheMiddleAndTheEnd) {
   constexpr std::int64_t K = 1024;
   const struct {
