@@ -17,6 +17,8 @@
 #include "lib/colors.h"
 #include "lib/message_box.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/terminal/screen.h"
+#include "toolkit/windows/rect.h"
 
 void ShowPatternError(const PString& text, const PatternError& error) {
   const std::string place = "at character " + std::to_string(error.offset + 1) + " of ";
@@ -35,12 +37,20 @@ void ShowHitList(Browser& b) {
     return;
   }
   LineModel& lines = b.Lines();
+  // Over the browser's text, as the browser stands: its rectangle given on
+  // the 80 placement columns, anchored to the screen's width and bottom as
+  // the browser is, so that it spans a wide screen and follows a resize.
   HitListWindow list;
-  if (!list.Create(b.Inner(), b.Colors(),
+  const Rect& inner = b.Inner();
+  const Rect placed{inner.left, inner.top, inner.right - (ScreenColumns - PlacementColumns),
+                    inner.bottom};
+  if (!list.Create(placed, b.Colors(),
                    [&](std::int64_t pos, std::int64_t offset, std::size_t columns) {
                      return TextRowText(lines, pos, offset, columns);
                    }))
     return;
+  list.AnchorToScreenBottom(ScreenRows - inner.bottom);
+  list.AnchorToScreenWidth();
   list.SetWriteHook([&](HitListWindow& w) { b.WriteHitLines(w.Store()); });
   const bool filled = list.Fill(
       [&](const HitLineSink& sink, const ScanProgress& progress) {

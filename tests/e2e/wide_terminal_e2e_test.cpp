@@ -72,6 +72,35 @@ TEST_F(WideTerminalE2e, ViewSpansTheWidthAndItsDialogsStandCentred) {
   EXPECT_EQ(code, 0);
 }
 
+// The hit list stands over the browser's text as the browser does: as wide
+// as the screen, and following a resize.
+TEST_F(WideTerminalE2e, TheHitListSpansTheWidthAndFollowsAResize) {
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
+  const std::string file = dir_.Write("hits.txt", text);
+  TmuxSession s(Program("view/view") + " " + ShellQuote(file), 200, 50);
+  ASSERT_TRUE(s.WaitScreen("F1 Help")) << s.Screen();
+  s.Keys({"S"});
+  ASSERT_TRUE(s.WaitScreen("ignore Case")) << s.Screen();
+  s.Text("7");
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitScreen("Line:    7 ")) << s.Screen();
+  s.Keys({"&"});
+  ASSERT_TRUE(s.WaitScreen(" Lines with a hit: 6 ")) << s.Screen();
+  std::vector<std::string> lines = Lines(s.Screen());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("╒", 0), 0u) << s.Screen();
+  EXPECT_EQ(Columns(lines[0]), 200u) << lines[0];
+  EXPECT_NE(lines[1].find("    7 line 7"), std::string::npos) << s.Screen();
+  s.Resize(120, 30);
+  ASSERT_TRUE(s.WaitScreen("═╕\n│    7 line 7")) << s.Screen();
+  lines = Lines(s.Screen());
+  EXPECT_EQ(Columns(lines[0]), 120u) << s.Screen();
+  EXPECT_NE(lines[0].find(" Lines with a hit: 6 "), std::string::npos) << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitScreen("Line:    7 ")) << s.Screen();
+}
+
 TEST_F(WideTerminalE2e, LauncherSpansTheWidthWithAMenuOfAnyScript) {
   const std::string config = dir_.Write("WORLD.CFG",
                                         "Zażółć gęślą jaźń\n"
