@@ -39,8 +39,11 @@ int main(int argc, char** argv) {
   }
   // Standard input that is not the keyboard is shown when no file is named.
   if (view.files.empty() && !StandardInputIsTerminal()) view.files.emplace_back(StandardInputName);
+  // A terminal gives the keys: as "-" it is no input to show (ShowSpooled
+  // says so for it).
   SpooledInput standardInput;
-  if (std::find(view.files.begin(), view.files.end(), StandardInputName) != view.files.end()) {
+  if (std::find(view.files.begin(), view.files.end(), StandardInputName) != view.files.end() &&
+      !StandardInputIsTerminal()) {
     int err = 0;
     const int input = TakeStandardInput(err);
     if (input < 0 || !standardInput.Start(input)) {

@@ -181,7 +181,8 @@ BrowseEnd ShowSpooled(const PString& name, SpooledInput* standardInput, ListPlac
       return BrowseEnd::OpenFailed;
     }
   } else if (spool == nullptr) {
-    failures.Add(name, ErrnoText(ENOENT));
+    // Standard input is the terminal whose keys VIEW reads.
+    failures.Add(name, "standard input is a terminal");
     return BrowseEnd::OpenFailed;
   }
   if (!AwaitSpoolStart(*spool)) return BrowseEnd::Closed;

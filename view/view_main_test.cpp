@@ -401,3 +401,22 @@ TEST(ViewMainSpool, AFullDiskKeepsWhatArrivedAndSaysSo) {
   EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(vs.ScriptEmpty());
 }
+
+// "-" while standard input is the terminal that gives the keys: nothing to
+// show there; VIEW says so once the terminal is back and shows the next name.
+TEST(ViewMainSpool, TheTerminalAsStandardInputIsNoInputToShow) {
+  TempDir dir;
+  VirtualScreen vs;
+  const std::string file = dir.Write("named.txt", "a named file\n");
+  ViewArguments args;
+  args.files = {"-"};
+  std::vector<std::string> errors;
+  EXPECT_EQ(ViewMain(args, errors, nullptr), 1);
+  EXPECT_EQ(errors, std::vector<std::string>{"cannot open -: standard input is a terminal"});
+  vs.Key(KeyEsc);
+  args.files = {"-", file};
+  errors.clear();
+  EXPECT_EQ(ViewMain(args, errors, nullptr), 0);
+  EXPECT_EQ(errors, std::vector<std::string>{"cannot open -: standard input is a terminal"});
+  EXPECT_TRUE(vs.ScriptEmpty());
+}

@@ -68,6 +68,16 @@ TEST_F(ViewPipesE2e, NeitherATerminalNorAnythingToCopySaysSo) {
   EXPECT_EQ(TempDir::Read(Path("out.txt")), "");
 }
 
+// "-" while standard input is the terminal: its keys are never taken for
+// input; VIEW ends at once and says why.
+TEST_F(ViewPipesE2e, DashOnATerminalIsNoInput) {
+  TmuxSession s(InDir("sh -c " + ShellQuote(View("-") + " 2>err.txt")));
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(TempDir::Read(Path("err.txt")), "view: cannot open -: standard input is a terminal\n");
+}
+
 // A temporary directory that cannot be written: standard input cannot be
 // spooled, which one line says before any terminal is taken.
 TEST_F(ViewPipesE2e, AnUnwritableTemporaryDirectoryIsOneLine) {
