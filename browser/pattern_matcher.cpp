@@ -89,20 +89,35 @@ void AppendEscaped(std::string& out, char32_t ch) {
 
 // The typed pattern as the engine reads it: UTF-8, or CP437 bytes, where a
 // character CP437 lacks is written as its code, which the engine refuses
-// there. starts: the pattern's offset of each character.
-std::string PatternText(std::u32string_view chars, bool utf8, std::vector<std::size_t>& starts) {
+// there. starts: the pattern's offset of each character; written: those
+// written as their code.
+std::string PatternText(std::u32string_view chars, bool utf8, std::vector<std::size_t>& starts,
+                        std::vector<bool>& written) {
   std::string out;
   for (const char32_t ch : chars) {
     starts.push_back(out.size());
     std::uint8_t byte = 0;
-    if (utf8 && ch >= 0x80)
+    written.push_back(false);
+    if (utf8 && ch >= 0x80) {
       AppendUtf8(out, ch);
-    else if (utf8 || SearchCharToCp437(ch, byte))
+    } else if (utf8 || SearchCharToCp437(ch, byte)) {
       out.push_back(static_cast<char>(utf8 ? ch : byte));
-    else
+    } else {
       AppendEscaped(out, ch);
+      written.back() = true;
+    }
   }
   return out;
+}
+
+// The character of the typed text where the engine's offset lies: the one
+// starting there, or a character written as its code that holds it.
+std::size_t CharacterAt(const std::vector<std::size_t>& starts, const std::vector<bool>& written,
+                        std::size_t offset) {
+  auto i = static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), offset) -
+                                    starts.begin());
+  if (i > 0 && written[i - 1] && offset > starts[i - 1]) --i;
+  return i;
 }
 
 // A plain text as a pattern that matches it and nothing else, each
@@ -155,12 +170,13 @@ bool PatternMatcher::Compile(std::string_view text, const PatternOptions& option
   if (options_.pieceLimit < 4) options_.pieceLimit = 4;
   const std::u32string chars = SearchTextChars(text);
   std::vector<std::size_t> starts;
+  std::vector<bool> written;
   std::string pattern;
   if (options.literal) {
     pattern = TextPattern(chars, options);
     if (pattern.empty()) pattern = "(*FAIL)";
   } else {
-    pattern = PatternText(chars, options.utf8, starts);
+    pattern = PatternText(chars, options.utf8, starts, written);
   }
   std::uint32_t flags = PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY;
   if (options.ignoreCase && !options.literal) flags |= PCRE2_CASELESS;
@@ -174,9 +190,7 @@ bool PatternMatcher::Compile(std::string_view text, const PatternOptions& option
     std::array<PCRE2_UCHAR, 256> message{};
     const int n = pcre2_get_error_message(code, message.data(), message.size());
     error.reason = n > 0 ? std::string(message.begin(), message.begin() + n) : "invalid pattern";
-    error.offset = static_cast<std::size_t>(
-        std::lower_bound(starts.begin(), starts.end(), static_cast<std::size_t>(offset)) -
-        starts.begin());
+    error.offset = CharacterAt(starts, written, static_cast<std::size_t>(offset));
     return false;
   }
   engine->jit = pcre2_jit_compile(engine->code, PCRE2_JIT_COMPLETE) == 0;
