@@ -172,9 +172,12 @@ bool PatternMatcher::Compile(std::string_view text, const PatternOptions& option
   std::vector<std::size_t> starts;
   std::vector<bool> written;
   std::string pattern;
+  matchesNothing_ = false;
   if (options.literal) {
     pattern = TextPattern(chars, options);
-    if (pattern.empty()) pattern = "(*FAIL)";
+    // Compiled all the same, so the matcher is one; its walks end at once.
+    matchesNothing_ = pattern.empty();
+    if (matchesNothing_) pattern = "(*FAIL)";
   } else {
     pattern = PatternText(chars, options.utf8, starts, written);
   }
@@ -433,7 +436,7 @@ WalkResult PatternMatcher::Walk(const TextWindow& w, std::int64_t from, std::int
   WalkResult result;
   to = std::min(to, w.fileEnd + 1);
   result.reached = std::max(from, to);
-  if (!Compiled() || from >= to) return result;
+  if (!Compiled() || matchesNothing_ || from >= to) return result;
   const std::int64_t wEnd = w.pos + static_cast<std::int64_t>(w.size);
   std::int64_t p = from;
   Anchor anchor;

@@ -187,6 +187,7 @@ class PatternMatcher {
   PatternOptions options_;
   std::string literal_;
   std::optional<PatternFinder> finder_;
+  bool matchesNothing_ = false;  // a plain text that the file as read cannot hold
 };
 
 // What one thread needs to run a matcher: the engine's match data and
