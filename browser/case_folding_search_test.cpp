@@ -108,10 +108,8 @@ TEST(CaseFoldingSearch, VariantsAreWhatFoldsAlike) {
 // matcher of the rows finds each such place.
 TEST(CaseFoldingSearch, AgreesWithTheReferenceFoldingOnRandomText) {
   const std::u32string pool =
-      U"aAkKsSzZ \u212A\u017F\u00DF\u1E9E\u0130\u0131iIΣσςΜμµΡρϱΘθϑϴέΈΐ"
-      U"ЁёРрЖжŁłŹźĘęǄǅǆԱաᏰᏸꭰᎠⅫⅻⒶⓐ\u0301日本😀\U00010400\U000104287"
-      U","
-      U".";
+      std::u32string(U"aAkKsSzZiI7,. \u212A\u017F\u00DF\u1E9E\u0130\u0131") + U"ΣσςΜμµΡρϱΘθϑϴέΈΐ" +
+      U"ЁёРрЖж" + U"ŁłŹźĘęǄǅǆ" + U"ԱաᏰᏸꭰᎠ" + U"ⅫⅻⒶⓐ\u0301" + U"日本😀\U00010400\U00010428";
   const auto reference = [](char32_t cp) {
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(cp), U_FOLD_CASE_DEFAULT));
   };
