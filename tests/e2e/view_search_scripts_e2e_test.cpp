@@ -1,7 +1,8 @@
 // End to end: VIEW's search of text typed in any script (tmux, 80 x 25): a
 // typed "gęślą" is found in a UTF-8 file, "ŁÓDŹ" finds "łódź" with the case
 // ignored, as "ΚΑΛΗΜΈΡΑ" finds "Καλημέρα", R repeats it, and read as CP437
-// the file holds no such text.
+// the file holds no such text. In the file dialog a typed name of any script
+// finds its file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +61,25 @@ TEST_F(ViewSearchScriptsE2e, TypedTextOfAnyScriptIsFound) {
   ASSERT_TRUE(s.WaitScreenWithout("excuting Process")) << s.Screen();
   EXPECT_NE(s.Screen().find("Line:    1 "), std::string::npos) << s.Screen();
 
+  s.Keys({"Escape"});
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(ViewSearchScriptsE2e, ATypedNameOfAnyScriptOpensItsFile) {
+  dir_.Write("a.txt", "first\n");
+  dir_.Write("żółw.txt", "the tortoise\n");
+  TmuxSession s("sh -c " + ShellQuote("cd " + ShellQuote(dir_.Path()) + " && exec " +
+                                      Program("view/view") + " a.txt"));
+  ASSERT_TRUE(s.WaitScreen("│first ")) << s.Screen();
+  s.Keys({"F3"});
+  ASSERT_TRUE(s.WaitScreen(" Choose File ")) << s.Screen();
+  s.Text("ŻÓŁ");  // the files list has the focus; the case is ignored
+  ASSERT_TRUE(s.WaitScreen("/żółw.txt ")) << s.Screen();
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitScreen("│the tortoise ")) << s.Screen();
+  EXPECT_NE(s.Screen().find(" żółw.txt │ F1 Help"), std::string::npos) << s.Screen();
   s.Keys({"Escape"});
   int code = -1;
   ASSERT_TRUE(s.WaitExit(code)) << s.Screen();
