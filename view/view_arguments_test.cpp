@@ -66,7 +66,7 @@ TEST(ViewArguments, TheFirstArgumentRefused) {
   } cases[] = {
       {{"--bogus"}, "--bogus"}, {{"-h"}, "-h"},   {{"a", "-x", "-y"}, "-x"}, {{"+0", "a"}, "+0"},
       {{"+-5"}, "+-5"},         {{"+ 5"}, "+ 5"}, {{"+5 "}, "+5 "},          {{"+12a"}, "+12a"},
-      {{"+/"}, "+/"},           {{"+x"}, "+x"},  // neither a number nor a text
+      {{"+/"}, "+/"},           {{"+x"}, "+x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refused);
