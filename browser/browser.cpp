@@ -10,6 +10,7 @@
 #include "browser/browser.h"
 
 #include "browser/browse_key_table.h"
+#include "browser/search_pattern.h"
 #include "toolkit/dialogs/default_extension.h"
 #include "toolkit/windows/window.h"
 
@@ -53,14 +54,19 @@ void Browser::Destroy() {
   CommandWindow::Destroy();
 }
 
+// The search text is UTF-8: its bound counts characters, not bytes.
 bool Browser::PromptText(const PromptRequest& request, PString& answer) {
+  const auto bound = [&request](std::string_view text) {
+    return request.helpCode == HelpSearchText ? CutSearchText(text, request.maxLen)
+                                              : Cut(text, request.maxLen);
+  };
   if (HasStuffedReply()) {
-    answer = Cut(TakeStuffedReply(), request.maxLen);
+    answer = bound(TakeStuffedReply());
     return true;
   }
   if (!textPromptHook_) return false;
   const bool ok = textPromptHook_(request, answer);
-  answer = Cut(answer, request.maxLen);
+  answer = bound(answer);
   return ok;
 }
 

@@ -116,7 +116,7 @@ const PatternMatcher* Browser::RowMatcher() {
   if (key != rowMatcherKey_) {
     rowMatcherKey_ = key;
     PatternError error;
-    if (!CompileSearch(Lines(), Cut(SearchText(), MaxSearchText), flags.pattern, flags.ignoreCase,
+    if (!CompileSearch(Lines(), CutSearchText(SearchText()), flags.pattern, flags.ignoreCase,
                        rowMatcher_, error))
       rowMatcher_ = PatternMatcher();
   }

@@ -1,7 +1,7 @@
 // Design note: the search finds the hit first and numbers its line after.
 //
-// Finding: the pattern (search_pattern.h: the typed text, or its UTF-8
-// encoding while the text is read as UTF-8) is looked for in the bytes as
+// Finding: the pattern (search_pattern.h: the typed text as CP437 bytes, or
+// its UTF-8 encoding while the text is read as UTF-8) is looked for in the bytes as
 // the cursor reads them (ANDed with CharMask, folded for U), page by page
 // with the vector filter of PatternFinder; the few start positions whose match
 // would run into the next (forward) or previous (backward) page are checked
@@ -25,10 +25,11 @@
 // numbers the hit's line then reads the last stretch before it through the
 // cache, as a search page by page leaves it.
 //
-// Patterns (X): the typed text is compiled for the file as it is read
-// (search_matcher.h) and its matches are walked on every core outside the
-// page cache (parallel_patterns.h), forward from s or backward below it; a
-// match never crosses a line end, so its line is the line of its first byte.
+// Patterns (X), and a text ignoring case whose folding the finder cannot
+// hold (Σ σ ς, the Kelvin sign: search_pattern.h): the typed text is compiled for the file as it is
+// read (search_matcher.h) and its matches are walked on every core outside the page cache
+// (parallel_patterns.h), forward from s or backward below it; a match never crosses a line end, so
+// its line is the line of its first byte.
 //
 // Both find loops are walks of the line model: they tell its progress hook
 // how far they have come from s towards the end they search to, and an
@@ -259,19 +260,25 @@ PatternHit FileSearch::FindPattern(const PatternMatcher& matcher, std::int64_t s
 
 SearchOutcome FileSearch::Search(const PString& text, const SearchFlags& flags) {
   SearchOutcome out;
-  const PString searchText = Cut(text, MaxSearchText);
+  const PString searchText = CutSearchText(text);
   if (searchText.empty()) return out;
   out.searched = true;
 
   FileWindow& file = lines_.File();
+  const bool utf8 = lines_.DecodesUtf8();
+  const std::u32string chars = SearchTextChars(searchText);
+  const SearchPattern pattern = MakeSearchPattern(chars, flags.ignoreCase, utf8, file.CharMask());
+  // Folding that the finder cannot hold: the text is matched as a pattern.
+  const bool viaMatcher = flags.pattern || !pattern.exact;
   PatternMatcher matcher;
-  if (flags.pattern &&
-      !CompileSearch(lines_, searchText, true, flags.ignoreCase, matcher, out.patternError)) {
+  if (viaMatcher && (flags.pattern || !pattern.impossible) &&
+      !CompileSearch(lines_, searchText, flags.pattern, flags.ignoreCase, matcher,
+                     out.patternError)) {
     out.badPattern = true;
     return out;
   }
-  const SearchPattern pattern =
-      MakeSearchPattern(searchText, flags.ignoreCase, lines_.DecodesUtf8(), file.CharMask());
+  // A character CP437 lacks cannot stand in a file read as CP437: not found.
+  if (pattern.impossible && !flags.pattern) return out;
   const PatternFinder finder = pattern.Finder();
   const bool hex = (lines_.BrowseOptions() & HexMode) != 0;
   const std::int64_t lastPos = lines_.LastPos();
@@ -297,7 +304,7 @@ SearchOutcome FileSearch::Search(const PString& text, const SearchFlags& flags) 
 
   std::int64_t hit = -1;
   auto m = static_cast<std::int64_t>(pattern.length);
-  if (flags.pattern) {
+  if (viaMatcher) {
     const PatternHit h = FindPattern(matcher, s.pos, flags.backward);
     hit = h.pos;
     m = h.length;
@@ -313,14 +320,14 @@ SearchOutcome FileSearch::Search(const PString& text, const SearchFlags& flags) 
     top.pos = lines_.RowStart(hit);
     top.line = lines_.RowOf(top.pos);
   } else {
-    top = flags.pattern ? lines_.WalkTo(s, std::min(hit, lastPos))
-                        : lines_.WalkTo(s, flags.backward ? hit : hit + m - 1);
+    top = viaMatcher ? lines_.WalkTo(s, std::min(hit, lastPos))
+                     : lines_.WalkTo(s, flags.backward ? hit : hit + m - 1);
   }
   lines_.SetTop(top);
   out.found = true;
   out.foundPos = top.pos;
   out.hitPos = hit;
   out.hitLength = m;
-  out.hitColumns = flags.pattern ? m : static_cast<std::int64_t>(searchText.size());
+  out.hitColumns = flags.pattern ? m : SearchTextColumns(chars, utf8);
   return out;
 }

@@ -22,8 +22,12 @@
 #include <algorithm>
 #include <array>
 
+#include "browser/case_variants.h"
 #include "browser/pattern_literal.h"
+#include "browser/search_pattern.h"
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/unicode_text.h"
+#include "toolkit/terminal/text.h"
 
 struct PatternMatcher::Engine {
   pcre2_code* code = nullptr;
@@ -68,15 +72,82 @@ std::int64_t AlignDown(std::int64_t p, std::int64_t w) {
   return p - p % w;
 }
 
-// The offset of each character of a CP437 text in its UTF-8 form.
-std::size_t CharacterAt(std::string_view cp437, std::size_t byteOffset, bool utf8) {
-  if (!utf8) return std::min(byteOffset, cp437.size());
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < cp437.size(); ++i) {
-    if (bytes >= byteOffset) return i;
-    bytes += Cp437ToUtf8(cp437.substr(i, 1)).size();
+// A character written so that the engine takes it as itself: its code (a
+// byte's value where the text is not UTF-8).
+void AppendEscaped(std::string& out, char32_t ch) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += "\\x{";
+  bool digits = false;
+  for (int shift = 20; shift >= 0; shift -= 4) {
+    const auto d = static_cast<unsigned>((ch >> shift) & 15);
+    if (d == 0 && !digits && shift > 0) continue;
+    digits = true;
+    out += hex[d];
   }
-  return cp437.size();
+  out += '}';
+}
+
+// The typed pattern as the engine reads it: UTF-8, or CP437 bytes, where a
+// character CP437 lacks is written as its code, which the engine refuses
+// there. starts: the pattern's offset of each character; written: those
+// written as their code.
+std::string PatternText(std::u32string_view chars, bool utf8, std::vector<std::size_t>& starts,
+                        std::vector<bool>& written) {
+  std::string out;
+  for (const char32_t ch : chars) {
+    starts.push_back(out.size());
+    std::uint8_t byte = 0;
+    written.push_back(false);
+    if (utf8 && ch >= 0x80) {
+      AppendUtf8(out, ch);
+    } else if (utf8 || SearchCharToCp437(ch, byte)) {
+      out.push_back(static_cast<char>(utf8 ? ch : byte));
+    } else {
+      AppendEscaped(out, ch);
+      written.back() = true;
+    }
+  }
+  return out;
+}
+
+// The character of the typed text where the engine's offset lies: the one
+// starting there, or a character written as its code that holds it.
+std::size_t CharacterAt(const std::vector<std::size_t>& starts, const std::vector<bool>& written,
+                        std::size_t offset) {
+  auto i = static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), offset) -
+                                    starts.begin());
+  if (i > 0 && written[i - 1] && offset > starts[i - 1]) --i;
+  return i;
+}
+
+// A plain text as a pattern that matches it and nothing else, each
+// character as its code; ignoring case, a class of what it matches: its
+// case variants (UTF-8), or the bytes that the upper-case table takes where
+// it goes (CP437), so the engine matches exactly what the byte search finds.
+// Empty when a character cannot stand in the file as read.
+std::string TextPattern(std::u32string_view chars, const PatternOptions& o) {
+  std::string out;
+  for (const char32_t ch : chars) {
+    std::vector<char32_t> matches{ch};
+    if (!o.utf8) {
+      std::uint8_t byte = 0;
+      if (!SearchCharToCp437(ch, byte)) return {};
+      matches = {byte};
+      if (o.ignoreCase) {
+        matches.clear();
+        for (int x = 0; x < 256; ++x)
+          if (UpperChar(static_cast<std::uint8_t>(x & o.mask)) == UpperChar(byte))
+            matches.push_back(static_cast<char32_t>(x));
+        if (matches.empty()) return {};
+      }
+    } else if (o.ignoreCase) {
+      matches = CaseVariants(ch);
+    }
+    if (matches.size() > 1) out += '[';
+    for (const char32_t m : matches) AppendEscaped(out, m);
+    if (matches.size() > 1) out += ']';
+  }
+  return out;
 }
 
 }  // namespace
@@ -97,9 +168,21 @@ bool PatternMatcher::Compile(std::string_view text, const PatternOptions& option
   finder_.reset();
   options_ = options;
   if (options_.pieceLimit < 4) options_.pieceLimit = 4;
-  const std::string pattern = options.utf8 ? Cp437ToUtf8(text) : std::string(text);
+  const std::u32string chars = SearchTextChars(text);
+  std::vector<std::size_t> starts;
+  std::vector<bool> written;
+  std::string pattern;
+  matchesNothing_ = false;
+  if (options.literal) {
+    pattern = TextPattern(chars, options);
+    // Compiled all the same, so the matcher is one; its walks end at once.
+    matchesNothing_ = pattern.empty();
+    if (matchesNothing_) pattern = "(*FAIL)";
+  } else {
+    pattern = PatternText(chars, options.utf8, starts, written);
+  }
   std::uint32_t flags = PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY;
-  if (options.ignoreCase) flags |= PCRE2_CASELESS;
+  if (options.ignoreCase && !options.literal) flags |= PCRE2_CASELESS;
   if (options.utf8) flags |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
   int code = 0;
   PCRE2_SIZE offset = 0;
@@ -110,12 +193,23 @@ bool PatternMatcher::Compile(std::string_view text, const PatternOptions& option
     std::array<PCRE2_UCHAR, 256> message{};
     const int n = pcre2_get_error_message(code, message.data(), message.size());
     error.reason = n > 0 ? std::string(message.begin(), message.begin() + n) : "invalid pattern";
-    error.offset = CharacterAt(text, offset, options.utf8);
+    error.offset = CharacterAt(starts, written, static_cast<std::size_t>(offset));
     return false;
   }
   engine->jit = pcre2_jit_compile(engine->code, PCRE2_JIT_COMPLETE) == 0;
   engine_ = std::move(engine);
 
+  if (options.literal) {
+    // The byte search's own finder: the whole text, or the run of it that
+    // every match holds.
+    const SearchPattern p =
+        MakeSearchPattern(chars, options.ignoreCase, options.utf8, options.mask);
+    if (p.length > 0) {
+      literal_.assign(p.bytes.begin(), p.bytes.begin() + static_cast<std::ptrdiff_t>(p.length));
+      finder_.emplace(p.Finder());
+    }
+    return true;
+  }
   literal_ = RequiredLiteral(pattern, options.ignoreCase, options.utf8);
   if (!literal_.empty()) {
     if (literal_.size() > PatternFinder::MaxPattern) literal_.resize(PatternFinder::MaxPattern);
@@ -342,7 +436,7 @@ WalkResult PatternMatcher::Walk(const TextWindow& w, std::int64_t from, std::int
   WalkResult result;
   to = std::min(to, w.fileEnd + 1);
   result.reached = std::max(from, to);
-  if (!Compiled() || from >= to) return result;
+  if (!Compiled() || matchesNothing_ || from >= to) return result;
   const std::int64_t wEnd = w.pos + static_cast<std::int64_t>(w.size);
   std::int64_t p = from;
   Anchor anchor;

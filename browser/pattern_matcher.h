@@ -27,7 +27,10 @@
 // Unicode properties, where a byte that is not UTF-8 matches nothing (no
 // match starts at one, not even an empty one; a character that a cut splits
 // is two such stretches) and ignoring case folds every Unicode letter; other text as bytes, where
-// ignoring case folds the ASCII letters. In 7-bit mode the engine sees each
+// ignoring case folds the ASCII letters. A plain text (PatternOptions::literal)
+// becomes a pattern of its characters' codes, each ignoring case a class of
+// the characters it matches, so the engine decides exactly what the byte
+// search does; its finder is the byte search's own. In 7-bit mode the engine sees each
 // piece's bytes after the mask. A match that the engine gives up on (its
 // match limit or its stack) counts as none.
 //
@@ -73,6 +76,10 @@ inline constexpr std::int64_t MatchPieceLimit = std::int64_t{1} << 20;
 struct PatternOptions {
   bool ignoreCase = false;
   bool utf8 = false;  // the text is decoded UTF-8 (the typed pattern becomes UTF-8 too)
+  // The typed text is plain text, matched as the byte search matches it
+  // (search_pattern.h): ignoring case by the upper-case table (CP437) or by
+  // Unicode's simple case folding (UTF-8), never by the engine's own folding.
+  bool literal = false;
   std::uint8_t mask = 0xFF;
   LineEndRule rule = DosLineEnds;
   std::int64_t pieceLimit = MatchPieceLimit;  // tests cut long lines sooner
@@ -133,7 +140,9 @@ class PatternMatcher {
   PatternMatcher(PatternMatcher&&) noexcept;
   PatternMatcher& operator=(PatternMatcher&&) noexcept;
 
-  // text: the typed pattern, CP437 (UTF-8 when options.utf8). False with
+  // text: the typed pattern, a search text (search_pattern.h: UTF-8, else
+  // CP437). A character CP437 lacks, where the file is not read as UTF-8,
+  // is refused in a pattern and matches nothing in a plain text. False with
   // the reason when the engine refuses it; the matcher then matches nothing.
   bool Compile(std::string_view text, const PatternOptions& options, PatternError& error);
   bool Compiled() const;
@@ -178,6 +187,7 @@ class PatternMatcher {
   PatternOptions options_;
   std::string literal_;
   std::optional<PatternFinder> finder_;
+  bool matchesNothing_ = false;  // a plain text that the file as read cannot hold
 };
 
 // What one thread needs to run a matcher: the engine's match data and

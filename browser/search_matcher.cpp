@@ -36,6 +36,7 @@ PatternOptions PatternOptionsFor(const LineModel& lines, bool ignoreCase) {
 
 bool CompileSearch(const LineModel& lines, std::string_view text, bool isPattern, bool ignoreCase,
                    PatternMatcher& matcher, PatternError& error) {
-  const PatternOptions o = PatternOptionsFor(lines, ignoreCase);
-  return matcher.Compile(isPattern ? std::string(text) : LiteralPattern(text), o, error);
+  PatternOptions o = PatternOptionsFor(lines, ignoreCase);
+  o.literal = !isPattern;
+  return matcher.Compile(text, o, error);
 }

@@ -1,8 +1,9 @@
 // The last search as a pattern matcher, for the walks that take one (the
-// hit list, every hit on the screen, a pattern search): a typed text becomes
-// a pattern that matches exactly that text (every ASCII character that is
-// not a letter or digit escaped), a typed pattern stays as typed; U ignores
-// case; the file's state gives the rest (its line-end rule, the 7-bit mask,
+// hit list, every hit on the screen, a pattern search): a typed text is
+// matched as the byte search matches it (PatternOptions::literal: U by the
+// upper-case table, or by Unicode's simple case folding while the text is
+// read as UTF-8), a typed pattern stays as typed, U ignoring case as the
+// engine does; the file's state gives the rest (its line-end rule, the 7-bit mask,
 // UTF-8 while the text is read decoded).
 #pragma once
 

@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/unicode_text.h"
 #include "toolkit/terminal/text.h"
 
 namespace {
+
+// A CP437 text's characters, as the keyboard's bytes stand for them.
+std::u32string Cp437Chars(std::string_view text) {
+  std::u32string out;
+  for (const char ch : text) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    out.push_back(b < 0x80 ? char32_t{b} : Cp437ToUnicode(b));
+  }
+  return out;
+}
 
 std::string Bytes(const SearchPattern& p, bool other) {
   const auto& b = other ? p.other : p.bytes;
@@ -31,70 +41,48 @@ TEST(SearchPattern, TypedTextAsTheFileHoldsIt) {
        "\xE2\x94\x80\xE2\x94\xA4", "\xE2\x94\x80\xE2\x94\xA4"},
       {"UTF-8: control bytes stand for themselves", "a\tb", false, true, "a\tb", "a\tb"},
       {"UTF-8 with U: both cases at each place", "a\x84Z", true, true, "a\xC3\xA4Z", "A\xC3\x84z"},
-      {"UTF-8 with U: a letter CP437 has in one case only", "\x83\x85", true, true,
-       "\xC3\xA2\xC3\xA0", "\xC3\xA2\xC3\xA0"},
+      {"UTF-8 with U: a letter CP437 has in one case only has two", "\x83\x85", true, true,
+       "\xC3\xA2\xC3\xA0", "\xC3\x82\xC3\x80"},
   };
   for (const auto& c : cases) {
-    const SearchPattern p = MakeSearchPattern(c.text, c.ignoreCase, c.utf8, 0xFF);
+    const SearchPattern p = MakeSearchPattern(Cp437Chars(c.text), c.ignoreCase, c.utf8, 0xFF);
     EXPECT_EQ(Bytes(p, false), c.bytes) << c.what;
     EXPECT_EQ(Bytes(p, true), c.other) << c.what;
   }
   // Thirty characters of three bytes each fit.
-  EXPECT_EQ(MakeSearchPattern(std::string(40, '\xC4'), false, true, 0xFF).length, 90u);
+  EXPECT_EQ(MakeSearchPattern(Cp437Chars(std::string(40, '\xC4')), false, true, 0xFF).length, 90u);
   // The fold: CP437 masks and upper-cases as ever; UTF-8 only masks.
-  const SearchPattern cp = MakeSearchPattern("x", true, false, 0x7F);
-  const SearchPattern u8 = MakeSearchPattern("x", true, true, 0xFF);
+  const SearchPattern cp = MakeSearchPattern(U"x", true, false, 0x7F);
+  const SearchPattern u8 = MakeSearchPattern(U"x", true, true, 0xFF);
   for (int b = 0; b < 256; ++b) {
     EXPECT_EQ(cp.fold[static_cast<std::size_t>(b)], UpperChar(static_cast<std::uint8_t>(b & 0x7F)));
     EXPECT_EQ(u8.fold[static_cast<std::size_t>(b)], b);
   }
 }
 
-// Exactly the ASCII letters and the eight letters whose two cases CP437
-// holds have another case.
-TEST(SearchPattern, TheLettersThatFoldUnderUtf8) {
-  std::map<int, int> want;
-  for (int c = 'a'; c <= 'z'; ++c) {
-    want[c] = c - 0x20;
-    want[c - 0x20] = c;
-  }
-  const char* const pairs[] = {"äÄ", "öÖ", "üÜ", "éÉ", "çÇ", "ñÑ", "åÅ", "æÆ"};
-  for (const char* pair : pairs) {
-    const std::string cp = Cp437(pair);
-    ASSERT_EQ(cp.size(), 2u);
-    want[static_cast<std::uint8_t>(cp[0])] = static_cast<std::uint8_t>(cp[1]);
-    want[static_cast<std::uint8_t>(cp[1])] = static_cast<std::uint8_t>(cp[0]);
-  }
-  for (int b = 0; b < 256; ++b) {
-    const int other = Utf8OtherCase(static_cast<std::uint8_t>(b));
-    const auto it = want.find(b);
-    EXPECT_EQ(other, it == want.end() ? b : it->second) << b;
-  }
-}
-
 // The file characters, decoded from the start as the display reads them.
 struct FileChar {
   std::size_t pos;
-  Utf8Glyph g;
+  Utf8Char c;
 };
 
 std::vector<FileChar> Decode(const std::string& data) {
   std::vector<FileChar> out;
   for (std::size_t i = 0; i < data.size();) {
-    const Utf8Glyph g = DecodeUtf8Glyph(std::string_view(data).substr(i));
-    out.push_back({i, g});
-    i += g.length;
+    const Utf8Char c = DecodeUtf8Char(std::string_view(data).substr(i));
+    out.push_back({i, c});
+    i += c.length;
   }
   return out;
 }
 
-// A typed character matches a file character when that is ASCII (one byte
-// below 0x80) or decoded (more bytes, a glyph of CP437's upper half) with the
-// typed glyph, or the other case's with U. The pieces below have no glyph
-// that two code points share.
-bool Matches(std::uint8_t typed, const Utf8Glyph& c, bool ignoreCase) {
-  if ((c.length == 1) != (c.byte < 0x80)) return false;
-  return c.byte == typed || (ignoreCase && c.byte == Utf8OtherCase(typed));
+// A typed character matches a file character that is valid UTF-8 (a byte
+// that is not stands for nothing) and is its glyph, or with U one that
+// folds alike.
+bool Matches(std::uint8_t typed, const Utf8Char& c, bool ignoreCase) {
+  if (!c.Valid()) return false;
+  const char32_t t = typed < 0x80 ? char32_t{typed} : Cp437ToUnicode(typed);
+  return c.cp == t || (ignoreCase && SimpleCaseFold(c.cp) == SimpleCaseFold(t));
 }
 
 // Every hit of the finder starts and ends on the characters that the display
@@ -121,11 +109,12 @@ TEST(SearchPattern, Utf8HitsAreWholeCharactersAndNoneIsMissed) {
     for (std::size_t i = 0; i + text.size() <= chars.size(); ++i) {
       bool all = true;
       for (std::size_t k = 0; k < text.size() && all; ++k)
-        all = Matches(static_cast<std::uint8_t>(text[k]), chars[i + k].g, ignoreCase);
+        all = Matches(static_cast<std::uint8_t>(text[k]), chars[i + k].c, ignoreCase);
       if (all) want.push_back(static_cast<std::ptrdiff_t>(chars[i].pos));
     }
 
-    const SearchPattern pattern = MakeSearchPattern(text, ignoreCase, true, 0xFF);
+    const SearchPattern pattern = MakeSearchPattern(Cp437Chars(text), ignoreCase, true, 0xFF);
+    ASSERT_TRUE(pattern.exact);
     const PatternFinder finder = pattern.Finder();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     std::vector<std::ptrdiff_t> forward, backward;

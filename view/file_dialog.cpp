@@ -157,15 +157,15 @@ bool LegalSaveName(const PString& text) {
 // The name Ok gives in save mode for the text of the file-name field (see
 // the design notes): the full path behind a shown text, a relative name in
 // the directory shown, "~/" in the home directory, a printer's name alone. What the user typed is
-// CP437 text and becomes the host's UTF-8 form.
+// UTF-8, the host's form.
 PString OutputName(const FileDialogState& st) {
   const PString& text = st.fileName;
-  PString name = HostNameOfText(text);
+  PString name = text;
   const PString shownDir = DirectoryPart(st.shownName);
   if (text == st.shownName)
     name = st.shownPath;
   else if (text.rfind(shownDir, 0) == 0 && !shownDir.empty())
-    name = DirectoryPart(st.shownPath) + HostNameOfText(text.substr(shownDir.size()));
+    name = DirectoryPart(st.shownPath) + text.substr(shownDir.size());
   if (name.rfind("~/", 0) == 0) {
     const PString home = HomeDirectory();
     if (!home.empty()) name = (home == "/" ? PString() : home) + name.substr(1);
@@ -175,6 +175,14 @@ PString OutputName(const FileDialogState& st) {
   if (IsPrinterName(NamePart(name))) return NamePart(name);
   if (!name.empty() && name.front() != '/') name = st.files->Path() + name;
   return name;
+}
+
+// The name-field text of a path: its characters as themselves, or, too long
+// for the field, shortened (where the shortened levels' characters CP437
+// lacks show as the placeholder).
+PString ShownName(const PString& path) {
+  const PString shortened = ShortenPath(path, ShownNameMax);
+  return shortened == TextOfHostName(path) ? Utf8TextOfHostName(path) : Cp437ToUtf8(shortened);
 }
 
 // The shortening marker, as shown or in the UTF-8 form a typed one takes.
@@ -248,7 +256,7 @@ void UpdateFileInfo() {
   PString full = st->files->CurrentFullPath();
   if (full.empty()) full = st->dirs->CurrentFullPath();
   if (!full.empty()) {
-    st->fileName = ShortenPath(full, ShownNameMax);
+    st->fileName = ShownName(full);
   } else {
     const DirEntry* drive = st->drives->CurrentEntry();
     st->fileName = drive != nullptr ? drive->name : PString();
@@ -336,10 +344,10 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   });
   st.files->SetAfterCommandHook([](Dialog&, CommandCode) { UpdateFileInfo(); });
 
-  dlg.FieldDefaultsOn(saveMode ? 0x71E0 : 0x31E1);
+  dlg.FieldDefaultsOn((saveMode ? 0x71E0 : 0x31E1) | FieldOption::Utf8Text);
   dlg.AddEntryField("File&name", {.prompt = {1, 3}, .at = {2, 3}, .width = 47}, "X",
                     static_cast<int>(HostPathMax) + 1, 0, st.fileName);
-  dlg.FieldDefaultsOff(FieldOption::DisplayOnly);
+  dlg.FieldDefaultsOff(FieldOption::DisplayOnly | FieldOption::Utf8Text);
   dlg.SetOptions(0x04000000);
   dlg.AddField(std::move(drives));
   dlg.AddField(std::move(dirs));

@@ -273,6 +273,31 @@ TEST_F(FileDialogTest, NamesOfAnyScriptShowAsTheirCharacters) {
   FileDialog(dir_ / "*.*", false, " View File ");
 }
 
+// A name of any script is typed as its characters: in the files list it
+// finds the file, without regard to case, which Enter opens; in the name
+// field of save mode it is the name written, and the field shows it.
+TEST_F(FileDialogTest, TypedNamesOfAnyScriptFindAndNameFiles) {
+  for (const char* name : {"zebra.txt", "żółw.txt", "Łódź.txt"}) dir_.Write(name, "x");
+  vs_.Bytes("ŻÓŁ");  // the files list has the focus
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), dir_ / "żółw.txt");
+  LastDirectory.clear();
+  vs_.Bytes("łó");
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", false, " View File "), dir_ / "Łódź.txt");
+
+  LastDirectory.clear();
+  vs_.Call([] {});
+  vs_.Key(CtrlKey('Y'));
+  vs_.Bytes("żółw-2.txt");
+  vs_.Call([&] {
+    const std::string row = vs_.RowUtf8(kRow0 + 2);
+    EXPECT_NE(row.find(" żółw-2.txt "), std::string::npos) << row;
+  });
+  vs_.Key(KeyEnter);
+  EXPECT_EQ(FileDialog(dir_ / "*.*", true, " Write Block to "), dir_ / "żółw-2.txt");
+}
+
 class LongDirectoryTest : public FileDialogTest {
  protected:
   void SetUp() override {

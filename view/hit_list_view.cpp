@@ -23,7 +23,8 @@
 void ShowPatternError(const PString& text, const PatternError& error) {
   const std::string place = "at character " + std::to_string(error.offset + 1) + " of ";
   MessageBox("The regular expression is not valid:", Cut(error.reason, MessageLineLength),
-             Cut(place + Cp437("«") + text + Cp437("»"), MessageLineLength), "", ColorKindRed);
+             Cut(place + Cp437("«") + Cp437(SearchTextUtf8(text)) + Cp437("»"), MessageLineLength),
+             "", ColorKindRed);
 }
 
 void ShowHitList(Browser& b) {

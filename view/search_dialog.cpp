@@ -5,7 +5,9 @@
 // flags of the run; the option letters are built from them only when the
 // user confirms, so that the browser's second prompt (the option letters)
 // takes them unchanged. G is always among them: a search from the dialog
-// starts at the top of the file (backwards: at its end).
+// starts at the top of the file (backwards: at its end). The text field is
+// UTF-8 and takes any character, its 30 counted as the field shows them; a
+// CP437 text that the browser holds is taken as its glyphs.
 #include "view/search_dialog.h"
 
 #include "lib/colors.h"
@@ -27,7 +29,6 @@ bool SearchPattern = false;
 
 namespace {
 
-constexpr std::size_t SearchTextLength = 30;
 constexpr CommandCode CmdOk = 201;
 constexpr CommandCode CmdCancel = 202;
 constexpr CommandCode CmdF1 = 203;
@@ -52,7 +53,7 @@ PString SearchOptionLetters() {
 }
 
 bool SearchDialog(PString& text, PString& options, const PatternCheck& check) {
-  text = Cut(text, SearchTextLength);
+  text = SearchTextUtf8(text);
   ColorSet c;
   ButtonColorSet b;
   GetColorSet(c);
@@ -67,12 +68,12 @@ bool SearchDialog(PString& text, PString& options, const PatternCheck& check) {
                ColorKindRed);
     return false;
   }
-  dlg.FieldDefaultsOn(0x51E0);
+  dlg.FieldDefaultsOn(0x51E0 | FieldOption::Utf8Text);
   dlg.FieldDefaultsOff(0x2000);
-  const int textField =
-      dlg.AddEntryField("&Find", {.prompt = {2, 5}, .at = {2, 16}, .width = 30}, "X", 30, 0, text);
+  const int textField = dlg.AddEntryField("&Find", {.prompt = {2, 5}, .at = {2, 16}, .width = 30},
+                                          "X", static_cast<int>(MaxSearchText), 0, text);
   SearchFromTop = true;
-  dlg.FieldDefaultsOff(0x31E0);
+  dlg.FieldDefaultsOff(0x31E0 | FieldOption::Utf8Text);
   dlg.AddFlagGroup("&Options    ",
                    {.prompt = {4, 5}, .at = {4, 16}, .width = 30, .height = 3, .itemWidth = 30}, 0);
   dlg.AddFlag("ignore Case", 1, 1, SearchIgnoreCase);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "browser/search_pattern.h"  // before the flag that shares its type's name
 #include "toolkit/host/pstring.h"
 
 // The search options, kept for the whole run: the check boxes show and change
@@ -24,7 +25,7 @@ PString SearchOptionLetters();
 // the box with the reason where it does not.
 using PatternCheck = std::function<bool(const PString& text, bool ignoreCase)>;
 
-// Edits text (the browser's search text, at most 30 characters). True when the
+// Edits text (the browser's search text, UTF-8, at most 30 characters). True when the
 // user confirmed a non-empty text; options then holds the option letters (G,
 // then U, B and X as ticked). A pattern that the check refuses leaves the
 // dialog open with the text. Esc or Cancel empty the text.

@@ -17,9 +17,10 @@ bool ReadStart(std::string_view arg, StartCommand& start) {
     return true;
   }
   if (arg.front() == '/') {
-    // The text as the keyboard gives it: UTF-8 letters become CP437 bytes.
+    // The text as the search dialog takes it: UTF-8 (bytes that are not
+    // read as CP437).
     arg.remove_prefix(1);
-    const PString text = Cut(IsUtf8Text(arg) ? Cp437(arg) : std::string(arg), MaxSearchText);
+    const PString text = CutSearchText(arg);
     if (text.empty()) return false;
     start = {StartCommand::Kind::Text, 0, text};
     return true;

@@ -34,7 +34,8 @@ TEST(ViewArguments, FilesAndWhatToDoFirst) {
       {{"a.txt", "+7"}, {"a.txt"}, Kind::Line, 7, ""},
       {{"+/needle", "a.txt"}, {"a.txt"}, Kind::Text, 0, "needle"},
       {{"+/two words"}, {}, Kind::Text, 0, "two words"},
-      {{"+/M\xC3\xBCller"}, {}, Kind::Text, 0, "M\x81ller"},  // UTF-8 ü: CP437 0x81
+      {{"+/M\xC3\xBCller"}, {}, Kind::Text, 0, "M\xC3\xBCller"},  // UTF-8 as typed
+      {{"+/\xE6\x97\xA5"}, {}, Kind::Text, 0, "\xE6\x97\xA5"},    // nothing CP437 has
       {{"+/" + std::string(40, 'x')}, {}, Kind::Text, 0, std::string(30, 'x')},
       {{"+", "a.txt"}, {"a.txt"}, Kind::End, 0, ""},
       {{"+5", "+", "a.txt"}, {"a.txt"}, Kind::End, 0, ""},  // the last counts
@@ -63,17 +64,9 @@ TEST(ViewArguments, TheFirstArgumentRefused) {
     std::vector<std::string> args;
     std::string refused;
   } cases[] = {
-      {{"--bogus"}, "--bogus"},
-      {{"-h"}, "-h"},
-      {{"a", "-x", "-y"}, "-x"},
-      {{"+0", "a"}, "+0"},
-      {{"+-5"}, "+-5"},
-      {{"+ 5"}, "+ 5"},
-      {{"+5 "}, "+5 "},
-      {{"+12a"}, "+12a"},
-      {{"+/"}, "+/"},
-      {{"+x"}, "+x"},
-      {{"+/\xE6\x97\xA5"}, "+/\xE6\x97\xA5"},  // nothing CP437 has
+      {{"--bogus"}, "--bogus"}, {{"-h"}, "-h"},   {{"a", "-x", "-y"}, "-x"}, {{"+0", "a"}, "+0"},
+      {{"+-5"}, "+-5"},         {{"+ 5"}, "+ 5"}, {{"+5 "}, "+5 "},          {{"+12a"}, "+12a"},
+      {{"+/"}, "+/"},           {{"+x"}, "+x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refused);

@@ -20,6 +20,9 @@
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/home_dir.h"
 #include "toolkit/host/text_columns.h"
+#include "toolkit/host/unicode_text.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/text.h"
 #include "toolkit/terminal/timer.h"
 #include "toolkit/windows/scroll_bar.h"
 
@@ -269,9 +272,39 @@ std::int64_t DirList::TotalSize() const {
   return s;
 }
 
+namespace {
+
+std::u32string CharsOf(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Char c = DecodeUtf8Char(utf8.substr(i));
+    out.push_back(c.Valid() ? c.cp : GlyphOfByte(static_cast<std::uint8_t>(utf8[i])));
+    i += c.length;
+  }
+  return out;
+}
+
+// Typed letters find a name without regard to case: by the upper-case table
+// where CP437 holds both (é finds E), by Unicode's simple case folding for
+// every other script.
+bool SameLetter(char32_t a, char32_t b) {
+  if (SimpleCaseFold(a) == SimpleCaseFold(b)) return true;
+  std::uint8_t x = 0, y = 0;
+  return UnicodeToCp437(a, x) && UnicodeToCp437(b, y) && UpperChar(x) == UpperChar(y);
+}
+
+}  // namespace
+
+// prefix: UTF-8, the characters typed.
 int DirList::FindPrefix(const PString& prefix) const {
-  for (int i = 0; i < Count(); ++i)
-    if (NameStartsWith(TextOfHostName(Entry(i).name), prefix)) return i;
+  const std::u32string typed = CharsOf(prefix);
+  for (int i = 0; i < Count(); ++i) {
+    const std::u32string name = CharsOf(Utf8TextOfHostName(Entry(i).name));
+    if (name.size() < typed.size()) continue;
+    std::size_t k = 0;
+    while (k < typed.size() && SameLetter(name[k], typed[k])) ++k;
+    if (k == typed.size()) return i;
+  }
   return -1;
 }
 
@@ -281,14 +314,15 @@ int DirList::FindName(const PString& name) const {
   return -1;
 }
 
-bool DirList::Search(std::uint8_t ch) {
-  if (search_.size() >= DirSearchMax) return false;
-  const PString longer = search_ + static_cast<char>(ch);
+bool DirList::Search(char32_t ch) {
+  if (CharsOf(search_).size() >= DirSearchMax) return false;
+  PString alone;
+  AppendUtf8(alone, ch);
+  const PString longer = search_ + alone;
   int i = FindPrefix(longer);
   if (i >= 0) {
     search_ = longer;
   } else {
-    const PString alone(1, static_cast<char>(ch));
     i = FindPrefix(alone);
     if (i < 0) return false;
     search_ = alone;
@@ -410,11 +444,16 @@ FieldResult DirList::HandleCommand(Dialog& dlg, CommandCode command, KeyCode key
     case CmdRightEdge:
       SetCurrent(Count() - 1);
       return FieldResult::Handled;
-    case CmdChar:
-      Search(static_cast<std::uint8_t>(key & 0xFF));
+    case CmdChar: {
+      const auto ch = static_cast<std::uint8_t>(key & 0xFF);
+      Search(key == TypedCharKey ? TypedChar() : ch < 0x80 ? char32_t{ch} : Cp437ToUnicode(ch));
       return FieldResult::Handled;
+    }
     case CmdDeleteLeft:
       if (!search_.empty()) {
+        // The last character typed.
+        while (search_.size() > 1 && (static_cast<std::uint8_t>(search_.back()) & 0xC0) == 0x80)
+          search_.pop_back();
         search_.pop_back();
         const int i = search_.empty() ? -1 : FindPrefix(search_);
         if (i >= 0) SetCurrent(i);

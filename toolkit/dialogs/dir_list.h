@@ -46,7 +46,9 @@
 // Home/End the first/last entry (Left and Right are left to the dialog,
 // which moves the focus). Typed characters search: the list moves to the
 // first entry (in its order) whose name begins with the characters typed so
-// far, without regard to case, up to 15 of them; a character that no longer
+// far (any character, TypedChar), without regard to case (the upper-case
+// table where CP437 holds the letter, else Unicode's simple case folding),
+// up to 15 of them; a character that no longer
 // matches starts a new search with itself, or is dropped when nothing begins
 // with it; BkSp takes the last character back; any other command ends the
 // search. Space or "+" (CmdToggle) marks or unmarks the current entry and
@@ -176,7 +178,7 @@ class DirList : public DialogField {
   int MarkedCount() const;
   std::int64_t MarkedSize() const;
   std::int64_t TotalSize() const;
-  const PString& SearchText() const { return search_; }
+  const PString& SearchText() const { return search_; }  // UTF-8
 
   // Enter on the current entry (see above); false when it is no directory
   // or drive (nothing done).
@@ -203,7 +205,7 @@ class DirList : public DialogField {
   void Page(int delta);
   void Sort();
   void ReadDrives();
-  bool Search(std::uint8_t ch);
+  bool Search(char32_t ch);
   int FindPrefix(const PString& prefix) const;
   int FindName(const PString& name) const;
 
