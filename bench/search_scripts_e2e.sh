@@ -42,42 +42,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now() { date +%s%N; }
-screen() { tmux -L "$sock" capture-pane -p -t bench 2>/dev/null; }
-wait_for() {
-  local text=$1 deadline=$(($(now) + ${2:-60} * 1000000000)) s
-  while [ "$(now)" -lt "$deadline" ]; do
-    s=$(screen)
-    sleep 0.002
-    if grep -qF -- "$text" <<<"$s" && { [ "${3:-}" = busy ] || ! grep -qF "working" <<<"$s"; }; then
-      return 0
-    fi
-  done
-  return 1
-}
-time_cmd() {
-  local t0
-  t0=$(now)
-  "$@" >/dev/null 2>&1
-  echo $(($(now) - t0))
-}
-on_cpus() { if [ -n "$1" ]; then taskset -c "$1" "${@:2}"; else "${@:2}"; fi; }
-start_view() {
-  local run="$view"
-  [ -n "${2:-}" ] && run="taskset -c $2 $run"
-  tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -s bench \
-    "exec env TERM=xterm-256color $run $1"
-}
-stop_view() {
-  tmux -L "$sock" send-keys -t bench Escape
-  sleep 0.3
-  tmux -L "$sock" kill-server >/dev/null 2>&1
-}
+bench_name=search_scripts_e2e
+fifo="$dir/pause"
+mkfifo "$fifo"
+# shellcheck source=bench/e2e_common.sh
+. "$(dirname "$0")/e2e_common.sh"
 # view_search FILE CPUS TEXT CASE: nanoseconds from Enter to the not-found
 # box; CASE "u" keeps "ignore Case" ticked.
 view_search() {
   local t0
-  start_view "$1" "$2"
+  start_view "$1" "$view" "$2"
   wait_for "Line:    1 " 60 || return 1
   tmux -L "$sock" send-keys -t bench S
   wait_for "[X] ignore Case" 30 || return 1
@@ -143,27 +117,12 @@ for cpus in "" "0,1"; do
   done
 done
 
-# The median of the rounds' ratios, the lowest and highest, and the median
-# round's two times in ms.
-median_ratio() {
-  tr ' ' '\n' <<<"$1" | awk 'NF { v[n++] = $1 } END {
-    for (i = 0; i + 1 < n; i += 2) printf "%.4f %.0f %.0f\n", v[i] / v[i + 1], v[i] / 1e6, v[i + 1] / 1e6 }' |
-    sort -g | awk '{ r[NR] = $1; a[NR] = $2; b[NR] = $3 } END {
-      k = int((NR + 1) / 2)
-      printf "%.3f %.3f %.3f %s %s\n", r[k], r[1], r[NR], a[k], b[k] }'
-}
-report() {
-  local med low high a b
-  [ -n "$2" ] || { echo "$1: no figure"; return 1; }
-  read -r med low high a b <<<"$(median_ratio "$2")"
-  printf '%s: %.2f (range %.2f-%.2f; %s ms vs %s ms, %s)\n' "$1" "$med" "$low" "$high" "$a" "$b" "$3"
-}
-report utf8_search_1g_vs_rg "${pairs[plain]:-}" "rg -F -c, $(nproc) cores" || status=1
-report utf8_search_1g_vs_rg_2cores "${pairs[plain_2cores]:-}" "rg -F -c, taskset -c 0,1" || status=1
-report utf8_search_u_1g_vs_rg_i "${pairs[u]:-}" "rg -F -i -c, $(nproc) cores" || status=1
-report utf8_search_u_1g_vs_rg_i_2cores "${pairs[u_2cores]:-}" "rg -F -i -c, taskset -c 0,1" || status=1
-report utf8_search_greek_1g_vs_rg "${pairs[greek]:-}" "rg -F -c, $(nproc) cores" || status=1
-report utf8_search_greek_1g_vs_rg_2cores "${pairs[greek_2cores]:-}" "rg -F -c, taskset -c 0,1" || status=1
-report utf8_search_u_greek_1g_vs_rg_i "${pairs[u_greek]:-}" "rg -F -i -c, $(nproc) cores" || status=1
-report utf8_search_u_greek_1g_vs_rg_i_2cores "${pairs[u_greek_2cores]:-}" "rg -F -i -c, taskset -c 0,1" || status=1
+report utf8_search_1g_vs_rg - "${pairs[plain]:-}" "rg -F -c, $(nproc) cores" || status=1
+report utf8_search_1g_vs_rg_2cores - "${pairs[plain_2cores]:-}" "rg -F -c, taskset -c 0,1" || status=1
+report utf8_search_u_1g_vs_rg_i - "${pairs[u]:-}" "rg -F -i -c, $(nproc) cores" || status=1
+report utf8_search_u_1g_vs_rg_i_2cores - "${pairs[u_2cores]:-}" "rg -F -i -c, taskset -c 0,1" || status=1
+report utf8_search_greek_1g_vs_rg - "${pairs[greek]:-}" "rg -F -c, $(nproc) cores" || status=1
+report utf8_search_greek_1g_vs_rg_2cores - "${pairs[greek_2cores]:-}" "rg -F -c, taskset -c 0,1" || status=1
+report utf8_search_u_greek_1g_vs_rg_i - "${pairs[u_greek]:-}" "rg -F -i -c, $(nproc) cores" || status=1
+report utf8_search_u_greek_1g_vs_rg_i_2cores - "${pairs[u_greek_2cores]:-}" "rg -F -i -c, taskset -c 0,1" || status=1
 exit $status
