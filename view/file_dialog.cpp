@@ -330,7 +330,7 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
   st.dirs = dirs.get();
   st.files = files.get();
 
-  st.drives->SetAfterCommandHook([&st](Dialog& d, CommandCode c) {
+  st.drives->SetAfterCommandHook([&st](FieldHost& d, CommandCode c) {
     if (c == CmdAccept) {
       const PString where = st.drives->PathAndMask();
       st.dirs->ReadDirectory(where, AttrDirectory, &d);
@@ -338,11 +338,11 @@ PString FileDialog(const PString& maskIn, bool saveMode, const PString& titleIn)
     }
     UpdateFileInfo();
   });
-  st.dirs->SetAfterCommandHook([&st](Dialog& d, CommandCode c) {
+  st.dirs->SetAfterCommandHook([&st](FieldHost& d, CommandCode c) {
     if (c == CmdAccept) st.files->ReadDirectory(st.dirs->PathAndMask(), FilesAttrMask, &d);
     UpdateFileInfo();
   });
-  st.files->SetAfterCommandHook([](Dialog&, CommandCode) { UpdateFileInfo(); });
+  st.files->SetAfterCommandHook([](FieldHost&, CommandCode) { UpdateFileInfo(); });
 
   dlg.FieldDefaultsOn((saveMode ? 0x71E0 : 0x31E1) | FieldOption::Utf8Text);
   dlg.AddEntryField("File&name", {.prompt = {1, 3}, .at = {2, 3}, .width = 47}, "X",

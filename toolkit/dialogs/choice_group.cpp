@@ -1,7 +1,7 @@
 // Choice groups (see choice_group.h).
 #include "toolkit/dialogs/choice_group.h"
 
-#include "toolkit/dialogs/dialog.h"
+#include "toolkit/dialogs/field_host.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/text.h"
 
@@ -20,12 +20,12 @@ int ChoiceGroup::Marked() const {
   return Count() == 0 ? -1 : 0;
 }
 
-void ChoiceGroup::Mark(Dialog*, int index) {
+void ChoiceGroup::Mark(FieldHost*, int index) {
   if (index < 0 || index >= Count()) return;
   *value_ = ValueOf(index);
 }
 
-void ChoiceGroup::Draw(Dialog& dlg, bool focused) {
+void ChoiceGroup::Draw(FieldHost& dlg, bool focused) {
   Mark(&dlg, Marked());  // a byte matching no choice takes the first one's value
   DrawPrompt(dlg, focused);
   const int marked = Marked();
@@ -54,7 +54,7 @@ bool ChoiceGroup::CursorAt(int& row, int& column) const {
 }
 
 // Up/Left and Down/Right mark the neighbour of the marked choice.
-FieldResult ChoiceGroup::HandleCommand(Dialog& dlg, CommandCode command, KeyCode) {
+FieldResult ChoiceGroup::HandleCommand(FieldHost& dlg, CommandCode command, KeyCode) {
   const int next = Neighbour(Marked(), command);
   if (next < 0) return FieldResult::NotMine;
   Mark(&dlg, next);

@@ -37,14 +37,14 @@ class ChoiceGroup : public ItemGroup {
   std::uint8_t ValueOf(int index) const { return values_[static_cast<std::size_t>(index)]; }
   // The index of the marked choice; -1 without choices.
   int Marked() const;
-  void Mark(Dialog* dlg, int index);
+  void Mark(FieldHost* dlg, int index);
 
-  void Draw(Dialog& dlg, bool focused) override;
+  void Draw(FieldHost& dlg, bool focused) override;
   bool CursorAt(int& row, int& column) const override;
-  FieldResult HandleCommand(Dialog& dlg, CommandCode command, KeyCode key) override;
+  FieldResult HandleCommand(FieldHost& dlg, CommandCode command, KeyCode key) override;
 
  protected:
-  void Activate(Dialog& dlg, int index) override { Mark(&dlg, index); }
+  void Activate(FieldHost& dlg, int index) override { Mark(&dlg, index); }
 
  private:
   std::uint8_t* value_;

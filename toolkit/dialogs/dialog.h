@@ -55,32 +55,13 @@
 #include "toolkit/dialogs/choice_group.h"
 #include "toolkit/dialogs/entry_field.h"
 #include "toolkit/dialogs/field.h"
+#include "toolkit/dialogs/field_host.h"
 #include "toolkit/dialogs/flag_group.h"
 #include "toolkit/dialogs/push_button.h"
 #include "toolkit/windows/color_set.h"
 #include "toolkit/windows/command_window.h"
 
-namespace DialogColor {
-inline constexpr std::size_t Text = 0;
-inline constexpr std::size_t MarkedFocused = 1;
-inline constexpr std::size_t PromptFocused = 7;
-inline constexpr std::size_t Prompt = 8;
-inline constexpr std::size_t EntryFocused = 9;
-inline constexpr std::size_t Entry = 10;
-inline constexpr std::size_t Items = 11;
-inline constexpr std::size_t HotLetter = 17;
-inline constexpr std::size_t Marked = 22;
-}  // namespace DialogColor
-namespace ButtonColor {
-inline constexpr std::size_t Normal = 1;
-inline constexpr std::size_t Default = 2;
-inline constexpr std::size_t Focused = 3;
-inline constexpr std::size_t HotLetter = 4;
-inline constexpr std::size_t Disabled = 5;
-inline constexpr std::size_t Shadow = 6;
-}  // namespace ButtonColor
-
-class Dialog : public CommandWindow {
+class Dialog : public FieldHost {
  public:
   Dialog();
   ~Dialog() override;
@@ -91,10 +72,6 @@ class Dialog : public CommandWindow {
   bool Init(const Rect& inner, const ColorSet& colours, std::uint32_t options,
             const ButtonColorSet& buttonColours);
   void Destroy() override;
-
-  ButtonColorSet& ButtonColors() { return buttonColours_; }
-  const ButtonColorSet& ButtonColors() const { return buttonColours_; }
-  std::uint8_t ButtonAttr(std::size_t pair) const { return buttonColours_.Attr(pair); }
 
   // Fields; each returns the field's number (-1 when the dialog is not
   // created). Rows and columns are those of the inner area.
@@ -150,7 +127,6 @@ class Dialog : public CommandWindow {
   bool HandleMouse(CommandCode command, bool& ended);
   FieldResult PressDefault();
   void ShowCursor();
-  ButtonColorSet buttonColours_;
   std::vector<std::unique_ptr<DialogField>> fields_;
   int current_ = -1;
   int lastChoiceGroup_ = -1;

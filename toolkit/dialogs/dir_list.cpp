@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <new>
 
-#include "toolkit/dialogs/dialog.h"
 #include "toolkit/dialogs/dir_path.h"
+#include "toolkit/dialogs/field_host.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/dos_file.h"
 #include "toolkit/host/home_dir.h"
@@ -108,7 +108,7 @@ void DirList::SetMarking(bool allowed) {
     for (Item& it : items_) it.marked = false;
 }
 
-void DirList::SetOrder(DirOrder order, Dialog* dlg) {
+void DirList::SetOrder(DirOrder order, FieldHost* dlg) {
   if (order == nullptr) order = OrderByName;
   order_ = order;
   const PString name = CurrentEntry() != nullptr ? CurrentEntry()->name : PString();
@@ -145,7 +145,7 @@ void DirList::ReadDrives() {
   }
 }
 
-bool DirList::ReadDirectory(const PString& pathAndMask, std::uint8_t attrMask, Dialog* dlg) {
+bool DirList::ReadDirectory(const PString& pathAndMask, std::uint8_t attrMask, FieldHost* dlg) {
   PString dir, mask;
   const std::size_t slash = pathAndMask.rfind('/');
   if (slash == PString::npos) {
@@ -331,7 +331,7 @@ bool DirList::Search(char32_t ch) {
   return true;
 }
 
-bool DirList::Accept(Dialog* dlg) {
+bool DirList::Accept(FieldHost* dlg) {
   const DirEntry* e = CurrentEntry();
   if (e == nullptr || (!IsDrive(*e) && !IsDirectory(*e))) return false;
   PString target, cameFrom;
@@ -361,7 +361,7 @@ int DirList::TextWidth() const {
 }
 
 // A UTF-8 entry in the text's columns, cut with a final "~" as FitText cuts.
-void DirList::PutUtf8Entry(Dialog& dlg, const PString& text, int row, int attr) const {
+void DirList::PutUtf8Entry(FieldHost& dlg, const PString& text, int row, int attr) const {
   const int width = TextWidth();
   const int column = Column() + TextStart();
   if (width <= 0 || row < 1 || row > dlg.Height() || column > dlg.Width()) return;
@@ -375,11 +375,11 @@ void DirList::PutUtf8Entry(Dialog& dlg, const PString& text, int row, int attr) 
   PutText("~", screenRow, screenColumn + width - 1, a);
 }
 
-void DirList::Redraw(Dialog& dlg) {
+void DirList::Redraw(FieldHost& dlg) {
   if (dlg.IsShown()) Draw(dlg, focused_);
 }
 
-void DirList::Draw(Dialog& dlg, bool focused) {
+void DirList::Draw(FieldHost& dlg, bool focused) {
   focused_ = focused;
   DrawPrompt(dlg, focused);
   const int rowWidth = Width() - 1;  // the last column is the scroll bar
@@ -410,19 +410,19 @@ void DirList::Draw(Dialog& dlg, bool focused) {
                           colours_.Attr(ColorIndex::ScrollArrows)});
 }
 
-void DirList::Enter(Dialog&) {
+void DirList::Enter(FieldHost&) {
   focused_ = true;
   freshFocus_ = true;
   search_.clear();
 }
 
-void DirList::Leave(Dialog&) {
+void DirList::Leave(FieldHost&) {
   focused_ = false;
   freshFocus_ = false;
   search_.clear();
 }
 
-FieldResult DirList::HandleCommand(Dialog& dlg, CommandCode command, KeyCode key) {
+FieldResult DirList::HandleCommand(FieldHost& dlg, CommandCode command, KeyCode key) {
   freshFocus_ = false;
   if (command != CmdChar && command != CmdDeleteLeft) search_.clear();
   switch (command) {
@@ -470,7 +470,7 @@ FieldResult DirList::HandleCommand(Dialog& dlg, CommandCode command, KeyCode key
   }
 }
 
-FieldResult DirList::HandleClick(Dialog& dlg, CommandCode command, int row, int column) {
+FieldResult DirList::HandleClick(FieldHost& dlg, CommandCode command, int row, int column) {
   const bool hadFocus = !freshFocus_;
   freshFocus_ = false;
   search_.clear();

@@ -111,7 +111,7 @@ bool OrderByTime(const DirEntry& a, const DirEntry& b);
 
 enum class DirListKind : std::uint8_t { Drives, Directories, Files };
 
-class Dialog;
+class FieldHost;
 
 class DirList : public DialogField {
  public:
@@ -141,7 +141,7 @@ class DirList : public DialogField {
   bool MarkingAllowed() const { return marking_; }
   // Re-sorts the list (keeping its current entry) and redraws it when dlg
   // is given and shown.
-  void SetOrder(DirOrder order, Dialog* dlg = nullptr);
+  void SetOrder(DirOrder order, FieldHost* dlg = nullptr);
   DirOrder Order() const { return order_; }
 
   void SetErrorProcedure(ErrorProcedure procedure) { errorProc_ = std::move(procedure); }
@@ -151,9 +151,9 @@ class DirList : public DialogField {
   // Sets path and mask, clears the marks, reads the entries with attrMask
   // and redraws the list when dlg is given and shown. False when the list
   // is empty because of an error or was cut (reported, see above).
-  bool ReadDirectory(const PString& pathAndMask, std::uint8_t attrMask, Dialog* dlg = nullptr);
+  bool ReadDirectory(const PString& pathAndMask, std::uint8_t attrMask, FieldHost* dlg = nullptr);
   // Reads again with the present path, mask and attribute mask.
-  bool Reread(Dialog* dlg = nullptr) { return ReadDirectory(PathAndMask(), attrMask_, dlg); }
+  bool Reread(FieldHost* dlg = nullptr) { return ReadDirectory(PathAndMask(), attrMask_, dlg); }
   const PString& Path() const { return path_; }  // absolute, one trailing "/"
   const PString& Mask() const { return mask_; }
   PString PathAndMask() const { return path_ + mask_; }
@@ -182,16 +182,16 @@ class DirList : public DialogField {
 
   // Enter on the current entry (see above); false when it is no directory
   // or drive (nothing done).
-  bool Accept(Dialog* dlg);
+  bool Accept(FieldHost* dlg);
   // Draws the list (its last known focus) when dlg is shown.
-  void Redraw(Dialog& dlg);
+  void Redraw(FieldHost& dlg);
 
   bool CanFocus() const override { return !DisplayOnly(); }
-  void Draw(Dialog& dlg, bool focused) override;
-  void Enter(Dialog& dlg) override;
-  void Leave(Dialog& dlg) override;
-  FieldResult HandleCommand(Dialog& dlg, CommandCode command, KeyCode key) override;
-  FieldResult HandleClick(Dialog& dlg, CommandCode command, int row, int column) override;
+  void Draw(FieldHost& dlg, bool focused) override;
+  void Enter(FieldHost& dlg) override;
+  void Leave(FieldHost& dlg) override;
+  FieldResult HandleCommand(FieldHost& dlg, CommandCode command, KeyCode key) override;
+  FieldResult HandleClick(FieldHost& dlg, CommandCode command, int row, int column) override;
 
  private:
   struct Item {
@@ -215,7 +215,7 @@ class DirList : public DialogField {
   ColorSet colours_{};
   Format format_;
   bool utf8Format_ = false;
-  void PutUtf8Entry(Dialog& dlg, const PString& text, int row, int attr) const;
+  void PutUtf8Entry(FieldHost& dlg, const PString& text, int row, int attr) const;
   std::uint8_t sliderChar_ = 18, backChar_ = 177;
   bool marking_;
   DirOrder order_ = OrderByName;

@@ -96,7 +96,7 @@ class DirListTest : public ::testing::Test {
     list->SetColors(ListColours());
     list->SetPrompt("&List", 1, 4);
     list_ = list.get();
-    list_->SetAfterCommandHook([this](Dialog&, CommandCode c) { hookCommands_.push_back(c); });
+    list_->SetAfterCommandHook([this](FieldHost&, CommandCode c) { hookCommands_.push_back(c); });
     list_->ReadDirectory(pathMask, attrMask);
     dlg_.AddField(std::move(list));
     dlg_.AddCommandButton("&Ok", 14, 3, 8, 0, 201, true);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "toolkit/dialogs/dialog.h"
+#include "toolkit/dialogs/field_host.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/host/text_columns.h"
 #include "toolkit/host/unicode_text.h"
@@ -79,7 +79,7 @@ void EntryField::Trim() {
   KeepInView();
 }
 
-void EntryField::Draw(Dialog& dlg, bool focused) {
+void EntryField::Draw(FieldHost& dlg, bool focused) {
   DrawPrompt(dlg, focused);
   const std::size_t pair = DisplayOnly() ? DialogColor::Text
                            : focused     ? DialogColor::EntryFocused
@@ -108,7 +108,7 @@ bool EntryField::CursorAt(int& row, int& column) const {
   return true;
 }
 
-void EntryField::Enter(Dialog&) {
+void EntryField::Enter(FieldHost&) {
   if (CharCount(*value_) > length_) {
     int end = 0;
     for (int n = 0; n < length_; ++n) end = After(end);
@@ -121,13 +121,13 @@ void EntryField::Enter(Dialog&) {
   KeepInView();
 }
 
-void EntryField::Leave(Dialog&) {
+void EntryField::Leave(FieldHost&) {
   if (Options() & FieldOption::TrimTrailing) Trim();
   fresh_ = false;
   offset_ = 0;
 }
 
-void EntryField::RunEnded(Dialog&) {
+void EntryField::RunEnded(FieldHost&) {
   if (Options() & FieldOption::TrimTrailing) Trim();
 }
 
@@ -168,7 +168,7 @@ char32_t EntryField::CharOf(KeyCode key) const {
   return low;
 }
 
-FieldResult EntryField::HandleCommand(Dialog&, CommandCode command, KeyCode key) {
+FieldResult EntryField::HandleCommand(FieldHost&, CommandCode command, KeyCode key) {
   PString& t = *value_;
   const int len = static_cast<int>(t.size());
   const std::size_t at = static_cast<std::size_t>(std::clamp(cursor_, 0, len));
@@ -256,7 +256,7 @@ FieldResult EntryField::HandleCommand(Dialog&, CommandCode command, KeyCode key)
   return FieldResult::Handled;
 }
 
-FieldResult EntryField::HandleClick(Dialog&, CommandCode command, int, int column) {
+FieldResult EntryField::HandleClick(FieldHost&, CommandCode command, int, int column) {
   if (command == CmdMouseSelect) {
     int at = offset_;
     const int len = static_cast<int>(value_->size());

@@ -45,13 +45,13 @@ class EntryField : public DialogField {
   static bool InsertMode();
   static void SetInsertMode(bool on);
 
-  void Draw(Dialog& dlg, bool focused) override;
+  void Draw(FieldHost& dlg, bool focused) override;
   bool CursorAt(int& row, int& column) const override;
-  void Enter(Dialog& dlg) override;
-  void Leave(Dialog& dlg) override;
-  FieldResult HandleCommand(Dialog& dlg, CommandCode command, KeyCode key) override;
-  FieldResult HandleClick(Dialog& dlg, CommandCode command, int row, int column) override;
-  void RunEnded(Dialog& dlg) override;
+  void Enter(FieldHost& dlg) override;
+  void Leave(FieldHost& dlg) override;
+  FieldResult HandleCommand(FieldHost& dlg, CommandCode command, KeyCode key) override;
+  FieldResult HandleClick(FieldHost& dlg, CommandCode command, int row, int column) override;
+  void RunEnded(FieldHost& dlg) override;
 
  private:
   void Typed(char32_t ch);

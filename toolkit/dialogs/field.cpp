@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "toolkit/dialogs/dialog.h"
+#include "toolkit/dialogs/field_host.h"
 #include "toolkit/host/text_columns.h"
 #include "toolkit/host/unicode_text.h"
 #include "toolkit/terminal/screen.h"
@@ -23,8 +23,8 @@ char32_t HotCharOf(std::string_view utf8) {
   return c.Valid() ? SimpleCaseFold(c.cp) : 0;
 }
 
-int PutHotUtf8Text(const Dialog& dlg, std::string_view text, int row, int column, std::uint8_t attr,
-                   std::uint8_t hotAttr, int width) {
+int PutHotUtf8Text(const FieldHost& dlg, std::string_view text, int row, int column,
+                   std::uint8_t attr, std::uint8_t hotAttr, int width) {
   if (row < 1 || row > dlg.Height() || column < 1) return 0;
   width = std::min(width < 0 ? dlg.Width() : width, dlg.Width() - column + 1);
   const std::size_t at = text.find('&');
@@ -59,12 +59,12 @@ std::uint8_t MonoHotAttribute(std::uint8_t mono) {
   return static_cast<std::uint8_t>((mono & Bold) | Underlined);
 }
 
-std::uint8_t HotLetterAttr(const Dialog& dlg, std::uint8_t attr) {
+std::uint8_t HotLetterAttr(const FieldHost& dlg, std::uint8_t attr) {
   if (!IsColorScreen()) return MonoHotAttribute(attr);
   return static_cast<std::uint8_t>((attr & 0xF0) | (dlg.Attr(DialogColor::HotLetter) & 0x0F));
 }
 
-int PutHotText(const Dialog& dlg, std::string_view text, int row, int column, std::uint8_t attr,
+int PutHotText(const FieldHost& dlg, std::string_view text, int row, int column, std::uint8_t attr,
                std::uint8_t hotAttr, int width) {
   int col = column;
   bool hotDone = false;
@@ -109,11 +109,11 @@ bool DialogField::PromptContains(int row, int column) const {
 bool DialogField::CursorAt(int&, int&) const {
   return false;
 }
-void DialogField::Enter(Dialog&) {}
-void DialogField::Leave(Dialog&) {}
-void DialogField::RunEnded(Dialog&) {}
+void DialogField::Enter(FieldHost&) {}
+void DialogField::Leave(FieldHost&) {}
+void DialogField::RunEnded(FieldHost&) {}
 
-FieldResult DialogField::HandleCommand(Dialog&, CommandCode, KeyCode) {
+FieldResult DialogField::HandleCommand(FieldHost&, CommandCode, KeyCode) {
   return FieldResult::NotMine;
 }
 
@@ -121,7 +121,7 @@ bool DialogField::Contains(int row, int column) const {
   return row >= row_ && row < row_ + height_ && column >= column_ && column < column_ + width_;
 }
 
-FieldResult DialogField::HandleClick(Dialog&, CommandCode, int, int) {
+FieldResult DialogField::HandleClick(FieldHost&, CommandCode, int, int) {
   return FieldResult::Handled;
 }
 
@@ -129,7 +129,7 @@ bool DialogField::HasHotChar(char32_t) const {
   return false;
 }
 
-FieldResult DialogField::HotChar(Dialog&, char32_t) {
+FieldResult DialogField::HotChar(FieldHost&, char32_t) {
   return FieldResult::Handled;
 }
 
@@ -137,11 +137,11 @@ bool DialogField::HasHotKey(std::uint8_t letter) const {
   return letter != 0 && HotLetterOf(prompt_.text) == letter;
 }
 
-FieldResult DialogField::HotKey(Dialog&, std::uint8_t) {
+FieldResult DialogField::HotKey(FieldHost&, std::uint8_t) {
   return FieldResult::Handled;
 }
 
-void DialogField::DrawPrompt(const Dialog& dlg, bool focused) const {
+void DialogField::DrawPrompt(const FieldHost& dlg, bool focused) const {
   if (prompt_.text.empty()) return;
   const std::uint8_t attr = dlg.Attr(focused ? DialogColor::PromptFocused : DialogColor::Prompt);
   PutHotText(dlg, prompt_.text, prompt_.row, prompt_.column, attr, HotLetterAttr(dlg, attr));

@@ -32,7 +32,7 @@
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/windows/commands.h"
 
-class Dialog;
+class FieldHost;
 
 namespace FieldOption {
 inline constexpr std::uint32_t DisplayOnly = 0x0001;
@@ -87,7 +87,7 @@ char32_t HotCharOf(std::string_view utf8);
 // background. On a monochrome screen that pair's foreground says nothing
 // (its mono attribute is a whole look), so the look is derived from the
 // text's own attribute: MonoHotAttribute.
-std::uint8_t HotLetterAttr(const Dialog& dlg, std::uint8_t attr);
+std::uint8_t HotLetterAttr(const FieldHost& dlg, std::uint8_t attr);
 // A monochrome hot letter that stands out from its text and is always
 // visible: underlined in normal text (bold underlined in bold text, the
 // brightness flipped in underlined text), bold in reverse or invisible text.
@@ -95,9 +95,9 @@ std::uint8_t MonoHotAttribute(std::uint8_t mono);
 // Writes a text with its hot letter in another attribute (the "&" takes no
 // column); cut to `width` columns when width >= 0. Returns the columns used.
 // The same for a UTF-8 text, placed by its columns (text_columns.h).
-int PutHotUtf8Text(const Dialog& dlg, std::string_view text, int row, int column, std::uint8_t attr,
-                   std::uint8_t hotAttr, int width);
-int PutHotText(const Dialog& dlg, std::string_view text, int row, int column, std::uint8_t attr,
+int PutHotUtf8Text(const FieldHost& dlg, std::string_view text, int row, int column,
+                   std::uint8_t attr, std::uint8_t hotAttr, int width);
+int PutHotText(const FieldHost& dlg, std::string_view text, int row, int column, std::uint8_t attr,
                std::uint8_t hotAttr, int width = -1);
 
 class DialogField {
@@ -128,42 +128,42 @@ class DialogField {
   // Letters typed while the field has the focus act as hot keys (buttons,
   // choice and check-box groups); else they go to the field as CmdChar.
   virtual bool TakesLetters() const { return false; }
-  virtual void Draw(Dialog& dlg, bool focused) = 0;
+  virtual void Draw(FieldHost& dlg, bool focused) = 0;
   // Where the cursor stands while the field has the focus; false hides it.
   virtual bool CursorAt(int& row, int& column) const;
-  virtual void Enter(Dialog& dlg);  // gets the focus
-  virtual void Leave(Dialog& dlg);  // loses it
+  virtual void Enter(FieldHost& dlg);  // gets the focus
+  virtual void Leave(FieldHost& dlg);  // loses it
   // A command while the field has the focus; key is the key that gave it
   // (the character of CmdChar in its low byte).
-  virtual FieldResult HandleCommand(Dialog& dlg, CommandCode command, KeyCode key);
+  virtual FieldResult HandleCommand(FieldHost& dlg, CommandCode command, KeyCode key);
   // The field's cells (prompt excluded).
   virtual bool Contains(int row, int column) const;
   // A mouse command (CmdMouseSelect, CmdMouseEvent, CmdMouseRepeat) at a
   // cell of the field; the field has the focus already.
-  virtual FieldResult HandleClick(Dialog& dlg, CommandCode command, int row, int column);
+  virtual FieldResult HandleClick(FieldHost& dlg, CommandCode command, int row, int column);
   // Whether a hot letter belongs to the field (its prompt, its caption, one
   // of its items), and what it does once the field has the focus: a button
   // is pressed, a choice selected, a check box toggled.
   virtual bool HasHotKey(std::uint8_t letter) const;
-  virtual FieldResult HotKey(Dialog& dlg, std::uint8_t letter);
+  virtual FieldResult HotKey(FieldHost& dlg, std::uint8_t letter);
   // Hot letters of UTF-8 texts (FieldOption::Utf8Text): the typed
   // character folded (HotCharOf). None by default.
   virtual bool HasHotChar(char32_t folded) const;
-  virtual FieldResult HotChar(Dialog& dlg, char32_t folded);
+  virtual FieldResult HotChar(FieldHost& dlg, char32_t folded);
   // The end of a dialog run.
-  virtual void RunEnded(Dialog& dlg);
+  virtual void RunEnded(FieldHost& dlg);
 
   // A hook the dialog calls after each command or click the field took
   // (Handled or End), with the command.
-  using AfterCommandHook = std::function<void(Dialog& dlg, CommandCode command)>;
+  using AfterCommandHook = std::function<void(FieldHost& dlg, CommandCode command)>;
   void SetAfterCommandHook(AfterCommandHook hook) { after_ = std::move(hook); }
-  void AfterCommand(Dialog& dlg, CommandCode command) {
+  void AfterCommand(FieldHost& dlg, CommandCode command) {
     if (after_) after_(dlg, command);
   }
 
  protected:
   // Draws the prompt (pair 7 when focused, else 8; hot letter pair 17).
-  void DrawPrompt(const Dialog& dlg, bool focused) const;
+  void DrawPrompt(const FieldHost& dlg, bool focused) const;
 
  private:
   int row_, column_, width_, height_;

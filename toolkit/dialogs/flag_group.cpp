@@ -1,7 +1,7 @@
 // Check-box groups (see flag_group.h).
 #include "toolkit/dialogs/flag_group.h"
 
-#include "toolkit/dialogs/dialog.h"
+#include "toolkit/dialogs/field_host.h"
 #include "toolkit/terminal/screen.h"
 #include "toolkit/terminal/text.h"
 
@@ -19,14 +19,14 @@ void FlagGroup::AddFlag(std::string_view text, int row, int column, bool& value)
   values_.push_back(&value);
 }
 
-void FlagGroup::Toggle(Dialog*, int index) {
+void FlagGroup::Toggle(FieldHost*, int index) {
   if (index < 0 || index >= Count()) return;
   current_ = index;
   bool& v = ValueOf(index);
   v = !v;
 }
 
-void FlagGroup::Draw(Dialog& dlg, bool focused) {
+void FlagGroup::Draw(FieldHost& dlg, bool focused) {
   DrawPrompt(dlg, focused);
   for (int i = 0; i < Count(); ++i) {
     const Flag& f = At(i);
@@ -51,7 +51,7 @@ bool FlagGroup::CursorAt(int& row, int& column) const {
 
 // Up/Left and Down/Right move between the flags; Space or "+" toggles the
 // current one.
-FieldResult FlagGroup::HandleCommand(Dialog& dlg, CommandCode command, KeyCode) {
+FieldResult FlagGroup::HandleCommand(FieldHost& dlg, CommandCode command, KeyCode) {
   if (Count() == 0) return FieldResult::NotMine;
   if (command == CmdToggle) {
     Toggle(&dlg, current_);

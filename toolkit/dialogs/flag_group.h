@@ -25,14 +25,14 @@ class FlagGroup : public ItemGroup {
   // The program's Boolean a flag stands for.
   bool& ValueOf(int index) const { return *values_[static_cast<std::size_t>(index)]; }
   int Current() const { return current_; }
-  void Toggle(Dialog* dlg, int index);
+  void Toggle(FieldHost* dlg, int index);
 
-  void Draw(Dialog& dlg, bool focused) override;
+  void Draw(FieldHost& dlg, bool focused) override;
   bool CursorAt(int& row, int& column) const override;
-  FieldResult HandleCommand(Dialog& dlg, CommandCode command, KeyCode key) override;
+  FieldResult HandleCommand(FieldHost& dlg, CommandCode command, KeyCode key) override;
 
  protected:
-  void Activate(Dialog& dlg, int index) override { Toggle(&dlg, index); }
+  void Activate(FieldHost& dlg, int index) override { Toggle(&dlg, index); }
 
  private:
   int current_ = 0;

@@ -20,7 +20,7 @@ int ItemGroup::ItemWidth(const Item& item) const {
   return leadWidth_ + static_cast<int>(Utf8() ? TextColumns(shown) : shown.size());
 }
 
-int ItemGroup::PutItemText(const Dialog& dlg, const Item& item, int row, int column,
+int ItemGroup::PutItemText(const FieldHost& dlg, const Item& item, int row, int column,
                            std::uint8_t attr, std::uint8_t hotAttr, int width) const {
   return Utf8() ? PutHotUtf8Text(dlg, item.text, row, column, attr, hotAttr, width)
                 : PutHotText(dlg, item.text, row, column, attr, hotAttr, width);
@@ -54,7 +54,7 @@ bool ItemGroup::Contains(int row, int column) const {
   return ItemAt(row, column) >= 0 || DialogField::Contains(row, column);
 }
 
-FieldResult ItemGroup::HandleClick(Dialog& dlg, CommandCode command, int row, int column) {
+FieldResult ItemGroup::HandleClick(FieldHost& dlg, CommandCode command, int row, int column) {
   if (command == CmdMouseSelect) {
     if (const int i = ItemAt(row, column); i >= 0) Activate(dlg, i);
   }
@@ -76,7 +76,7 @@ bool ItemGroup::HasHotChar(char32_t folded) const {
   return false;
 }
 
-FieldResult ItemGroup::HotChar(Dialog& dlg, char32_t folded) {
+FieldResult ItemGroup::HotChar(FieldHost& dlg, char32_t folded) {
   for (int i = 0; i < Count(); ++i)
     if (HotCharOf(At(i).text) == folded) {
       Activate(dlg, i);
@@ -85,7 +85,7 @@ FieldResult ItemGroup::HotChar(Dialog& dlg, char32_t folded) {
   return FieldResult::Handled;
 }
 
-FieldResult ItemGroup::HotKey(Dialog& dlg, std::uint8_t letter) {
+FieldResult ItemGroup::HotKey(FieldHost& dlg, std::uint8_t letter) {
   for (int i = 0; i < Count() && !Utf8(); ++i)
     if (HotLetterOf(At(i).text) == letter) {
       Activate(dlg, i);

@@ -30,18 +30,18 @@ class ItemGroup : public DialogField {
 
   bool TakesLetters() const override { return true; }
   bool Contains(int row, int column) const override;
-  FieldResult HandleClick(Dialog& dlg, CommandCode command, int row, int column) override;
+  FieldResult HandleClick(FieldHost& dlg, CommandCode command, int row, int column) override;
   bool HasHotKey(std::uint8_t letter) const override;
-  FieldResult HotKey(Dialog& dlg, std::uint8_t letter) override;
+  FieldResult HotKey(FieldHost& dlg, std::uint8_t letter) override;
   bool HasHotChar(char32_t folded) const override;
-  FieldResult HotChar(Dialog& dlg, char32_t folded) override;
+  FieldResult HotChar(FieldHost& dlg, char32_t folded) override;
 
  protected:
   // leadWidth: the columns an item takes before its text (a check box).
   ItemGroup(int row, int column, int width, int height, int itemWidth, int leadWidth);
 
   // A click on an item or its hot letter; index is a valid item.
-  virtual void Activate(Dialog& dlg, int index) = 0;
+  virtual void Activate(FieldHost& dlg, int index) = 0;
 
   void AddItem(std::string_view text, int row, int column);
   int Count() const { return static_cast<int>(items_.size()); }
@@ -54,7 +54,7 @@ class ItemGroup : public DialogField {
   // columns, their hot letters any letter (HotCharOf).
   bool Utf8() const;
   // Draws an item's text with its hot letter (PutHotText or PutHotUtf8Text).
-  int PutItemText(const Dialog& dlg, const Item& item, int row, int column, std::uint8_t attr,
+  int PutItemText(const FieldHost& dlg, const Item& item, int row, int column, std::uint8_t attr,
                   std::uint8_t hotAttr, int width) const;
   // The item over a dialog cell; -1 for none.
   int ItemAt(int row, int column) const;

@@ -1,7 +1,7 @@
 // Push buttons (see push_button.h).
 #include "toolkit/dialogs/push_button.h"
 
-#include "toolkit/dialogs/dialog.h"
+#include "toolkit/dialogs/field_host.h"
 #include "toolkit/terminal/text.h"
 
 PushButton::PushButton(std::string_view caption, int row, int column, int width,
@@ -11,12 +11,12 @@ PushButton::PushButton(std::string_view caption, int row, int column, int width,
       command_(command),
       default_(isDefault) {}
 
-FieldResult PushButton::Press(Dialog& dlg) {
+FieldResult PushButton::Press(FieldHost& dlg) {
   dlg.SetLastCommand(command_);
   return FieldResult::End;
 }
 
-void PushButton::Draw(Dialog& dlg, bool focused) {
+void PushButton::Draw(FieldHost& dlg, bool focused) {
   const std::size_t pair = DisplayOnly() ? ButtonColor::Disabled
                            : focused     ? ButtonColor::Focused
                            : default_    ? ButtonColor::Default
@@ -33,7 +33,7 @@ void PushButton::Draw(Dialog& dlg, bool focused) {
   dlg.PutInner(RepeatChar(0xDF, w), Row() + 1, Column() + 1, shadow);
 }
 
-FieldResult PushButton::HandleCommand(Dialog& dlg, CommandCode command, KeyCode) {
+FieldResult PushButton::HandleCommand(FieldHost& dlg, CommandCode command, KeyCode) {
   if (command == CmdAccept || command == CmdToggle) return Press(dlg);
   return FieldResult::NotMine;
 }
@@ -42,7 +42,7 @@ bool PushButton::Contains(int row, int column) const {
   return row == Row() && column >= Column() && column < Column() + Width();
 }
 
-FieldResult PushButton::HandleClick(Dialog& dlg, CommandCode command, int, int) {
+FieldResult PushButton::HandleClick(FieldHost& dlg, CommandCode command, int, int) {
   return command == CmdMouseSelect ? Press(dlg) : FieldResult::Handled;
 }
 
@@ -50,6 +50,6 @@ bool PushButton::HasHotKey(std::uint8_t letter) const {
   return letter != 0 && HotLetterOf(caption_) == letter;
 }
 
-FieldResult PushButton::HotKey(Dialog& dlg, std::uint8_t) {
+FieldResult PushButton::HotKey(FieldHost& dlg, std::uint8_t) {
   return Press(dlg);
 }

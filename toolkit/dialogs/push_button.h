@@ -24,15 +24,15 @@ class PushButton : public DialogField {
   CommandCode Command() const { return command_; }
   bool IsDefault() const { return default_; }
   void SetDefault(bool on) { default_ = on; }
-  FieldResult Press(Dialog& dlg);
+  FieldResult Press(FieldHost& dlg);
 
   bool TakesLetters() const override { return true; }
-  void Draw(Dialog& dlg, bool focused) override;
-  FieldResult HandleCommand(Dialog& dlg, CommandCode command, KeyCode key) override;
+  void Draw(FieldHost& dlg, bool focused) override;
+  FieldResult HandleCommand(FieldHost& dlg, CommandCode command, KeyCode key) override;
   bool Contains(int row, int column) const override;
-  FieldResult HandleClick(Dialog& dlg, CommandCode command, int row, int column) override;
+  FieldResult HandleClick(FieldHost& dlg, CommandCode command, int row, int column) override;
   bool HasHotKey(std::uint8_t letter) const override;
-  FieldResult HotKey(Dialog& dlg, std::uint8_t letter) override;
+  FieldResult HotKey(FieldHost& dlg, std::uint8_t letter) override;
 
  private:
   PString caption_;
