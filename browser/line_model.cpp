@@ -137,10 +137,13 @@ FileWindow::SizeChange LineModel::TakeSizeAgain(bool acceptShrink) {
   const FileWindow::SizeChange change = file_.TakeSizeAgain(acceptShrink);
   if (change == FileWindow::SizeChange::Same) return change;
   otherLineCount_ = 0;
+  std::int64_t counted = 0;
   if (change == FileWindow::SizeChange::Shrunk) {
     lineCount_ = 0;
   } else if (lineCount_ != 0 && (options_ & HexMode)) {
     lineCount_ = RowOf(LastPos());
+  } else if (lineCount_ != 0 && CountOfTheSource(counted)) {
+    lineCount_ = counted;
   } else if (lineCount_ != 0 && oldLast >= 0) {
     file_.SetScanPos(oldLast + 1);
     PrevLine();
@@ -509,6 +512,7 @@ void LineModel::CountLines() {
     lineCount_ = RowOf(LastPos());
     return;
   }
+  if (CountOfTheSource(lineCount_)) return;
   file_.SignalWork(true);
   file_.SetScanPos(0);
   std::int64_t steps = 0;
@@ -518,6 +522,34 @@ void LineModel::CountLines() {
     steps = ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
   }
   lineCount_ = 1 + steps;
+}
+
+// The walk from the start takes a step from each line start below LastPos,
+// each landing past the next end byte (or at LastPos + 1 past the last one),
+// so every end byte below LastPos is one step, and one step more lands
+// past them unless the last of them already landed at or past LastPos: an
+// end byte at LastPos - 1, or one at LastPos - 2 with its partner after it.
+// So the source's count of end bytes and the last three bytes give the
+// count without reading any other byte.
+bool LineModel::CountOfTheSource(std::int64_t& count) {
+  const ByteSource* source = file_.Source();
+  const std::int64_t last = LastPos();
+  if (source == nullptr || (options_ & HexMode) || CharMask() != 0xFF || last < 2) return false;
+  const CountedLineEnds counted = source->LineEndsCounted();
+  if (counted.size != last + 1) return false;
+  std::int64_t ends = 0;
+  if (rule_.end == '\n')
+    ends = counted.lf;
+  else if (rule_.end == '\r')
+    ends = counted.cr;
+  else
+    return false;
+  const bool endAtLast = file_.ByteAt(last) == rule_.end;
+  const std::uint8_t beforeLast = file_.ByteAt(last - 1);
+  const bool landsAtLast =
+      beforeLast == rule_.end || (beforeLast == rule_.after && file_.ByteAt(last - 2) == rule_.end);
+  count = 2 + ends - (endAtLast ? 1 : 0) - (landsAtLast ? 1 : 0);
+  return true;
 }
 
 // Forward, the walk stops at the last line start at or before p: the line

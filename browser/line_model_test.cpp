@@ -12,6 +12,9 @@
 #include "browser/file_search.h"
 #include "browser/testing/file_window_testing.h"
 #include "browser/testing/line_model_testing.h"
+#include "toolkit/host/spooled_input.h"
+#include "toolkit/host/spooled_source.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/host/testing/test_source.h"
 
@@ -833,4 +836,60 @@ TEST(LineModelGrowth, AShrinkIsTakenOnlyWhenAccepted) {
   EXPECT_EQ(w->LastPos(), 3);
   EXPECT_EQ(w->LineCount(), 0);
   EXPECT_EQ(w->File().ByteAt(0), 'n');
+}
+
+// An input spooled as it arrives carries its own count of line ends: the
+// count taken from it, at the first count and after growth, is the count of
+// a walk for LF, CR LF and CR files under both rules, whatever the pieces
+// cut (a CR LF pair split between them) and however the input ends, and no
+// page is read for it but those of the last three bytes.
+TEST(LineModelGrowth, ASpoolsOwnCountIsTheWalksCount) {
+  TempDir dir;
+  ScopedEnv env("TMPDIR", dir.Path());
+  const struct {
+    const char* name;
+    const char* eol;
+  } files[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+  for (const auto& file : files) {
+    for (const char* tail : {"", "x", "\n", "\r", "\r\n", "\n\n", "\r\n\r", "\n\r", "\r\r\n"}) {
+      std::string text;
+      for (int i = 0; text.size() < 10 * PageSize; ++i)
+        text += "line " + std::to_string(i) + file.eol;
+      text += tail;
+      const std::size_t crlf = text.find("\r\n", text.size() / 2);
+      for (const std::size_t cut :
+           {text.size() / 2, crlf == std::string::npos ? text.size() - 1 : crlf + 1}) {
+        for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
+          SCOPED_TRACE(testing::Message()
+                       << file.name << " file, tail " << testing::PrintToString(tail) << ", cut "
+                       << cut << ", rule " << int{rule.end});
+          int p[2];
+          ASSERT_EQ(::pipe(p), 0);
+          SpooledInput spool;
+          ASSERT_TRUE(spool.Start(p[0]));
+          ASSERT_EQ(::write(p[1], text.data(), cut), static_cast<ssize_t>(cut));
+          while (spool.Size() < static_cast<std::int64_t>(cut)) spool.WaitForMore(0, 100);
+          LineModel w;
+          ASSERT_EQ(w.File().Create(2 * PageCost), DosOk);
+          ASSERT_EQ(w.OpenSource(std::make_unique<SpooledSource>(spool, "(standard input)")),
+                    DosOk);
+          w.SetLineEndRule(rule);
+          const std::string first = text.substr(0, cut);
+          std::int64_t reads = w.File().FileReads();
+          w.CountLines();
+          EXPECT_EQ(w.LineCount(), (PlainLines{first, 0xFF, rule}.Count()));
+          EXPECT_LE(w.File().FileReads() - reads, 2);
+          const std::size_t rest = text.size() - cut;
+          ASSERT_EQ(::write(p[1], text.data() + cut, rest), static_cast<ssize_t>(rest));
+          ::close(p[1]);
+          while (spool.Status().Arriving()) spool.WaitForMore(spool.Size(), 100);
+          reads = w.File().FileReads();
+          ASSERT_EQ(w.TakeSizeAgain(), FileWindow::SizeChange::Grown);
+          EXPECT_EQ(w.LineCount(), (PlainLines{text, 0xFF, rule}.Count()));
+          EXPECT_LE(w.File().FileReads() - reads, 2);
+          spool.Close();
+        }
+      }
+    }
+  }
 }
