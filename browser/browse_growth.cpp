@@ -8,17 +8,26 @@
 // counting only the new bytes (LineModel::TakeSizeAgain), so following a
 // log of gigabytes costs what its new lines cost.
 //
+// The look for keys between two looks for more ends early once the input
+// has ended, so its end shows at once.
+//
 // Follow mode waits in slices of FollowSliceMs on the file's watch (inotify,
 // else a 100 ms look) or on the spool, and looks at the keyboard between
 // them without waiting, so a key ends it within a slice and new lines show
-// well within 200 ms of their arrival. After a growth is shown the next
-// FollowRedrawMs only look at the keyboard, so a file written in many small
-// pieces costs ten redraws a second, not one a piece. A truncation below what was seen
+// well within 200 ms of their arrival. Counting and drawing go apart: new
+// bytes are counted as they come, at most every FollowCountMs, while the
+// bytes the writer has just written are still in the processor's cache (a
+// log written at 100 MB/s is read at a fraction of what reading it later
+// costs), and only the growth of a whole frame, FollowRedrawMs, is drawn:
+// a file written in many small pieces costs ten redraws a second, not one a
+// piece, and between two counts the watch is not looked at, so a writer's
+// many small writes make no storm of looks. A truncation below what was seen
 // (copytruncate) is taken only here: the view goes to the new end and the
 // marks past it are dropped; outside follow mode a read past the new end
 // stays a read error. A rotation (the name names another file) shows the
 // old file's rest, then opens the name again, as a follower of a log name
 // does. Both leave a notice for FollowNoticeMs.
+#include <algorithm>
 #include <memory>
 
 #include "browser/browse_state.h"
@@ -35,7 +44,9 @@ constexpr int ArrivalLookMs = 100;
 constexpr int FollowSliceMs = 50;
 // At most this often a growth is drawn: well within 200 ms of the arrival.
 constexpr int FollowRedrawMs = 100;
-constexpr int KeyLookMs = 10;
+// While a frame waits, the keyboard is looked at this often: a key is taken
+// well before a user notices, and the looks cost little beside the frame.
+constexpr int KeyLookMs = 25;
 constexpr std::int64_t FollowNoticeMs = 3000;
 
 }  // namespace
@@ -49,18 +60,19 @@ bool BrowseState::Arriving() const {
   return spool_ != nullptr && spool_->Status().Arriving();
 }
 
-bool BrowseState::TakeGrowth() {
+bool BrowseState::TakeGrowth(bool redraw) {
   const std::int64_t oldLast = LastPos();
   if (lines_.TakeSizeAgain() != FileWindow::SizeChange::Grown) return false;
   ViewFileOpened();  // the scroll ranges
-  if (bottomPos_ > oldLast && ViewIsCurrent()) RedrawView();
+  if (redraw && bottomPos_ > oldLast && ViewIsCurrent()) RedrawView();
   return true;
 }
 
-// The screen presented, then up to ms of looking at the keyboard only.
 void BrowseState::LookForKeys(int ms) {
   PresentScreen();
-  for (int waited = 0; waited < ms && !KeyReady(); waited += KeyLookMs) SleepMs(KeyLookMs);
+  const bool arriving = Arriving();
+  for (int waited = 0; waited < ms && !KeyReady() && (!arriving || Arriving()); waited += KeyLookMs)
+    SleepMs(KeyLookMs);
 }
 
 void BrowseState::WaitWhileArriving() {
@@ -120,26 +132,36 @@ void BrowseState::Follow() {
     int err = 0;
     if (!follower.FollowFile(FileName(), LastPos() + 1, err)) return;
   }
+  // The end shown: its last page, drawn once.
+  const auto showEnd = [&] {
+    bool drawn = false;
+    RunAbandonable([&] {
+      if (lines_.EndOfFile(false)) {
+        PageUp();
+        drawn = true;
+      }
+    });
+    if (!drawn && ViewIsCurrent()) RedrawView();
+    ClearBusy();
+    ShowStatus();
+  };
   following_ = true;
-  TakeGrowth();
-  EndOfFile(false);
-  if (ViewIsCurrent()) RedrawView();
-  ClearBusy();
-  ShowStatus();
+  TakeGrowth(false);
+  showEnd();
   while (following_) {
     PresentScreen();
     if (EscTyped() || KeyReady()) break;
     bool moved = false;
     switch (follower.Wait(FollowSliceMs)) {
       case Growth::Grown:
-        moved = TakeGrowth();
+        moved = TakeGrowth(false);
         break;
       case Growth::Shrunk:
         TakeTruncation();
         moved = true;
         break;
       case Growth::Replaced: {
-        TakeGrowth();  // the old file's rest first
+        TakeGrowth(false);  // the old file's rest first
         int err = 0;
         if (follower.TakeReplacement(err) && TakeReplacement()) moved = true;
         break;
@@ -149,16 +171,16 @@ void BrowseState::Follow() {
         break;
     }
     if (moved) {
-      EndOfFile(false);
-      if (ViewIsCurrent()) RedrawView();
+      showEnd();
       follower.SetSeen(LastPos() + 1);
-      // A file written in many small pieces is shown at most once a slice:
-      // the rest of the slice waits for a key only.
+      // A file written in many small pieces is shown at most once a frame:
+      // the rest of the frame waits for a key only.
       LookForKeys(FollowRedrawMs);
     }
-    if (!followNotice_.empty() && ClockMs() >= followNoticeUntil_) followNotice_.clear();
-    ClearBusy();
-    ShowStatus();
+    if (!followNotice_.empty() && ClockMs() >= followNoticeUntil_) {
+      followNotice_.clear();
+      ShowStatus();
+    }
   }
   following_ = false;
   followNotice_.clear();

@@ -153,8 +153,9 @@ FileWindow::SizeChange LineModel::TakeSizeAgain(bool acceptShrink) {
     std::int64_t steps = 0;
     {
       const WalkMeter meter(*this, start, LastPos());
+      steps = CountGrowth(start);
       FileWindow::AheadScope ahead(file_, 1, std::max<std::int64_t>(LastPos() - 1, 0) / PageSize);
-      steps = ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
+      steps += ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
     }
     lineCount_ = startLine + steps;
   } else if (oldLast < 0) {
@@ -162,6 +163,37 @@ FileWindow::SizeChange LineModel::TakeSizeAgain(bool acceptShrink) {
   }
   file_.SetScanPos(scan);
   return change;
+}
+
+// All but the last page of the new bytes is counted from pieces read
+// straight into one buffer (FileWindow::StreamRange): each byte is read once,
+// into memory the processor keeps close, where a walk through the page
+// cache would spread it over the cache's pages. Every end byte below the
+// tail is one step (its landing lies below LastPos). The walk then goes on
+// from the byte after the last of them, or from the last byte before the
+// tail where that comes later: no end byte lies between, so the steps from
+// there are the steps from the start of the line the last of them began (a
+// partner byte is no end byte either). A growth long enough for the
+// parallel walk is left to it.
+std::int64_t LineModel::CountGrowth(std::int64_t start) {
+  const std::int64_t tailFrom = LastPos() + 1 - PageSize;
+  if (tailFrom - start < static_cast<std::int64_t>(GrowthPiece) || tuning_.Pays(tailFrom - start))
+    return 0;
+  if (growthBuffer_.empty()) growthBuffer_.resize(GrowthPiece);
+  std::int64_t steps = 0, lastEnd = -1, at = start;
+  file_.StreamRange(start, tailFrom, growthBuffer_, [&](std::span<const std::uint8_t> bytes) {
+    WalkAt(at);
+    // The bytes come masked: the end byte is compared whole.
+    const std::size_t n = CountMaskedByte(bytes.data(), bytes.size(), 0xFF, rule_.end);
+    if (n > 0) {
+      steps += static_cast<std::int64_t>(n);
+      lastEnd = at + FindLastMaskedByte(bytes.data(), bytes.size(), 0xFF, rule_.end);
+    }
+    at += static_cast<std::int64_t>(bytes.size());
+    return true;
+  });
+  file_.SetScanPos(std::max(lastEnd >= 0 ? lastEnd + 1 : start, tailFrom - 1));
+  return steps;
 }
 
 void LineModel::MaskFromOptions() {

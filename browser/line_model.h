@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "browser/file_window.h"
 #include "browser/hex_layout.h"
@@ -283,6 +284,12 @@ class LineModel {
   // as they arrived (ByteSource::LineEndsCounted); false where it has none
   // for the bytes held, for the end byte in force, or in 7-bit mode.
   bool CountOfTheSource(std::int64_t& count);
+  // The steps of a growth's count from the line start `start` over the new
+  // bytes before their last page, read past the page cache; the scan
+  // position then lies where the walk over the rest goes on. 0, the scan
+  // position at start, where the growth is short or the parallel walk
+  // takes it.
+  std::int64_t CountGrowth(std::int64_t start);
   std::int64_t FindLineEndBack(std::int64_t from);
   // The end byte alone as a pattern, for the parallel finds.
   PatternFinder EndByteFinder() const;
@@ -303,4 +310,7 @@ class LineModel {
   WalkEndHook walkEnd_;
   RunningWalk walk_;
   ParallelTuning tuning_ = DefaultParallelTuning();
+  // A growth's pieces (CountGrowth), made on first use.
+  static constexpr std::size_t GrowthPiece = 64 * 1024;
+  std::vector<std::uint8_t> growthBuffer_;
 };

@@ -819,6 +819,54 @@ TEST(LineModelGrowth, ACountMadeOnEqualsAFreshCount) {
   EXPECT_EQ(unknown->LineCount(), 0);
 }
 
+// A growth longer than the pieces that are counted past the page cache: the
+// count made on is the count made afresh, for both rules and the 7-bit mask,
+// wherever the last line end before the new bytes' last page lies (a CR LF
+// pair across that page's start, an end byte right before it, none at all in
+// the new bytes), and the cache reads no more than that last page and the
+// old end's.
+TEST(LineModelGrowth, ALongGrowthIsCountedPastThePageCache) {
+  TempDir dir;
+  std::mt19937 rng(5);
+  constexpr std::size_t size = 700 * 1024, cut = 3000, tail = size - PageSize;
+  int fileNo = 0;
+  for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
+    for (const std::uint16_t opt : {std::uint16_t{0}, SevenBit}) {
+      for (const char* variant : {"random", "CR LF across", "end byte before", "one long line"}) {
+        SCOPED_TRACE(testing::Message()
+                     << variant << ", rule " << int{rule.end} << ", options " << opt);
+        std::string data = RandomText(rng, size, 40);
+        if (std::string(variant) == "CR LF across") {
+          data[tail - 1] = '\r';
+          data[tail] = '\n';
+        } else if (std::string(variant) == "end byte before") {
+          data[tail - 2] = data[tail] = 'a';
+          data[tail - 1] = static_cast<char>(rule.end);
+        } else if (std::string(variant) == "one long line") {
+          std::fill(data.begin() + cut - 10, data.end(), 'x');
+        }
+        const std::string name = "long" + std::to_string(fileNo++);
+        const std::string path = dir.Write(name, data.substr(0, cut));
+        auto w = OpenLines(path, 4, opt);
+        ASSERT_TRUE(w);
+        w->SetLineEndRule(rule);
+        w->File().SetReadAhead(false);
+        w->CountLines();
+        {
+          std::FILE* f = std::fopen(path.c_str(), "ab");
+          std::fwrite(data.data() + cut, 1, data.size() - cut, f);
+          std::fclose(f);
+        }
+        const std::int64_t reads = w->File().FileReads();
+        ASSERT_EQ(w->TakeSizeAgain(), FileWindow::SizeChange::Grown);
+        EXPECT_EQ(w->LineCount(),
+                  (PlainLines{data, static_cast<std::uint8_t>(opt ? 0x7F : 0xFF), rule}.Count()));
+        EXPECT_LE(w->File().FileReads() - reads, 4);
+      }
+    }
+  }
+}
+
 // A truncated file keeps its old end until a shrink is accepted; then its
 // pages are read anew and the counts are forgotten.
 TEST(LineModelGrowth, AShrinkIsTakenOnlyWhenAccepted) {
