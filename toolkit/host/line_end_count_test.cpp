@@ -23,7 +23,7 @@ TEST(CountLineEnds, CountsEachByteOnceInEveryLength) {
   std::mt19937 random(7);
   std::string bytes(70000, '\0');
   for (char& c : bytes) c = static_cast<char>(random());
-  std::fill(bytes.begin() + 1000, bytes.begin() + 9000, '\n');  // 500 blocks of hits in one lane
+  std::fill(bytes.begin() + 1000, bytes.begin() + 21000, '\n');  // more hits than a lane holds
   for (const std::size_t n : {0u, 1u, 15u, 16u, 17u, 4095u, 4080u * 2 + 7, 70000u}) {
     const std::string part = bytes.substr(0, n);
     const CountedLineEnds counted = Count(part);

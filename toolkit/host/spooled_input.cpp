@@ -9,9 +9,9 @@
 // condition variable for those who wait. A read never goes past the
 // published size, so a reader sees only bytes that are whole in the file.
 //
-// Each piece read is counted for its LF and CR bytes right after it was
-// written, while it is still in the processor's cache, and the count is
-// published with the size, as one snapshot: the browser takes the line
+// Each piece read is counted for its LF and CR bytes before it is written,
+// while it is still in the processor's cache, and the count of what was
+// written is published with the size, as one snapshot: the browser takes the line
 // count of what has arrived from it instead of reading it all again.
 //
 // A pipe is given 1 MiB of room (F_SETPIPE_SZ, the most an unprivileged
@@ -174,19 +174,27 @@ void SpooledInput::Run() {
 }
 
 bool SpooledInput::WritePiece(std::size_t n) {
+  // Counted before it is written, while the piece is still in the cache
+  // that reading it filled; a write that fails counts the part written.
+  CountedLineEnds piece{0, 0, 0};
+  CountLineEnds(buffer_.get(), n, piece);
   std::size_t done = 0;
   while (done < n) {
-    const long put = writer_(spool_.Handle(), buffer_.get() + done, n - done, written_.size);
+    const long put = writer_(spool_.Handle(), buffer_.get() + done, n - done,
+                             written_.size + static_cast<std::int64_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       const int err = put < 0 ? errno : ENOSPC;
+      CountLineEnds(buffer_.get(), done, written_);
       Publish();
       Finish(false, err, true);
       return false;
     }
-    CountLineEnds(buffer_.get() + done, static_cast<std::size_t>(put), written_);
     done += static_cast<std::size_t>(put);
   }
+  written_.size += piece.size;
+  written_.lf += piece.lf;
+  written_.cr += piece.cr;
   return true;
 }
 

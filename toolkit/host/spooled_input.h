@@ -100,7 +100,7 @@ class SpooledInput {
   std::string ReopenName() const;
 
   // The reader thread's one buffer.
-  static constexpr std::size_t BufferSize = 256 * 1024;
+  static constexpr std::size_t BufferSize = 128 * 1024;
 
  private:
   void Run();
