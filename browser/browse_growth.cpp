@@ -3,31 +3,29 @@
 // The size is taken again only where the user reaches the known end (the
 // end command, a line or a page down with the end in view), while a spooled
 // input still arrives (the command loop looks for more between keys, at
-// most every ArrivalLookMs, so a fast input is counted in large pieces by
-// the parallel walk, not page by page), and in follow mode. Growth keeps the line count exact by
-// counting only the new bytes (LineModel::TakeSizeAgain), so following a
-// log of gigabytes costs what its new lines cost.
-//
-// The look for keys between two looks for more ends early once the input
-// has ended, so its end shows at once.
+// most every ArrivalLookMs), and in follow mode. Growth keeps the line count
+// exact without reading what was counted before: a spool's count comes from
+// the line ends its reader counted as the bytes arrived, a file's is counted
+// on over the new bytes only (LineModel::TakeSizeAgain), so following a log
+// of gigabytes costs what its new lines cost. The look for keys between two
+// looks for more ends early once the input has ended, so its end shows at
+// once.
 //
 // Follow mode waits in slices of FollowSliceMs on the file's watch (inotify,
 // else a 100 ms look) or on the spool, and looks at the keyboard between
 // them without waiting, so a key ends it within a slice and new lines show
-// well within 200 ms of their arrival. Counting and drawing go apart: new
-// bytes are counted as they come, at most every FollowCountMs, while the
-// bytes the writer has just written are still in the processor's cache (a
-// log written at 100 MB/s is read at a fraction of what reading it later
-// costs), and only the growth of a whole frame, FollowRedrawMs, is drawn:
-// a file written in many small pieces costs ten redraws a second, not one a
-// piece, and between two counts the watch is not looked at, so a writer's
-// many small writes make no storm of looks. A truncation below what was seen
-// (copytruncate) is taken only here: the view goes to the new end and the
-// marks past it are dropped; outside follow mode a read past the new end
-// stays a read error. A rotation (the name names another file) shows the
-// old file's rest, then opens the name again, as a follower of a log name
-// does. Both leave a notice for FollowNoticeMs.
-#include <algorithm>
+// well within 200 ms of their arrival. A growth is counted and drawn once a
+// frame: after it, the next FollowRedrawMs only look at the keyboard (every
+// KeyLookMs), so a file written in many small pieces costs ten counts and
+// ten redraws a second, not one a piece, and its writer's many writes make
+// no storm of looks at the file. Each frame draws the rows once, at the new
+// end. Counting more often, while the writer's bytes are still in the
+// processor's cache, costs more than it saves. A truncation below what was
+// seen (copytruncate) is taken only here: the view goes to the new end and
+// the marks past it are dropped; outside follow mode a read past the new end
+// stays a read error. A rotation (the name names another file) shows the old
+// file's rest, then opens the name again, as a follower of a log name does.
+// Both leave a notice for FollowNoticeMs.
 #include <memory>
 
 #include "browser/browse_state.h"
