@@ -9,8 +9,13 @@
 #     from a marker line's write to its showing on the screen;
 #   follow_cpu_vs_wc: VIEW's CPU time over that, per appended byte, against
 #     that of `wc -l` over the same bytes.
-# Usage: bench/pipes_e2e.sh BUILD_DIR. The log is made in /dev/shm where it
-# has room, else under /tmp; the spool goes to TMPDIR (else /tmp). All is
+#   follow_cpu_vs_fresh_wc: the same against `wc -l` over a fresh copy of
+#     those bytes, whose pages it is the first to read, as VIEW was (a
+#     second reader finds them moved to the kernel's active list already,
+#     which saves it part of the read).
+# Usage: bench/pipes_e2e.sh BUILD_DIR. PIPES_CPUS=0,1 runs VIEW, cat and
+# wc alike on those cores only (taskset). The log is made in /dev/shm where
+# it has room, else under /tmp; the spool goes to TMPDIR (else /tmp). All is
 # removed at the end.
 set -u
 build=${1:-build}
@@ -24,6 +29,11 @@ if ! command -v tmux >/dev/null 2>&1; then
   exit 0
 fi
 view=$(cd "$(dirname "$view")" && pwd)/view
+pin=""
+if [ -n "${PIPES_CPUS:-}" ]; then
+  pin="taskset -c $PIPES_CPUS"
+  echo "pipes_e2e: VIEW, cat and wc on cores $PIPES_CPUS"
+fi
 
 base=/tmp
 if [ -d /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((6 * 1024 * 1024)) ]; then
@@ -57,15 +67,15 @@ stop_pane() {
 }
 # VmHWM of the process in kB.
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null; }
-# utime + stime of the process in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+# The time the process's threads have run, in nanoseconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { print t }'; }
 
 status=0
 cat "$dir/big4.log" >/dev/null  # warm the cache
 
 # ---- cat | view, to the end
 t0=$(now)
-start_pane "sh -c 'cat $dir/big4.log | sh -c \"echo \\\$\\\$ >$dir/pid; exec $view\"'"
+start_pane "sh -c '$pin cat $dir/big4.log | sh -c \"echo \\\$\\\$ >$dir/pid; exec $pin $view\"'"
 end_ns=""
 last_top=$((lines + 1 - 21))
 deadline=$(($(now) + 300 * 1000000000))
@@ -88,7 +98,7 @@ if [ -z "$end_ns" ]; then
 fi
 stop_pane
 t0=$(now)
-counted=$(cat "$dir/big4.log" | wc -l)
+counted=$($pin sh -c "cat '$dir/big4.log' | wc -l")
 wc_ns=$(($(now) - t0))
 [ "$counted" -eq "$lines" ] || { echo "pipes_e2e: wc -l counted $counted" >&2; status=1; }
 rm -f "$dir/big4.log"
@@ -96,12 +106,12 @@ rm -f "$dir/big4.log"
 # ---- follow mode on a file appended to at 100 MB/s: 1 MiB every 10 ms,
 # a marker line after each 100 MiB.
 head -c $((64 * 100)) "$dir/chunk" >"$dir/follow.log"
-start_pane "sh -c 'echo \$\$ >$dir/pid; exec $view $dir/follow.log'"
+start_pane "sh -c 'echo \$\$ >$dir/pid; exec $pin $view $dir/follow.log'"
 sleep 0.5
 pid=$(cat "$dir/pid")
 tmux -L "$sock" send-keys -t bench F
 sleep 0.3
-cpu0=$(cpu_ticks "$pid")
+cpu0=$(cpu_ns "$pid")
 lag_max=0
 appended=0
 for round in 1 2 3 4 5; do
@@ -128,12 +138,14 @@ for round in 1 2 3 4 5; do
   fi
   [ "$seen" -gt "$lag_max" ] && lag_max=$seen
 done
-cpu1=$(cpu_ticks "$pid")
+cpu1=$(cpu_ns "$pid")
 stop_pane
 TIMEFORMAT='%U %S'
-wc_cpu=$( { time wc -l <"$dir/follow.log" >/dev/null; } 2>&1 | awk '{ print $1 + $2 }')
+wc_cpu=$( { time $pin wc -l <"$dir/follow.log" >/dev/null; } 2>&1 | awk '{ print $1 + $2 }')
+cp "$dir/follow.log" "$dir/fresh.log"
+fresh_cpu=$( { time $pin wc -l <"$dir/fresh.log" >/dev/null; } 2>&1 | awk '{ print $1 + $2 }')
+rm -f "$dir/fresh.log"
 size=$(stat -c %s "$dir/follow.log")
-hz=$(getconf CLK_TCK)
 
 if [ -n "$end_ns" ]; then
   awk -v e="$end_ns" -v w="$wc_ns" 'BEGIN { printf "pipe_end_4g_vs_wc: %.2f (target <= 1.5; %.0f ms vs %.0f ms)\n", e / w, e / 1e6, w / 1e6; exit !(e / w <= 1.5) }' || status=1
@@ -143,9 +155,10 @@ if [ -n "$peak" ]; then
 fi
 awk -v l="$lag_max" 'BEGIN { printf "follow_lag_ms: %.0f (target <= 200)\n", l / 1e6; exit !(l / 1e6 <= 200) }' || status=1
 if [ -n "${cpu0:-}" ] && [ -n "${cpu1:-}" ]; then
-  awk -v c="$((cpu1 - cpu0))" -v hz="$hz" -v a="$appended" -v w="$wc_cpu" -v s="$size" 'BEGIN {
-    v = c / hz / a; r = w / s; if (r <= 0) r = 1e-12
+  awk -v c="$((cpu1 - cpu0))" -v a="$appended" -v w="$wc_cpu" -v f="$fresh_cpu" -v s="$size" 'BEGIN {
+    v = c / 1e9 / a; r = w / s; if (r <= 0) r = 1e-12; q = f / s; if (q <= 0) q = 1e-12
     printf "follow_cpu_vs_wc: %.2f (target <= 1.0; %.3f s per GiB vs %.3f s per GiB)\n", v / r, v * 2^30, r * 2^30
+    printf "follow_cpu_vs_fresh_wc: %.2f (%.3f s per GiB)\n", v / q, q * 2^30
     exit !(v / r <= 1.0) }' || status=1
 fi
 exit $status

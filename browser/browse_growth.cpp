@@ -3,22 +3,29 @@
 // The size is taken again only where the user reaches the known end (the
 // end command, a line or a page down with the end in view), while a spooled
 // input still arrives (the command loop looks for more between keys, at
-// most every ArrivalLookMs, so a fast input is counted in large pieces by
-// the parallel walk, not page by page), and in follow mode. Growth keeps the line count exact by
-// counting only the new bytes (LineModel::TakeSizeAgain), so following a
-// log of gigabytes costs what its new lines cost.
+// most every ArrivalLookMs), and in follow mode. Growth keeps the line count
+// exact without reading what was counted before: a spool's count comes from
+// the line ends its reader counted as the bytes arrived, a file's is counted
+// on over the new bytes only (LineModel::TakeSizeAgain), so following a log
+// of gigabytes costs what its new lines cost. The look for keys between two
+// looks for more ends early once the input has ended, so its end shows at
+// once.
 //
 // Follow mode waits in slices of FollowSliceMs on the file's watch (inotify,
 // else a 100 ms look) or on the spool, and looks at the keyboard between
 // them without waiting, so a key ends it within a slice and new lines show
-// well within 200 ms of their arrival. After a growth is shown the next
-// FollowRedrawMs only look at the keyboard, so a file written in many small
-// pieces costs ten redraws a second, not one a piece. A truncation below what was seen
-// (copytruncate) is taken only here: the view goes to the new end and the
-// marks past it are dropped; outside follow mode a read past the new end
-// stays a read error. A rotation (the name names another file) shows the
-// old file's rest, then opens the name again, as a follower of a log name
-// does. Both leave a notice for FollowNoticeMs.
+// well within 200 ms of their arrival. A growth is counted and drawn once a
+// frame: after it, the next FollowRedrawMs only look at the keyboard (every
+// KeyLookMs), so a file written in many small pieces costs ten counts and
+// ten redraws a second, not one a piece, and its writer's many writes make
+// no storm of looks at the file. Each frame draws the rows once, at the new
+// end. Counting more often, while the writer's bytes are still in the
+// processor's cache, costs more than it saves. A truncation below what was
+// seen (copytruncate) is taken only here: the view goes to the new end and
+// the marks past it are dropped; outside follow mode a read past the new end
+// stays a read error. A rotation (the name names another file) shows the old
+// file's rest, then opens the name again, as a follower of a log name does.
+// Both leave a notice for FollowNoticeMs.
 #include <memory>
 
 #include "browser/browse_state.h"
@@ -35,7 +42,9 @@ constexpr int ArrivalLookMs = 100;
 constexpr int FollowSliceMs = 50;
 // At most this often a growth is drawn: well within 200 ms of the arrival.
 constexpr int FollowRedrawMs = 100;
-constexpr int KeyLookMs = 10;
+// While a frame waits, the keyboard is looked at this often: a key is taken
+// well before a user notices, and the looks cost little beside the frame.
+constexpr int KeyLookMs = 25;
 constexpr std::int64_t FollowNoticeMs = 3000;
 
 }  // namespace
@@ -49,7 +58,7 @@ bool BrowseState::Arriving() const {
   return spool_ != nullptr && spool_->Status().Arriving();
 }
 
-bool BrowseState::TakeGrowth() {
+bool BrowseState::TakeGrowth(bool redraw) {
   const std::int64_t oldLast = LastPos();
   const LineEndRule rule = LineEnds();
   const bool utf8 = lines_.Utf8Display();
@@ -58,23 +67,24 @@ bool BrowseState::TakeGrowth() {
   // The new bytes may tell what the start could not (LineModel::
   // TakeSizeAgain): a new look redraws what is shown, and a new rule moves
   // the top as a rule switched by hand moves it.
-  bool redraw = lines_.Utf8Display() != utf8 || !(lines_.Markup() == markup);
+  bool looksNew = lines_.Utf8Display() != utf8 || !(lines_.Markup() == markup);
   if (!(LineEnds() == rule) && !(BrowseOptions() & HexMode)) {
     ResetMarks();
     const std::int64_t p = TopPos();
     lines_.SetTop(0, 1);
     GotoPosition(p);
-    redraw = true;
+    looksNew = true;
   }
   ViewFileOpened();  // the scroll ranges
-  if ((redraw || bottomPos_ > oldLast) && ViewIsCurrent()) RedrawView();
+  if ((looksNew || (redraw && bottomPos_ > oldLast)) && ViewIsCurrent()) RedrawView();
   return true;
 }
 
-// The screen presented, then up to ms of looking at the keyboard only.
 void BrowseState::LookForKeys(int ms) {
   PresentScreen();
-  for (int waited = 0; waited < ms && !KeyReady(); waited += KeyLookMs) SleepMs(KeyLookMs);
+  const bool arriving = Arriving();
+  for (int waited = 0; waited < ms && !KeyReady() && (!arriving || Arriving()); waited += KeyLookMs)
+    SleepMs(KeyLookMs);
 }
 
 void BrowseState::WaitWhileArriving() {
@@ -134,26 +144,36 @@ void BrowseState::Follow() {
     int err = 0;
     if (!follower.FollowFile(FileName(), LastPos() + 1, err)) return;
   }
+  // The end shown: its last page, drawn once.
+  const auto showEnd = [&] {
+    bool drawn = false;
+    RunAbandonable([&] {
+      if (lines_.EndOfFile(false)) {
+        PageUp();
+        drawn = true;
+      }
+    });
+    if (!drawn && ViewIsCurrent()) RedrawView();
+    ClearBusy();
+    ShowStatus();
+  };
   following_ = true;
-  TakeGrowth();
-  EndOfFile(false);
-  if (ViewIsCurrent()) RedrawView();
-  ClearBusy();
-  ShowStatus();
+  TakeGrowth(false);
+  showEnd();
   while (following_) {
     PresentScreen();
     if (EscTyped() || KeyReady()) break;
     bool moved = false;
     switch (follower.Wait(FollowSliceMs)) {
       case Growth::Grown:
-        moved = TakeGrowth();
+        moved = TakeGrowth(false);
         break;
       case Growth::Shrunk:
         TakeTruncation();
         moved = true;
         break;
       case Growth::Replaced: {
-        TakeGrowth();  // the old file's rest first
+        TakeGrowth(false);  // the old file's rest first
         int err = 0;
         if (follower.TakeReplacement(err) && TakeReplacement()) moved = true;
         break;
@@ -163,16 +183,16 @@ void BrowseState::Follow() {
         break;
     }
     if (moved) {
-      EndOfFile(false);
-      if (ViewIsCurrent()) RedrawView();
+      showEnd();
       follower.SetSeen(LastPos() + 1);
-      // A file written in many small pieces is shown at most once a slice:
-      // the rest of the slice waits for a key only.
+      // A file written in many small pieces is shown at most once a frame:
+      // the rest of the frame waits for a key only.
       LookForKeys(FollowRedrawMs);
     }
-    if (!followNotice_.empty() && ClockMs() >= followNoticeUntil_) followNotice_.clear();
-    ClearBusy();
-    ShowStatus();
+    if (!followNotice_.empty() && ClockMs() >= followNoticeUntil_) {
+      followNotice_.clear();
+      ShowStatus();
+    }
   }
   following_ = false;
   followNotice_.clear();

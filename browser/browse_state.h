@@ -259,8 +259,9 @@ class BrowseState {
   bool Following() const { return following_; }
   const PString& FollowNotice() const { return followNotice_; }
   // The size taken again: true when the file grew; the rows that showed the
-  // end are drawn again, the scroll ranges follow.
-  bool TakeGrowth();
+  // end are drawn again (unless not redraw; a new look or rule the new bytes
+  // chose always redraws), the scroll ranges follow.
+  bool TakeGrowth(bool redraw = true);
   // The go-to question (goto_answer.h): a line, "N%" or "@N".
   void AskGotoLine();
   // The line (row) percent percent into the file becomes the top line; 100
@@ -360,7 +361,8 @@ class BrowseState {
   void FreePages();
   // BusyState := 0, and no percent: a new cycle of work.
   void ClearBusy();
-  // The screen presented, then up to ms of looking at the keyboard only.
+  // The screen presented, then up to ms of looking at the keyboard only,
+  // over early once a spool shown no longer arrives.
   void LookForKeys(int ms);
   // Follow mode after a truncation: the new end, and the marks past it
   // dropped; after a rotation: the name opened again (false when it cannot

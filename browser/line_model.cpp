@@ -175,10 +175,13 @@ FileWindow::SizeChange LineModel::TakeSizeAgain(bool acceptShrink) {
   if (change == FileWindow::SizeChange::Same) return change;
   if (change == FileWindow::SizeChange::Grown) ChooseAgainAfterGrowth(oldLast);
   otherLineCount_ = 0;
+  std::int64_t counted = 0;
   if (change == FileWindow::SizeChange::Shrunk) {
     lineCount_ = 0;
   } else if (lineCount_ != 0 && (options_ & HexMode)) {
     lineCount_ = RowOf(LastPos());
+  } else if (lineCount_ != 0 && CountOfTheSource(counted)) {
+    lineCount_ = counted;
   } else if (lineCount_ != 0 && oldLast >= 0) {
     file_.SetScanPos(oldLast + 1);
     PrevLine();
@@ -188,8 +191,9 @@ FileWindow::SizeChange LineModel::TakeSizeAgain(bool acceptShrink) {
     std::int64_t steps = 0;
     {
       const WalkMeter meter(*this, start, LastPos());
+      steps = CountGrowth(start);
       FileWindow::AheadScope ahead(file_, 1, std::max<std::int64_t>(LastPos() - 1, 0) / PageSize);
-      steps = ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
+      steps += ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
     }
     lineCount_ = startLine + steps;
   } else if (oldLast < 0) {
@@ -197,6 +201,37 @@ FileWindow::SizeChange LineModel::TakeSizeAgain(bool acceptShrink) {
   }
   file_.SetScanPos(scan);
   return change;
+}
+
+// All but the last page of the new bytes is counted from pieces read
+// straight into one buffer (FileWindow::StreamRange): each byte is read once,
+// into memory the processor keeps close, where a walk through the page
+// cache would spread it over the cache's pages. Every end byte below the
+// tail is one step (its landing lies below LastPos). The walk then goes on
+// from the byte after the last of them, or from the last byte before the
+// tail where that comes later: no end byte lies between, so the steps from
+// there are the steps from the start of the line the last of them began (a
+// partner byte is no end byte either). A growth long enough for the
+// parallel walk is left to it.
+std::int64_t LineModel::CountGrowth(std::int64_t start) {
+  const std::int64_t tailFrom = LastPos() + 1 - PageSize;
+  if (tailFrom - start < static_cast<std::int64_t>(GrowthPiece) || tuning_.Pays(tailFrom - start))
+    return 0;
+  if (growthBuffer_.empty()) growthBuffer_.resize(GrowthPiece);
+  std::int64_t steps = 0, lastEnd = -1, at = start;
+  file_.StreamRange(start, tailFrom, growthBuffer_, [&](std::span<const std::uint8_t> bytes) {
+    WalkAt(at);
+    // The bytes come masked: the end byte is compared whole.
+    const std::size_t n = CountMaskedByte(bytes.data(), bytes.size(), 0xFF, rule_.end);
+    if (n > 0) {
+      steps += static_cast<std::int64_t>(n);
+      lastEnd = at + FindLastMaskedByte(bytes.data(), bytes.size(), 0xFF, rule_.end);
+    }
+    at += static_cast<std::int64_t>(bytes.size());
+    return true;
+  });
+  file_.SetScanPos(std::max(lastEnd >= 0 ? lastEnd + 1 : start, tailFrom - 1));
+  return steps;
 }
 
 void LineModel::MaskFromOptions() {
@@ -548,6 +583,7 @@ void LineModel::CountLines() {
     lineCount_ = RowOf(LastPos());
     return;
   }
+  if (CountOfTheSource(lineCount_)) return;
   file_.SignalWork(true);
   file_.SetScanPos(0);
   std::int64_t steps = 0;
@@ -557,6 +593,34 @@ void LineModel::CountLines() {
     steps = ForwardLines(std::numeric_limits<std::int64_t>::max(), LastPos());
   }
   lineCount_ = 1 + steps;
+}
+
+// The walk from the start takes a step from each line start below LastPos,
+// each landing past the next end byte (or at LastPos + 1 past the last one),
+// so every end byte below LastPos is one step, and one step more lands
+// past them unless the last of them already landed at or past LastPos: an
+// end byte at LastPos - 1, or one at LastPos - 2 with its partner after it.
+// So the source's count of end bytes and the last three bytes give the
+// count without reading any other byte.
+bool LineModel::CountOfTheSource(std::int64_t& count) {
+  const ByteSource* source = file_.Source();
+  const std::int64_t last = LastPos();
+  if (source == nullptr || (options_ & HexMode) || CharMask() != 0xFF || last < 2) return false;
+  const CountedLineEnds counted = source->LineEndsCounted();
+  if (counted.size != last + 1) return false;
+  std::int64_t ends = 0;
+  if (rule_.end == '\n')
+    ends = counted.lf;
+  else if (rule_.end == '\r')
+    ends = counted.cr;
+  else
+    return false;
+  const bool endAtLast = file_.ByteAt(last) == rule_.end;
+  const std::uint8_t beforeLast = file_.ByteAt(last - 1);
+  const bool landsAtLast =
+      beforeLast == rule_.end || (beforeLast == rule_.after && file_.ByteAt(last - 2) == rule_.end);
+  count = 2 + ends - (endAtLast ? 1 : 0) - (landsAtLast ? 1 : 0);
+  return true;
 }
 
 // Forward, the walk stops at the last line start at or before p: the line

@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "browser/file_window.h"
 #include "browser/hex_layout.h"
@@ -70,9 +71,10 @@ class LineModel {
   DosResult OpenSource(std::unique_ptr<ByteSource> source);
 
   // FileWindow::TakeSizeAgain with the counts kept right: after growth a
-  // known line count is counted on from the start of the line that held the
-  // old end, over the new bytes only (hex: rows from the new end); the other
-  // mode's count is forgotten. A shrink (acceptShrink) forgets both. The
+  // known line count is taken from the source's own count of its line ends
+  // where it keeps one, else counted on from the start of the line that
+  // held the old end, over the new bytes only (hex: rows from the new end);
+  // the other mode's count is forgotten. A shrink (acceptShrink) forgets both. The
   // scan position stays.
   //
   // Growth also finishes what the open could not tell (a pipe opens with
@@ -164,6 +166,9 @@ class LineModel {
     return pos & -static_cast<std::int64_t>(RowBytes());
   }
 
+  // LineCount := the count (see the design note) where it is unknown: from
+  // the source's own count of its line ends where it keeps one, else by a
+  // walk over the file.
   void CountLines();
   // The top to set for line n (n >= 1) or for the line holding position p;
   // neither changes TopPos or TopLine (the Browser calls SetTop).
@@ -293,6 +298,16 @@ class LineModel {
   void StartOpening();
   DosResult Opened(DosResult result);
   std::int64_t AfterLineEnd(std::int64_t endPos);
+  // The count (CountLines) from the line-end bytes that the source counted
+  // as they arrived (ByteSource::LineEndsCounted); false where it has none
+  // for the bytes held, for the end byte in force, or in 7-bit mode.
+  bool CountOfTheSource(std::int64_t& count);
+  // The steps of a growth's count from the line start `start` over the new
+  // bytes before their last page, read past the page cache; the scan
+  // position then lies where the walk over the rest goes on. 0, the scan
+  // position at start, where the growth is short or the parallel walk
+  // takes it.
+  std::int64_t CountGrowth(std::int64_t start);
   std::int64_t FindLineEndBack(std::int64_t from);
   // The end byte alone as a pattern, for the parallel finds.
   PatternFinder EndByteFinder() const;
@@ -317,4 +332,7 @@ class LineModel {
   WalkEndHook walkEnd_;
   RunningWalk walk_;
   ParallelTuning tuning_ = DefaultParallelTuning();
+  // A growth's pieces (CountGrowth), made on first use.
+  static constexpr std::size_t GrowthPiece = 64 * 1024;
+  std::vector<std::uint8_t> growthBuffer_;
 };

@@ -12,6 +12,9 @@
 #include "browser/file_search.h"
 #include "browser/testing/file_window_testing.h"
 #include "browser/testing/line_model_testing.h"
+#include "toolkit/host/spooled_input.h"
+#include "toolkit/host/spooled_source.h"
+#include "toolkit/host/testing/scoped_env.h"
 #include "toolkit/host/testing/temp_dir.h"
 #include "toolkit/host/testing/test_source.h"
 
@@ -816,6 +819,54 @@ TEST(LineModelGrowth, ACountMadeOnEqualsAFreshCount) {
   EXPECT_EQ(unknown->LineCount(), 0);
 }
 
+// A growth longer than the pieces that are counted past the page cache: the
+// count made on is the count made afresh, for both rules and the 7-bit mask,
+// wherever the last line end before the new bytes' last page lies (a CR LF
+// pair across that page's start, an end byte right before it, none at all in
+// the new bytes), and the cache reads no more than that last page and the
+// old end's.
+TEST(LineModelGrowth, ALongGrowthIsCountedPastThePageCache) {
+  TempDir dir;
+  std::mt19937 rng(5);
+  constexpr std::size_t size = 700 * 1024, cut = 3000, tail = size - PageSize;
+  int fileNo = 0;
+  for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
+    for (const std::uint16_t opt : {std::uint16_t{0}, SevenBit}) {
+      for (const char* variant : {"random", "CR LF across", "end byte before", "one long line"}) {
+        SCOPED_TRACE(testing::Message()
+                     << variant << ", rule " << int{rule.end} << ", options " << opt);
+        std::string data = RandomText(rng, size, 40);
+        if (std::string(variant) == "CR LF across") {
+          data[tail - 1] = '\r';
+          data[tail] = '\n';
+        } else if (std::string(variant) == "end byte before") {
+          data[tail - 2] = data[tail] = 'a';
+          data[tail - 1] = static_cast<char>(rule.end);
+        } else if (std::string(variant) == "one long line") {
+          std::fill(data.begin() + cut - 10, data.end(), 'x');
+        }
+        const std::string name = "long" + std::to_string(fileNo++);
+        const std::string path = dir.Write(name, data.substr(0, cut));
+        auto w = OpenLines(path, 4, opt);
+        ASSERT_TRUE(w);
+        w->SetLineEndRule(rule);
+        w->File().SetReadAhead(false);
+        w->CountLines();
+        {
+          std::FILE* f = std::fopen(path.c_str(), "ab");
+          std::fwrite(data.data() + cut, 1, data.size() - cut, f);
+          std::fclose(f);
+        }
+        const std::int64_t reads = w->File().FileReads();
+        ASSERT_EQ(w->TakeSizeAgain(), FileWindow::SizeChange::Grown);
+        EXPECT_EQ(w->LineCount(),
+                  (PlainLines{data, static_cast<std::uint8_t>(opt ? 0x7F : 0xFF), rule}.Count()));
+        EXPECT_LE(w->File().FileReads() - reads, 4);
+      }
+    }
+  }
+}
+
 // A truncated file keeps its old end until a shrink is accepted; then its
 // pages are read anew and the counts are forgotten.
 TEST(LineModelGrowth, AShrinkIsTakenOnlyWhenAccepted) {
@@ -833,4 +884,60 @@ TEST(LineModelGrowth, AShrinkIsTakenOnlyWhenAccepted) {
   EXPECT_EQ(w->LastPos(), 3);
   EXPECT_EQ(w->LineCount(), 0);
   EXPECT_EQ(w->File().ByteAt(0), 'n');
+}
+
+// An input spooled as it arrives carries its own count of line ends: the
+// count taken from it, at the first count and after growth, is the count of
+// a walk for LF, CR LF and CR files under both rules, whatever the pieces
+// cut (a CR LF pair split between them) and however the input ends, and no
+// page is read for it but those of the last three bytes.
+TEST(LineModelGrowth, ASpoolsOwnCountIsTheWalksCount) {
+  TempDir dir;
+  ScopedEnv env("TMPDIR", dir.Path());
+  const struct {
+    const char* name;
+    const char* eol;
+  } files[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+  for (const auto& file : files) {
+    for (const char* tail : {"", "x", "\n", "\r", "\r\n", "\n\n", "\r\n\r", "\n\r", "\r\r\n"}) {
+      std::string text;
+      for (int i = 0; text.size() < 10 * PageSize; ++i)
+        text += "line " + std::to_string(i) + file.eol;
+      text += tail;
+      const std::size_t crlf = text.find("\r\n", text.size() / 2);
+      for (const std::size_t cut :
+           {text.size() / 2, crlf == std::string::npos ? text.size() - 1 : crlf + 1}) {
+        for (const LineEndRule& rule : {DosLineEnds, UnixLineEnds}) {
+          SCOPED_TRACE(testing::Message()
+                       << file.name << " file, tail " << testing::PrintToString(tail) << ", cut "
+                       << cut << ", rule " << int{rule.end});
+          int p[2];
+          ASSERT_EQ(::pipe(p), 0);
+          SpooledInput spool;
+          ASSERT_TRUE(spool.Start(p[0]));
+          ASSERT_EQ(::write(p[1], text.data(), cut), static_cast<ssize_t>(cut));
+          while (spool.Size() < static_cast<std::int64_t>(cut)) spool.WaitForMore(0, 100);
+          LineModel w;
+          ASSERT_EQ(w.File().Create(2 * PageCost), DosOk);
+          ASSERT_EQ(w.OpenSource(std::make_unique<SpooledSource>(spool, "(standard input)")),
+                    DosOk);
+          w.SetLineEndRule(rule);
+          const std::string first = text.substr(0, cut);
+          std::int64_t reads = w.File().FileReads();
+          w.CountLines();
+          EXPECT_EQ(w.LineCount(), (PlainLines{first, 0xFF, rule}.Count()));
+          EXPECT_LE(w.File().FileReads() - reads, 2);
+          const std::size_t rest = text.size() - cut;
+          ASSERT_EQ(::write(p[1], text.data() + cut, rest), static_cast<ssize_t>(rest));
+          ::close(p[1]);
+          while (spool.Status().Arriving()) spool.WaitForMore(spool.Size(), 100);
+          reads = w.File().FileReads();
+          ASSERT_EQ(w.TakeSizeAgain(), FileWindow::SizeChange::Grown);
+          EXPECT_EQ(w.LineCount(), (PlainLines{text, 0xFF, rule}.Count()));
+          EXPECT_LE(w.File().FileReads() - reads, 2);
+          spool.Close();
+        }
+      }
+    }
+  }
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "toolkit/host/dos_result.h"
+#include "toolkit/host/line_end_count.h"
 
 // One buffer of a read into several.
 struct ReadPiece {
@@ -45,6 +46,10 @@ class ByteSource {
                                std::size_t& got);
   // The bytes the source holds now; a growing source holds more later.
   virtual DosResult SizeNow(std::int64_t& size) = 0;
+  // The line-end bytes among the bytes the last SizeNow gave, where the
+  // source counted them as they arrived (an input spooled as it arrives);
+  // size -1 where it keeps no count.
+  virtual CountedLineEnds LineEndsCounted() const { return {}; }
   virtual SourceIdentity Identity() const = 0;
   // The name the source was opened by, as given.
   virtual const std::string& Name() const = 0;

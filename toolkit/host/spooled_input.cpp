@@ -9,15 +9,24 @@
 // condition variable for those who wait. A read never goes past the
 // published size, so a reader sees only bytes that are whole in the file.
 //
-// A pipe's bytes are spliced into the spool (splice moves them from the
-// pipe's pages to the file's, without the copy through the buffer and back):
-// a pipe passes in about three quarters of the time. A file system that
-// refuses it (EINVAL) gets the buffer's read and write, as every other input
-// does.
+// Each piece read is counted for its LF and CR bytes before it is written,
+// while it is still in the processor's cache, and the count of what was
+// written is published with the size, as one snapshot: the browser takes the line
+// count of what has arrived from it instead of reading it all again.
 //
 // A pipe is given 1 MiB of room (F_SETPIPE_SZ, the most an unprivileged
 // process may set), so producer and reader wake each other far less often:
 // on two cores that cuts the time a pipe takes to pass by a third.
+//
+// Write-behind. A spool on a disk fills the kernel's page cache with pages
+// not yet written; once gigabytes wait, the kernel holds every writer back
+// to the disk's pace, and a fast input then spools at a fraction of its
+// speed. So the bytes WriteBehindLag behind the spool's end are handed to
+// the disk in steps of WriteBehindStep (sync_file_range, which starts the
+// writes and waits for none), by a thread of their own: on a slow disk that
+// thread waits for the disk, the reader never does. A spool smaller than
+// the lag is never written out early, and on a file system in memory the
+// call does nothing. The pages stay in the page cache, readable as before.
 //
 // A FIFO opened without a writer: poll reports neither data nor a hang-up
 // until a writer has come, so the spool waits for one instead of ending
@@ -41,6 +50,8 @@
 namespace {
 
 constexpr int PipeRoom = 1 << 20;
+constexpr std::int64_t WriteBehindLag = std::int64_t{32} << 20;
+constexpr std::int64_t WriteBehindStep = std::int64_t{8} << 20;
 
 long WriteSpool(int handle, const void* data, std::size_t n, std::int64_t pos) {
   return static_cast<long>(::pwrite(handle, data, n, static_cast<off_t>(pos)));
@@ -65,9 +76,7 @@ int OpenSpoolInput(const std::string& name, int& err) {
   return fd;
 }
 
-SpooledInput::SpooledInput() : SpooledInput(WriteSpool) {
-  splicing_ = true;
-}
+SpooledInput::SpooledInput() : SpooledInput(WriteSpool) {}
 
 SpooledInput::SpooledInput(SpoolWriter writer) : writer_(std::move(writer)) {}
 
@@ -80,10 +89,12 @@ bool SpooledInput::Start(int handle) {
   startError_ = 0;
   {
     std::lock_guard lock(mutex_);
+    counted_ = CountedLineEnds{0, 0, 0};
     ended_ = false;
     error_ = 0;
     writeFailed_ = false;
   }
+  written_ = CountedLineEnds{0, 0, 0};
   size_.store(0, std::memory_order_release);
   if (handle >= 0 && spool_.Create()) wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0) {
@@ -98,6 +109,9 @@ bool SpooledInput::Start(int handle) {
   if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(BufferSize);
   ::fcntl(handle, F_SETPIPE_SZ, PipeRoom);  // fails harmlessly on what is no pipe
   input_ = handle;
+  behindTo_ = behindDone_ = 0;
+  behindStop_ = false;
+  writeBehind_ = std::thread([this] { WriteBehindRun(); });
   reader_ = std::thread([this] { Run(); });
   return true;
 }
@@ -109,6 +123,14 @@ void SpooledInput::Close() {
     }
     reader_.join();
   }
+  if (writeBehind_.joinable()) {
+    {
+      std::lock_guard lock(behindMutex_);
+      behindStop_ = true;
+    }
+    behindChanged_.notify_all();
+    writeBehind_.join();
+  }
   if (input_ >= 0) ::close(input_);
   input_ = -1;
   if (wake_ >= 0) ::close(wake_);
@@ -117,9 +139,7 @@ void SpooledInput::Close() {
 }
 
 void SpooledInput::Run() {
-  std::int64_t size = 0;
-  struct stat st;
-  bool spliced = splicing_ && ::fstat(input_, &st) == 0 && S_ISFIFO(st.st_mode);
+  std::int64_t behindPosted = 0;
   for (;;) {
     pollfd fds[2] = {{input_, POLLIN, 0}, {wake_, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
@@ -128,27 +148,6 @@ void SpooledInput::Run() {
       return;
     }
     if (fds[1].revents != 0) return;  // Close
-    if (spliced) {
-      loff_t at = size;
-      const ssize_t moved = ::splice(input_, nullptr, spool_.Handle(), &at, PipeRoom,
-                                     SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
-      if (moved > 0) {
-        size += moved;
-        Publish(size);
-        continue;
-      }
-      if (moved == 0) {
-        Finish(true, 0, false);
-        return;
-      }
-      if (errno == EINTR || errno == EAGAIN) continue;
-      if (errno == EINVAL) {  // a file system that takes no splice
-        spliced = false;
-        continue;
-      }
-      Finish(false, errno, true);
-      return;
-    }
     const ssize_t got = ::read(input_, buffer_.get(), BufferSize);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
@@ -159,31 +158,67 @@ void SpooledInput::Run() {
       Finish(true, 0, false);
       return;
     }
-    std::size_t done = 0;
-    while (done < static_cast<std::size_t>(got)) {
-      const long put =
-          writer_(spool_.Handle(), buffer_.get() + done, static_cast<std::size_t>(got) - done,
-                  size + static_cast<std::int64_t>(done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        const int err = put < 0 ? errno : ENOSPC;
-        Publish(size + static_cast<std::int64_t>(done));
-        Finish(false, err, true);
-        return;
+    if (!WritePiece(static_cast<std::size_t>(got))) return;
+    Publish();
+    const std::int64_t behind =
+        (written_.size - WriteBehindLag) / WriteBehindStep * WriteBehindStep;
+    if (behind > behindPosted) {
+      behindPosted = behind;
+      {
+        std::lock_guard lock(behindMutex_);
+        behindTo_ = behind;
       }
-      done += static_cast<std::size_t>(put);
+      behindChanged_.notify_one();
     }
-    size += got;
-    Publish(size);
   }
 }
 
-void SpooledInput::Publish(std::int64_t size) {
+bool SpooledInput::WritePiece(std::size_t n) {
+  // Counted before it is written, while the piece is still in the cache
+  // that reading it filled; a write that fails counts the part written.
+  CountedLineEnds piece{0, 0, 0};
+  CountLineEnds(buffer_.get(), n, piece);
+  std::size_t done = 0;
+  while (done < n) {
+    const long put = writer_(spool_.Handle(), buffer_.get() + done, n - done,
+                             written_.size + static_cast<std::int64_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int err = put < 0 ? errno : ENOSPC;
+      CountLineEnds(buffer_.get(), done, written_);
+      Publish();
+      Finish(false, err, true);
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  written_.size += piece.size;
+  written_.lf += piece.lf;
+  written_.cr += piece.cr;
+  return true;
+}
+
+void SpooledInput::Publish() {
   {
     std::lock_guard lock(mutex_);
-    size_.store(size, std::memory_order_release);
+    counted_ = written_;
+    size_.store(written_.size, std::memory_order_release);
   }
   changed_.notify_all();
+}
+
+void SpooledInput::WriteBehindRun() {
+  for (;;) {
+    std::int64_t to = 0;
+    {
+      std::unique_lock lock(behindMutex_);
+      behindChanged_.wait(lock, [&] { return behindStop_ || behindTo_ > behindDone_; });
+      if (behindStop_) return;
+      to = behindTo_;
+    }
+    ::sync_file_range(spool_.Handle(), behindDone_, to - behindDone_, SYNC_FILE_RANGE_WRITE);
+    behindDone_ = to;
+  }
 }
 
 void SpooledInput::Finish(bool ended, int error, bool writeFailed) {
@@ -196,6 +231,11 @@ void SpooledInput::Finish(bool ended, int error, bool writeFailed) {
     writeFailed_ = writeFailed;
   }
   changed_.notify_all();
+}
+
+CountedLineEnds SpooledInput::Counted() const {
+  std::lock_guard lock(mutex_);
+  return counted_;
 }
 
 SpoolStatus SpooledInput::Status() const {

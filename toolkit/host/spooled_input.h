@@ -4,8 +4,9 @@
 //
 // A reader thread copies the bytes, as they come, into an unlinked temporary
 // file (temp_file.h) through one fixed buffer, so memory stays the same
-// whatever the input's size; a pipe's bytes go from the pipe to the file
-// without passing through it. The spool's reader asks at any time how many
+// whatever the input's size, and counts their line-end bytes on the way
+// (line_end_count.h), so that the browser numbers the lines of gigabytes
+// without reading them again. The spool's reader asks at any time how many
 // bytes have arrived, whether the input has ended, and whether spooling
 // failed and why; it reads with pread from the spool file, never past what
 // has arrived. A failure to write the spool (a full disk) keeps what was
@@ -25,6 +26,7 @@
 #include <thread>
 
 #include "toolkit/host/dos_result.h"
+#include "toolkit/host/line_end_count.h"
 #include "toolkit/host/temp_file.h"
 
 // The input on handle is one to spool: a pipe, a FIFO, a socket, a character
@@ -39,9 +41,8 @@ bool InputNeedsSpool(int handle);
 int OpenSpoolInput(const std::string& name, int& err);
 
 // How the reader thread writes the spool: up to n bytes at pos into the file
-// on handle; the count written, or -1 with errno set. pwrite by default, and
-// a pipe's bytes are spliced into the spool instead; tests give one that
-// fails as a full disk does, and then every byte goes through it.
+// on handle; the count written, or -1 with errno set. pwrite by default;
+// tests give one that fails as a full disk does.
 using SpoolWriter =
     std::function<long(int handle, const void* data, std::size_t n, std::int64_t pos)>;
 
@@ -80,6 +81,9 @@ class SpooledInput {
 
   SpoolStatus Status() const;
   std::int64_t Size() const { return size_.load(std::memory_order_acquire); }
+  // What has arrived, its size and its line-end bytes, as one snapshot:
+  // the bytes written, each counted once (also what a full disk left).
+  CountedLineEnds Counted() const;
   // Waits until more than known bytes have arrived, the input has ended or
   // spooling has failed, or timeoutMs have passed; the status then. At once
   // when the spool is closed.
@@ -96,26 +100,40 @@ class SpooledInput {
   std::string ReopenName() const;
 
   // The reader thread's one buffer.
-  static constexpr std::size_t BufferSize = 256 * 1024;
+  static constexpr std::size_t BufferSize = 128 * 1024;
 
  private:
   void Run();
-  void Publish(std::int64_t size);
+  // Writes the piece the buffer holds at the spool's end, counting what
+  // was written; false when writing failed (the status then says why).
+  bool WritePiece(std::size_t n);
+  void Publish();
   void Finish(bool ended, int error, bool writeFailed);
+  void WriteBehindRun();
 
   SpoolWriter writer_;
   TempFile spool_;
   int input_ = -1;  // the reader thread's while it runs
   int wake_ = -1;   // an eventfd that Close signals
   int startError_ = 0;
-  bool splicing_ = false;  // a pipe's bytes may go to the spool without the buffer
   std::unique_ptr<std::uint8_t[]> buffer_;
+  CountedLineEnds written_;  // the reader thread's: what is in the spool file
   std::thread reader_;
 
   std::atomic<std::int64_t> size_{0};
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
-  bool ended_ = false;  // these three under mutex_
+  CountedLineEnds counted_;  // these four under mutex_
+  bool ended_ = false;
   int error_ = 0;
   bool writeFailed_ = false;
+
+  // Write-behind (see the design note): the bytes below behindTo_ may go to
+  // the disk; its thread has handed them up to behindDone_.
+  std::thread writeBehind_;
+  std::mutex behindMutex_;
+  std::condition_variable behindChanged_;
+  std::int64_t behindTo_ = 0;  // these two under behindMutex_
+  bool behindStop_ = false;
+  std::int64_t behindDone_ = 0;  // the write-behind thread's
 };

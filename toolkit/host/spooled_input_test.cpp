@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -215,9 +216,53 @@ TEST_F(SpooledInputTest, FullDiskKeepsWhatArrivedUnfinished) {
   EXPECT_EQ(sendErrno, EPIPE);
 }
 
-// A file size limit (ulimit -f) stops the spool as a full disk does, on
-// both ways of writing it: a pipe spliced into it, and bytes passed through
-// the buffer. In a child, since the limit is the process's.
+// Each piece's line-end bytes are counted as it is written, LF and CR
+// apart, and published with the size as one snapshot: a CR LF split between
+// two pieces is one of each, pieces larger than the buffer add up, and a
+// full disk's count holds what was written, not what was read.
+TEST_F(SpooledInputTest, CountsTheLineEndsOfWhatWasWritten) {
+  const auto expect = [](const CountedLineEnds& c, const std::string& bytes) {
+    EXPECT_EQ(c.size, static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(c.lf, std::count(bytes.begin(), bytes.end(), '\n'));
+    EXPECT_EQ(c.cr, std::count(bytes.begin(), bytes.end(), '\r'));
+  };
+  std::string lines;
+  for (int i = 0; lines.size() < 3 * SpooledInput::BufferSize; ++i)
+    lines += std::to_string(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+  {
+    Producer producer;
+    SpooledInput spool;
+    ASSERT_TRUE(spool.Start(producer.Give()));
+    expect(spool.Counted(), "");
+    std::string sent;
+    for (const std::string& piece : {std::string("a\r"), std::string("\nb\r\n\n"), lines}) {
+      std::thread sender([&] { EXPECT_TRUE(producer.Send(piece)); });
+      sent += piece;
+      WaitForSize(spool, static_cast<std::int64_t>(sent.size()));
+      sender.join();
+      expect(spool.Counted(), sent);
+    }
+  }
+  constexpr std::int64_t room = 100001;
+  SpooledInput full([](int handle, const void* data, std::size_t n, std::int64_t pos) -> long {
+    if (pos >= room) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const auto fits = static_cast<std::size_t>(std::min<std::int64_t>(room - pos, 4096));
+    return static_cast<long>(::pwrite(handle, data, std::min(n, fits), pos));
+  });
+  Producer producer;
+  ASSERT_TRUE(full.Start(producer.Give()));
+  std::thread sender([&] { producer.Send(lines); });
+  EXPECT_TRUE(WaitForEnd(full).writeFailed);
+  sender.join();
+  expect(full.Counted(), lines.substr(0, room));
+}
+
+// A file size limit (ulimit -f) stops the spool as a full disk does, with
+// its own writer and with one the caller gives. In a child, since the limit
+// is the process's.
 TEST_F(SpooledInputTest, FileSizeLimitStopsLikeAFullDisk) {
   const auto child = [] {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -1,7 +1,8 @@
 // An input spooled as it arrives (spooled_input.h) as the browser's byte
 // source: its size now is what has arrived, so it grows while it is shown;
-// it reads what has arrived, never more. The spool is not owned: it lives
-// while the source is read.
+// it reads what has arrived, never more, and tells the line-end bytes that
+// the spool counted among them. The spool is not owned: it lives while the
+// source is read.
 #pragma once
 
 #include <string>
@@ -19,9 +20,11 @@ class SpooledSource final : public ByteSource {
     return spool_.ReadAt(pos, buffer, n, got);
   }
   DosResult SizeNow(std::int64_t& size) override {
-    size = spool_.Size();
+    counted_ = spool_.Counted();
+    size = counted_.size;
     return DosOk;
   }
+  CountedLineEnds LineEndsCounted() const override { return counted_; }
   // The unlinked spool file: no name of an output can reach it.
   SourceIdentity Identity() const override;
   const std::string& Name() const override { return name_; }
@@ -30,4 +33,5 @@ class SpooledSource final : public ByteSource {
  private:
   const SpooledInput& spool_;
   std::string name_;
+  CountedLineEnds counted_;  // at the last SizeNow
 };
