@@ -13,10 +13,13 @@
 #     those bytes, whose pages it is the first to read, as VIEW was (a
 #     second reader finds them moved to the kernel's active list already,
 #     which saves it part of the read).
+# pipe_end is the median of PIPES_RUNS rounds (3), VIEW and its reference
+# alternately, with the range of the rounds' ratios.
 # Usage: bench/pipes_e2e.sh BUILD_DIR. PIPES_CPUS=0,1 runs VIEW, cat and
-# wc alike on those cores only (taskset). The log is made in /dev/shm where
-# it has room, else under /tmp; the spool goes to TMPDIR (else /tmp). All is
-# removed at the end.
+# wc alike on those cores only (taskset). The logs are made under /tmp, on
+# the disk's file system as users' logs are (tmpfs reads and writes a page
+# at a time and leaves the kernel less room for unwritten pages); the spool
+# goes to TMPDIR (else /tmp). All is removed at the end.
 set -u
 build=${1:-build}
 view="$build/view/view"
@@ -35,11 +38,8 @@ if [ -n "${PIPES_CPUS:-}" ]; then
   echo "pipes_e2e: VIEW, cat and wc on cores $PIPES_CPUS"
 fi
 
-base=/tmp
-if [ -d /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((6 * 1024 * 1024)) ]; then
-  base=/dev/shm
-fi
-dir=$(mktemp -d "$base/pipes-bench-XXXXXX")
+runs=${PIPES_RUNS:-3}
+dir=$(mktemp -d /tmp/pipes-bench-XXXXXX)
 sock="pipes-bench-$$"
 cleanup() {
   tmux -L "$sock" kill-server >/dev/null 2>&1
@@ -55,8 +55,11 @@ awk 'BEGIN { for (i = 1; i <= 16384; i++) printf "line %08d of the benchmark log
 for _ in $(seq 4096); do cat "$dir/chunk"; done >"$dir/big4.log"
 lines=$((16384 * 4096))
 
-now() { date +%s%N; }
-screen() { tmux -L "$sock" capture-pane -p -t bench 2>/dev/null; }
+bench_name=pipes_e2e
+fifo="$dir/pause"
+mkfifo "$fifo"
+# shellcheck source=bench/e2e_common.sh
+. "$(dirname "$0")/e2e_common.sh"
 start_pane() {
   tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -s bench "exec env TERM=xterm-256color $1"
 }
@@ -73,34 +76,40 @@ cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { 
 status=0
 cat "$dir/big4.log" >/dev/null  # warm the cache
 
-# ---- cat | view, to the end
-t0=$(now)
-start_pane "sh -c '$pin cat $dir/big4.log | sh -c \"echo \\\$\\\$ >$dir/pid; exec $pin $view\"'"
-end_ns=""
+# ---- cat | view, to the end, and cat | wc -l
 last_top=$((lines + 1 - 21))
-deadline=$(($(now) + 300 * 1000000000))
-while [ "$(now)" -lt "$deadline" ]; do
-  tmux -L "$sock" send-keys -t bench C-NPage
-  s=$(screen)
-  if grep -qE -- "Line: +$last_top " <<<"$s" && ! grep -qF "arriving" <<<"$s" && ! grep -qF "working" <<<"$s"; then
-    end_ns=$(($(now) - t0))
-    break
-  fi
-  sleep 0.05
-done
-pid=$(cat "$dir/pid" 2>/dev/null)
+end_pairs=""
 peak=""
-[ -n "$pid" ] && peak=$(peak_kb "$pid")
-if [ -z "$end_ns" ]; then
-  echo "pipes_e2e: the end of the piped log never showed" >&2
-  screen >&2
-  status=1
-fi
-stop_pane
-t0=$(now)
-counted=$($pin sh -c "cat '$dir/big4.log' | wc -l")
-wc_ns=$(($(now) - t0))
-[ "$counted" -eq "$lines" ] || { echo "pipes_e2e: wc -l counted $counted" >&2; status=1; }
+for _ in $(seq "$runs"); do
+  t0=$(now)
+  start_pane "sh -c '$pin cat $dir/big4.log | sh -c \"echo \\\$\\\$ >$dir/pid; exec $pin $view\"'"
+  end_ns=""
+  deadline=$(($(now) + 300 * 1000000000))
+  while [ "$(now)" -lt "$deadline" ]; do
+    tmux -L "$sock" send-keys -t bench C-NPage
+    s=$(screen)
+    if grep -qE -- "Line: +$last_top " <<<"$s" && ! grep -qF "arriving" <<<"$s" && ! grep -qF "working" <<<"$s"; then
+      end_ns=$(($(now) - t0))
+      break
+    fi
+    sleep 0.05
+  done
+  pid=$(cat "$dir/pid" 2>/dev/null)
+  p=""
+  [ -n "$pid" ] && p=$(peak_kb "$pid")
+  [ -n "$p" ] && { [ -z "$peak" ] || [ "$p" -gt "$peak" ]; } && peak=$p
+  if [ -z "$end_ns" ]; then
+    echo "pipes_e2e: the end of the piped log never showed" >&2
+    screen >&2
+    status=1
+  fi
+  stop_pane
+  t0=$(now)
+  counted=$($pin sh -c "cat '$dir/big4.log' | wc -l")
+  wc_ns=$(($(now) - t0))
+  [ "$counted" -eq "$lines" ] || { echo "pipes_e2e: wc -l counted $counted" >&2; status=1; }
+  [ -n "$end_ns" ] && end_pairs+="$end_ns $wc_ns "
+done
 rm -f "$dir/big4.log"
 
 # ---- follow mode on a file appended to at 100 MB/s: 1 MiB every 10 ms,
@@ -147,9 +156,7 @@ fresh_cpu=$( { time $pin wc -l <"$dir/fresh.log" >/dev/null; } 2>&1 | awk '{ pri
 rm -f "$dir/fresh.log"
 size=$(stat -c %s "$dir/follow.log")
 
-if [ -n "$end_ns" ]; then
-  awk -v e="$end_ns" -v w="$wc_ns" 'BEGIN { printf "pipe_end_4g_vs_wc: %.2f (target <= 1.5; %.0f ms vs %.0f ms)\n", e / w, e / 1e6, w / 1e6; exit !(e / w <= 1.5) }' || status=1
-fi
+report pipe_end_4g_vs_wc 1.5 "$end_pairs" "cat | wc -l${pin:+, $pin}" || status=1
 if [ -n "$peak" ]; then
   awk -v p="$peak" 'BEGIN { printf "pipe_peak_rss_mib: %.1f (target <= 16)\n", p / 1024; exit !(p / 1024 <= 16) }' || status=1
 fi
