@@ -99,9 +99,15 @@ bool PlaceDecodedRow(LineModel& lines, std::int64_t pos, std::int64_t offset, in
   const ScanKept kept(lines);
   lines.SetScanPos(pos);
   const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
-  LineChars chars = lines.CharsAtScan();
+  LineChars chars(lines.File(), lines.Rule(), true, LineChars::Glyphs::Skipped);
   LineChar c;
-  while (!placer.Full() && chars.Next(c)) {
+  while (!placer.Full()) {
+    const std::span<const std::uint8_t> run = chars.TakeTextRun();
+    if (!run.empty()) {
+      placer.PutUtf8(run);
+      continue;
+    }
+    if (!chars.Next(c)) break;
     if (c.invalid) {
       placer.PutByte(static_cast<std::uint8_t>(c.cp));
     } else if (tabs && c.cp == TAB) {

@@ -158,6 +158,15 @@ class ClusterBreaks {
     started_ = false;
     state_ = 0;
   }
+  // What BreakBefore leaves after a run of characters of PlainClusterClass
+  // that followed one it was asked about: a boundary before each, last the
+  // run's last.
+  void AfterPlainRun(char32_t last) {
+    started_ = true;
+    previous_ = last;
+    previousClass_ = PlainClusterClass;
+    state_ = 0;
+  }
 
  private:
   bool AskTheRules(char32_t next, CharShape shape);

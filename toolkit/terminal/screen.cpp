@@ -243,6 +243,13 @@ void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, in
     if (at > last) break;
     for (; next < at; ++next) line[next - 1] = blank;
     if (at < first) continue;
+    if (cell.width == 1 && cell.marksBegin == cell.marksEnd) {  // the common cell
+      Cell plain = blank;
+      plain.ch = cell.glyph;
+      line[at - 1] = plain;
+      next = at + 1;
+      continue;
+    }
     const std::u32string_view marks = placer.MarksOf(cell);
     if (at + cell.width - 1 > last) {
       for (; next <= last; ++next) line[next - 1] = Cell{PlaceholderGlyph, attr};
