@@ -106,15 +106,6 @@ PString RowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::si
   return row;
 }
 
-PString TextRowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::size_t columns) {
-  PString row(columns, ' ');
-  if (pos > lines.LastPos()) return row;
-  const ScanKept kept(lines);
-  lines.SetScanPos(pos);
-  FillTextRow(lines, offset, row);
-  return row;
-}
-
 bool PlaceDecodedRow(LineModel& lines, std::int64_t pos, std::int64_t offset, int columns,
                      RowPlacer& placer) {
   if (!lines.DecodesUtf8() || (lines.BrowseOptions() & HexMode)) return false;

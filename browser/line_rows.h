@@ -25,8 +25,6 @@
 // The row of `columns` columns that shows the line (hex: the row) starting
 // at pos, scrolled right by offset columns; blank past the end of the file.
 PString RowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::size_t columns);
-// The text row of the line at pos, in hex mode too (the hit list's rows).
-PString TextRowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::size_t columns);
 // A text row of decoded UTF-8 (DecodesUtf8, not hex): its cells as placer
 // places them (text_columns.h: wide characters in two columns, marks in the
 // cell before them, placeholders for what must not reach the terminal, a
