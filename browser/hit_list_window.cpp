@@ -10,6 +10,7 @@
 #include "toolkit/terminal/screen.h"
 #include "toolkit/windows/command_set.h"
 #include "toolkit/windows/key_table.h"
+#include "toolkit/windows/rect.h"
 
 namespace {
 
@@ -94,7 +95,12 @@ bool HitListWindow::Create(const Rect& inner, const ColorSet& colors, HitLineTex
 
 bool HitListWindow::Create(const Rect& inner, const ColorSet& colors, HitLineDraw draw) {
   if (IsInit()) Destroy();
-  if (!CommandWindow::Init(inner, colors, WindowOption::ClearInside | WindowOption::Framed,
+  // inner is where the browser stands on the screen, which spans a screen
+  // wider than 80 columns: Init places on 80 columns centred, so the list
+  // is made that far to the left of it.
+  const int shift = PlacementOffset();
+  const Rect placed{inner.left - shift, inner.top, inner.right - shift, inner.bottom};
+  if (!CommandWindow::Init(placed, colors, WindowOption::ClearInside | WindowOption::Framed,
                            HitListCommands(), 0))
     return false;
   draw_ = std::move(draw);

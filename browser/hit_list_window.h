@@ -51,7 +51,8 @@ class HitListWindow : public CommandWindow {
   HitListWindow();
   ~HitListWindow() override;
 
-  // A framed window over inner with the browser's colours.
+  // A framed window over inner (screen columns, the browser's inner area
+  // on a screen of any width) with the browser's colours.
   bool Create(const Rect& inner, const ColorSet& colors, HitLineDraw draw);
   // The same with rows of CP437 text, a byte a column.
   bool Create(const Rect& inner, const ColorSet& colors, HitLineText text);
