@@ -8,7 +8,12 @@
 // Text rows show the line's characters (line_chars.h: a byte each; a
 // decoded UTF-8 row is placed by PlaceDecodedRow instead), tabs expanded to
 // stops of 8 with ExpandTabs, Ctrl-Z as a blank, and end where the line's
-// line end begins; past the end of the file a row is blank. Hex rows show
+// line end begins; past the end of the file a row is blank. A row with a
+// formatter's markup (pager_chars.h) is placed the same way, a cell at a
+// time, each column with the attribute of its cell's style and the bytes it
+// comes from, so that a hit, found in the bytes, colours the cells it
+// covers. BuildTextRow chooses among the three for the browser and the hit
+// list alike, so both show a line the same. Hex rows show
 // the offset, the bytes as pairs and as characters in the columns of
 // HexLayout (only printable ASCII in 7-bit mode, the rest as "."), always
 // the file's bytes.

@@ -10,8 +10,11 @@
 // the columns after it stay where they belong and no half of a character
 // reaches the terminal.
 //
-// Characters come one at a time, as a row is read from a file's pages;
-// a tab stop is a jump of the column (SkipTo), which the caller computes.
+// Characters come one at a time, or as runs of UTF-8 (PutUtf8), as a row is
+// read from a file's pages; a tab stop is a jump of the column (SkipTo),
+// which the caller computes. A run's printable ASCII goes in bulk: a
+// cluster starts before each such character, so only the first of them
+// asks the cluster rules.
 #pragma once
 
 #include <cstddef>
