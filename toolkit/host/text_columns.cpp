@@ -179,17 +179,13 @@ void RowPlacer::PutAsciiAfterFirst(std::span<const std::uint8_t> run) {
     column_ += static_cast<std::int64_t>(count);
     i += count;
   }
-  // Every cluster before run[i] is closed, as a break before run[i] leaves it.
+  // Every cluster before run[i] is closed, as a break before run[i] leaves
+  // it; unless the range is full, run[i] is the run's last.
   clusterStart_ = column_;
   clusterCell_ = cellCount_;
   clusterMarks_ = marks_.size();
-  breaks_.AfterPlainRun(run[i - 1]);
-  for (; i <= last && !Full(); ++i) {
-    EndCluster();
-    if (Full()) break;
-    NewCell(1, run[i]);
-  }
-  breaks_.AfterPlainRun(run[std::min(i, last)]);
+  if (!Full()) NewCell(1, run[last]);
+  breaks_.AfterPlainRun(run[last]);
 }
 
 void RowPlacer::PutUtf8(std::span<const std::uint8_t> utf8) {
