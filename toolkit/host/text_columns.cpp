@@ -145,21 +145,24 @@ bool IsPrintableAscii(std::uint8_t b) {
 }  // namespace
 
 // Between two printable ASCII characters a cluster always starts, so only
-// the first of a run needs the rules, and each of the others is a cluster of
-// one column: the ones wholly left of the range leave nothing, the ones
-// inside it a cell each, and once the range is full nothing shows. The
-// run's last character goes as Put places it, since a mark after the run
-// may still join it.
+// the first of a run needs the rules (none after a character of no special
+// class either), and each of the others is a cluster of one column: the ones wholly left of the
+// range leave nothing, the ones inside it a cell each, and once the range is full nothing shows.
+// The run's last character goes as Put places it, since a mark after the run may still join it.
 void RowPlacer::PutAscii(std::span<const std::uint8_t> run) {
   if (run.empty() || Full()) return;
-  Put(run[0]);
-  if (run.size() > 1) PutAsciiAfterFirst(run);
+  std::size_t i = 0;
+  if (!breaks_.PlainBefore()) {
+    Put(run[0]);
+    if (run.size() == 1) return;
+    i = 1;
+  }
+  PutAsciiFrom(run, i);
 }
 
-void RowPlacer::PutAsciiAfterFirst(std::span<const std::uint8_t> run) {
+void RowPlacer::PutAsciiFrom(std::span<const std::uint8_t> run, std::size_t i) {
   EndCluster();
   const std::size_t last = run.size() - 1;
-  std::size_t i = 1;
   if (column_ < first_) {
     const auto skipped = static_cast<std::size_t>(
         std::min<std::int64_t>(first_ - column_, static_cast<std::int64_t>(last - i)));

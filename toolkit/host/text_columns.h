@@ -126,8 +126,8 @@ class RowPlacer {
     cells_[cellCount_++] = {static_cast<int>(column_ - first_), width, glyph, at, at};
     column_ += width;
   }
-  // The part of PutAscii after its first character.
-  void PutAsciiAfterFirst(std::span<const std::uint8_t> run);
+  // The part of PutAscii from run[i] on, where a cluster starts.
+  void PutAsciiFrom(std::span<const std::uint8_t> run, std::size_t i);
   void AddMark(char32_t mark) {
     marks_.push_back(mark);
     cells_[cellCount_ - 1].marksEnd = static_cast<std::uint32_t>(marks_.size());
