@@ -203,6 +203,8 @@ void PagerText::ApplySgr(std::span<const std::uint8_t> params) {
 
 std::size_t PagerText::ReadOverstrike(std::span<const std::uint8_t> bytes, const Char& first,
                                       PagerCell& cell) {
+  // The common case, before any strike is gathered: no BS follows.
+  if (first.length + 1 >= bytes.size() || bytes[first.length] != Backspace) return 0;
   std::array<Char, MaxStrikes + 1> chars;
   std::array<std::size_t, MaxStrikes + 1> starts;
   chars[0] = first;
