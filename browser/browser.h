@@ -30,6 +30,8 @@
 #include "toolkit/windows/command_window.h"
 #include "toolkit/windows/commands.h"
 
+struct ShownRow;
+
 class Browser;
 
 // The hooks, as the browser calls them. The answer holds the preset text on
@@ -114,10 +116,9 @@ class Browser : public CommandWindow, public BrowseState {
   // Overlays the hits of the row at pos, drawn in screen row `row`.
   void DrawRowHits(int row, std::int64_t pos, const PString& text, int marker);
   void DrawDecodedRowHits(int row, std::int64_t pos, std::size_t columns, int marker);
-  void WritePlacedRow(int row, RowPlacer& placer, std::size_t columns, std::uint8_t attr,
-                      int marker) const;
-  void WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,
-                  int marker) const;
+  void DrawMarkedRowHits(int row, std::int64_t pos, const ShownRow& shown, int marker);
+  void WriteShownRow(int row, const ShownRow& shown, std::size_t columns, std::uint8_t attr,
+                     int marker) const;
 
   TextPromptHook textPromptHook_;
   FileNamePromptHook fileNamePromptHook_;

@@ -334,6 +334,60 @@ TEST_F(DisplayTest, Utf8RowsShowEveryScriptWideCharactersInTwoColumns) {
   EXPECT_EQ(w_->TextUtf8(1), "ażółć gęślą" + std::string(78 - 11, ' '));
 }
 
+// A UTF-8 file with a formatter's markup: every character as itself in the
+// look its markup gives it, an overstruck wide character in its two
+// columns (struck after one BS or after two), and the columns counted as
+// shown: the text after a wide character, tab stops, the offset and End.
+TEST_F(DisplayTest, Utf8RowsWithMarkupShowTheirCharactersInTheirLook) {
+  std::string wideBold;  // 50 bold wide characters: 100 columns in 50 cells
+  for (int i = 0; i < 50; ++i) wideBold += "\xE4\xB8\xAD\b\xE4\xB8\xAD";
+  Show(
+      "Za\xC5\xBC\b\xC5\xBC\xC3\xB3\n"                 // Za, ż bold, ó
+      "_\b\xC5\xBCx\n"                                 // ż underlined, x
+      "\xE4\xB8\xAD\b\xE4\xB8\xAD|\n"                  // 中 bold, |
+      "\xE4\xB8\xAD\b\b\xE4\xB8\xAD|\n"                // the same after two BS
+      "\x1b[31m\xE6\x97\xA5\xE6\x9C\xAC\x1b[m\t|\n" +  // 日本 red, a tab, |
+      wideBold +
+      "\n");
+  ASSERT_TRUE(B().Lines().Utf8Display());
+  ASSERT_TRUE(B().Lines().ShowsMarkup());
+  EXPECT_EQ(Run({}), CmdQuit);
+  const auto pad = [](const std::string& s, int columns) {
+    return s + std::string(static_cast<std::size_t>(78 - columns), ' ');
+  };
+  EXPECT_EQ(w_->TextUtf8(1), pad("Zażó", 4));
+  EXPECT_EQ(w_->TextUtf8(2), pad("żx", 2));
+  EXPECT_EQ(w_->TextUtf8(3), pad("中|", 3));
+  EXPECT_EQ(w_->TextUtf8(4), pad("中|", 3));
+  EXPECT_EQ(w_->TextUtf8(5), pad("日本    |", 9));
+  const std::uint8_t bold = w_->TextAttr(1, 3), underlined = w_->TextAttr(2, 1);
+  EXPECT_NE(bold, TextAttr);
+  EXPECT_NE(underlined, TextAttr);
+  const struct {
+    int row;
+    std::string looks;  // a column each: '.' the text's, 'b' bold, 'u' underlined, 'r' red
+  } looks[] = {{1, "..b.."}, {2, "u.."}, {3, "bb.."}, {4, "bb.."}, {5, "rrrr...."}};
+  for (const auto& l : looks) {
+    for (std::size_t c = 0; c < l.looks.size(); ++c) {
+      const char look = l.looks[c];
+      const std::uint8_t want = look == 'b'   ? bold
+                                : look == 'u' ? underlined
+                                : look == 'r' ? static_cast<std::uint8_t>((TextAttr & 0xF0) | 0x04)
+                                              : TextAttr;
+      EXPECT_EQ(w_->TextAttr(l.row, static_cast<int>(c) + 1), want)
+          << "row " << l.row << " column " << c + 1;
+    }
+  }
+  // End counts the 100 columns of the last line, not its 50 cells.
+  EXPECT_EQ(Run({KeyEnd}), CmdQuit);
+  EXPECT_EQ(B().HorizOffset(), 100 - 78);
+  // One column in, the first wide character is cut: a placeholder, bold.
+  EXPECT_EQ(Run({KeyHome, KeyRight}), CmdQuit);
+  EXPECT_EQ(w_->TextUtf8(3), pad("\u2666|", 2));
+  EXPECT_EQ(w_->TextAttr(3, 1), bold);
+  EXPECT_EQ(w_->TextUtf8(6).substr(0, 9), "\u2666中中");
+}
+
 TEST_F(DisplayTest, Utf8FilesShowBytesInHexAndWhenSwitchedOff) {
   const std::string text =
       "Gr\xC3\xB6\xC3\x9F"

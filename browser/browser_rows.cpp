@@ -10,8 +10,9 @@
 // and the bottom row's start is kept as BottomPos, which LineUp and LineDown
 // step from. Drawing leaves the scan cursor where it was.
 //
-// A file read with a formatter's markup gets each column's attribute from
-// its cell (MarkedRowText), written in runs of one attribute.
+// A file read with a formatter's markup is placed the same way
+// (BuildTextRow), each column in the attribute its cell's style gives, and
+// a hit colours the cells that come from its bytes.
 //
 // Hex rows take their columns from HexLayout: a file past 16 MiB gets the
 // offset digits it needs, and every user of the row's length (LineWidth,
@@ -67,44 +68,31 @@ void Browser::WriteRow(int row, const PString& text, std::uint8_t attr, int mark
   if (text.size() > 1) PutText(std::string_view(text).substr(1), row, Left() + 1, attr);
 }
 
-// Runs of one attribute, each with one PutText.
-void Browser::WriteCells(int row, const PString& text, const std::vector<std::uint8_t>& attrs,
-                         int marker) const {
-  MouseHidden hidden;
-  std::size_t from = 0;
-  if (marker >= 0 && !text.empty()) {
-    PutText(PString(1, static_cast<char>('0' + marker)), row, Left(), PickAttribute(markerColor_));
-    from = 1;
-  }
-  while (from < text.size()) {
-    std::size_t to = from + 1;
-    while (to < text.size() && attrs[to] == attrs[from]) ++to;
-    PutText(std::string_view(text).substr(from, to - from), row, Left() + static_cast<int>(from),
-            attrs[from]);
-    from = to;
-  }
-}
-
 void Browser::DrawLine(int row, std::int64_t pos) {
   const auto columns = static_cast<std::size_t>(std::max(Lines().Width(), 0));
-  if (File().IsOpen() && Lines().ShowsMarkup()) {
-    const MarkedRow marked =
-        MarkedRowText(Lines(), pos, HorizOffset(), columns, RowAttribute(pos), IsColorScreen());
-    WriteCells(row, marked.text, marked.attrs, MarkerDigit(pos));
-    return;
-  }
-  static RowPlacer placer;
-  if (File().IsOpen() &&
-      PlaceDecodedRow(Lines(), pos, HorizOffset(), static_cast<int>(columns), placer)) {
-    WritePlacedRow(row, placer, columns, RowAttribute(pos), MarkerDigit(pos));
-    if (HitsShown() && pos != FoundPos()) DrawDecodedRowHits(row, pos, columns, MarkerDigit(pos));
-    return;
-  }
-  const PString text =
-      File().IsOpen() ? RowText(Lines(), pos, HorizOffset(), columns) : PString(columns, ' ');
   const int marker = MarkerDigit(pos);
-  WriteRow(row, text, RowAttribute(pos), marker);
-  if (File().IsOpen() && HitsShown() && pos != FoundPos()) DrawRowHits(row, pos, text, marker);
+  if (!File().IsOpen() || (BrowseOptions() & HexMode)) {
+    const PString text =
+        File().IsOpen() ? RowText(Lines(), pos, HorizOffset(), columns) : PString(columns, ' ');
+    WriteRow(row, text, RowAttribute(pos), marker);
+    if (File().IsOpen() && HitsShown() && pos != FoundPos()) DrawRowHits(row, pos, text, marker);
+    return;
+  }
+  static ShownRow shown;
+  const std::uint8_t attr = RowAttribute(pos);
+  BuildTextRow(Lines(), pos, HorizOffset(), static_cast<int>(columns), attr, IsColorScreen(),
+               shown);
+  if (!shown.placed) {
+    WriteRow(row, shown.text, attr, marker);
+    if (HitsShown() && pos != FoundPos()) DrawRowHits(row, pos, shown.text, marker);
+    return;
+  }
+  WriteShownRow(row, shown, columns, attr, marker);
+  if (!HitsShown() || pos == FoundPos()) return;
+  if (shown.marked)
+    DrawMarkedRowHits(row, pos, shown, marker);
+  else
+    DrawDecodedRowHits(row, pos, columns, marker);
 }
 
 const PatternMatcher* Browser::RowMatcher() {
@@ -131,6 +119,27 @@ void Browser::DrawDecodedRowHits(int row, std::int64_t pos, std::size_t columns,
   const std::uint8_t found = PickAttribute(foundColor_);
   for (std::size_t c = marker >= 0 ? 1 : 0; c < hit.size(); ++c) {
     if (!hit[c]) continue;
+    Cell cell = GetCell(row, Left() + static_cast<int>(c));
+    cell.attr = found;
+    SetCell(row, Left() + static_cast<int>(c), cell);
+  }
+}
+
+// A cell shows a hit when a match covers a byte it comes from; the markup
+// between the cells takes no column, so a match of it alone shows nowhere.
+void Browser::DrawMarkedRowHits(int row, std::int64_t pos, const ShownRow& shown, int marker) {
+  const PatternMatcher* matcher = RowMatcher();
+  if (!matcher) return;
+  const std::vector<HitSpan> spans = RowHitSpans(Lines(), *matcher, pos, shown.bytesEnd);
+  if (spans.empty()) return;
+  const std::uint8_t found = PickAttribute(foundColor_);
+  std::size_t k = 0;
+  for (std::size_t c = marker >= 0 ? 1 : 0; c < shown.bytes.size(); ++c) {
+    const ShownRow::Bytes& b = shown.bytes[c];
+    if (b.from == b.to) continue;
+    while (k < spans.size() && spans[k].to <= b.from) ++k;
+    if (k == spans.size()) break;
+    if (spans[k].from >= b.to) continue;
     Cell cell = GetCell(row, Left() + static_cast<int>(c));
     cell.attr = found;
     SetCell(row, Left() + static_cast<int>(c), cell);
@@ -174,12 +183,12 @@ void Browser::DrawRowHits(int row, std::int64_t pos, const PString& text, int ma
   }
 }
 
-// A decoded row: its placed cells, blanks where none stands, then the
-// marker digit over the first column (a wide character under it gives way).
-void Browser::WritePlacedRow(int row, RowPlacer& placer, std::size_t columns, std::uint8_t attr,
-                             int marker) const {
+// A placed row: its cells, blanks where none stands, then the marker digit
+// over the first column (a wide character under it gives way).
+void Browser::WriteShownRow(int row, const ShownRow& shown, std::size_t columns, std::uint8_t attr,
+                            int marker) const {
   MouseHidden hidden;
-  PutPlacedRow(placer, placer.Finish(), static_cast<int>(columns), row, Left(), attr);
+  PutShownRow(shown, row, Left(), static_cast<int>(columns), attr);
   if (marker >= 0)
     PutText(PString(1, static_cast<char>('0' + marker)), row, Left(), PickAttribute(markerColor_));
 }

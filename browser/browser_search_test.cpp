@@ -280,4 +280,38 @@ TEST_F(SearchTest, APatternsHitsInTheRows) {
   EXPECT_NE(w_->TextAttr(2, 8), FoundAttr);
 }
 
+// Rows with a formatter's markup: every hit of the bytes (markup between
+// them included, as the search matches) colours the cells that come from
+// its bytes, wide ones in both columns; a tab that no hit holds, a text
+// that markup splits, and a hit of markup alone colour nothing.
+TEST_F(SearchTest, EveryHitInRowsWithMarkup) {
+  Show(
+      "ab first\n"
+      "x\x1b[1m"
+      "ab\x1b[0m ab\n"  // bold ab, plain ab
+      "a\bab\bb\n"      // ab struck over: a, BS, a, b, BS, b
+      "\xC3\xBC\x1b[31m"
+      "ab\x1b[m\tab\n"  // ü, red ab, a tab, ab
+      "\xE4\xB8\xAD\b\xE4\xB8\xAD"
+      "ab\n"         // 中 bold, ab
+      "a\x1b[4mb\n"  // a, then b underlined: not the bytes "ab"
+      "c\x1b[4md\n");
+  ASSERT_TRUE(B().Lines().ShowsMarkup());
+  Find("ab", "G");
+  ASSERT_EQ(B().TopLine(), 1);
+  const struct {
+    int row;
+    std::string marks;
+  } rows[] = {{2, ".xx.xx."}, {3, "xx."}, {4, ".xx.....xx."}, {5, "..xx."}, {6, "..."}};
+  for (const auto& r : rows)
+    for (std::size_t c = 0; c < r.marks.size(); ++c)
+      EXPECT_EQ(w_->TextAttr(r.row, static_cast<int>(c) + 1) == FoundAttr, r.marks[c] == 'x')
+          << r.row << ":" << c;
+  // Markup alone is no cell: the found line is the first that holds it, the
+  // row below holds it too.
+  Find("[4m", "G");
+  ASSERT_EQ(B().TopLine(), 6);
+  for (int c = 1; c <= 3; ++c) EXPECT_NE(w_->TextAttr(2, c), FoundAttr) << c;
+}
+
 }  // namespace

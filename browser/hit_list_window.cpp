@@ -7,8 +7,10 @@
 #include "toolkit/host/dos_clock.h"
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/mouse_state.h"
+#include "toolkit/terminal/screen.h"
 #include "toolkit/windows/command_set.h"
 #include "toolkit/windows/key_table.h"
+#include "toolkit/windows/rect.h"
 
 namespace {
 
@@ -80,11 +82,32 @@ HitListWindow::~HitListWindow() {
 }
 
 bool HitListWindow::Create(const Rect& inner, const ColorSet& colors, HitLineText text) {
+  return Create(inner, colors,
+                [text = std::move(text)](std::int64_t pos, std::int64_t offset, int columns,
+                                         int row, int column, std::uint8_t attr) {
+                  if (!text) return;
+                  const PString shown = text(pos, offset, static_cast<std::size_t>(columns));
+                  PutText(std::string_view(shown).substr(
+                              0, std::min(shown.size(), static_cast<std::size_t>(columns))),
+                          row, column, attr);
+                });
+}
+
+bool HitListWindow::Create(const Rect& inner, const ColorSet& colors, HitLineDraw draw) {
   if (IsInit()) Destroy();
-  if (!CommandWindow::Init(inner, colors, WindowOption::ClearInside | WindowOption::Framed,
+  // inner is where the browser stands on the screen, which spans a screen
+  // wider than 80 columns. The list is made as the browser is: on the 80
+  // placement columns (its right edge as far from their end as the
+  // browser's is from the screen's), then anchored to the screen's width
+  // and bottom, so that it lies over the browser and follows a resize.
+  const Rect placed{inner.left, inner.top, inner.right - (ScreenColumns - PlacementColumns),
+                    inner.bottom};
+  if (!CommandWindow::Init(placed, colors, WindowOption::ClearInside | WindowOption::Framed,
                            HitListCommands(), 0))
     return false;
-  text_ = std::move(text);
+  AnchorToScreenBottom(ScreenRows - inner.bottom);
+  AnchorToScreenWidth();
+  draw_ = std::move(draw);
   store_.Clear();
   top_ = selected_ = offset_ = 0;
   whole_ = false;
@@ -158,19 +181,21 @@ void HitListWindow::UpdateContents() {
     const std::int64_t index = top_ + row;
     PString line(static_cast<std::size_t>(Width()), ' ');
     std::uint8_t attr = Attr(ColorIndex::Text);
+    std::optional<HitLine> hit;
     if (index < store_.Size()) {
-      if (const auto h = store_.At(index)) {
-        const std::string number = std::to_string(h->lineNumber);
+      hit = store_.At(index);
+      if (hit) {
+        const std::string number = std::to_string(hit->lineNumber);
         line.replace(static_cast<std::size_t>(digits) - number.size(), number.size(), number);
-        if (text_) {
-          const PString text = text_(h->lineStart, offset_, columns);
-          line.replace(static_cast<std::size_t>(digits) + 1, std::min(columns, text.size()), text,
-                       0, std::min(columns, text.size()));
-        }
       }
       if (index == selected_) attr = Attr(ColorIndex::Found);
     }
     PutInner(line, row + 1, 1, attr);
+    // The text within the window: a character the window's edge would cut
+    // shows as the rows show one their edge cuts.
+    if (hit && draw_ && columns > 0)
+      draw_(hit->lineStart, offset_, static_cast<int>(columns), ScreenRow(row + 1),
+            ScreenColumn(digits + 2), attr);
   }
 }
 

@@ -14,8 +14,9 @@
 // once; Esc abandons the fill (the list then closes, as long work's Esc
 // leaves the view as it was). Keys typed meanwhile stay for the list.
 //
-// The rows read the lines' text through a callback (the browser's row text
-// for a line start, so tabs, decoding and the glyphs are the browser's);
+// The rows draw the lines' text through a callback (the browser's rows for
+// a line start, so tabs, decoding, markup and wide characters are the
+// browser's);
 // the list holds only the store's positions, so memory stays flat however
 // many lines it lists.
 #pragma once
@@ -35,6 +36,11 @@
 // offset on (blank where the line has none).
 using HitLineText =
     std::function<PString(std::int64_t pos, std::int64_t offset, std::size_t columns)>;
+// Draws the text of the line that starts at pos, `columns` columns from
+// column offset on, into the screen's row `row` from column `column` on, in
+// attr: the browser's own rows (line_rows.h), any character as itself.
+using HitLineDraw = std::function<void(std::int64_t pos, std::int64_t offset, int columns, int row,
+                                       int column, std::uint8_t attr)>;
 // Runs the walk that fills the list: lines to the sink, progress (done bytes)
 // as it goes.
 using HitListWalk =
@@ -45,7 +51,11 @@ class HitListWindow : public CommandWindow {
   HitListWindow();
   ~HitListWindow() override;
 
-  // A framed window over inner with the browser's colours.
+  // A framed window over inner (screen columns, the browser's inner area
+  // on a screen of any width) with the browser's colours; it follows the
+  // screen's width and height as the browser does.
+  bool Create(const Rect& inner, const ColorSet& colors, HitLineDraw draw);
+  // The same with rows of CP437 text, a byte a column.
   bool Create(const Rect& inner, const ColorSet& colors, HitLineText text);
   void Destroy() override;
 
@@ -71,7 +81,7 @@ class HitListWindow : public CommandWindow {
   int Rows() const { return Height(); }
   int NumberDigits();
 
-  HitLineText text_;
+  HitLineDraw draw_;
   HitStore store_;
   std::int64_t top_ = 0, selected_ = 0, offset_ = 0;
   bool whole_ = false;

@@ -138,3 +138,17 @@ TEST_F(HitListFixture, AWalkThatAReadEndedSaysSo) {
 }
 
 }  // namespace
+
+// On a screen wider than 80 columns the list lies over the browser's inner
+// area, which spans the width, where a window placed on 80 columns would be
+// centred past the screen's edge.
+TEST(HitListWindow, LiesOverTheBrowserOnAWideScreen) {
+  VirtualScreen vs(25, 120, ColorDepth::True24);
+  HitListWindow w;
+  ASSERT_TRUE(w.Create(Rect{2, 2, 119, 23}, Colours(), Text));
+  EXPECT_EQ(w.Left(), 2);
+  EXPECT_EQ(w.Right(), 119);
+  ASSERT_TRUE(w.Fill(EveryThird(10), 100 * 10));
+  EXPECT_EQ(vs.Row(2).substr(1, 12), "    1 line 1");
+  EXPECT_EQ(vs.Row(2).substr(118, 1), " ");
+}

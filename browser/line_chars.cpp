@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "browser/byte_scan.h"
 #include "toolkit/host/cp437.h"
@@ -71,7 +72,54 @@ bool LineChars::NextDecoded(LineChar& c) {
     file.MoveScan(file.ScanPos() + static_cast<std::int64_t>(u.length));
   }
   std::uint8_t glyph = lead;
-  if (u.Valid() && !UnicodeToCp437(u.cp, glyph)) glyph = Utf8Placeholder;
+  if (u.Valid() && (!glyphs_ || !UnicodeToCp437(u.cp, glyph))) glyph = Utf8Placeholder;
   c = {glyph, u.length, u.Valid() ? u.cp : char32_t{lead}, !u.Valid()};
   return true;
+}
+
+namespace {
+
+constexpr std::size_t RunBytes = 64;
+
+}  // namespace
+
+std::span<const std::uint8_t> LineChars::TakeTextRun() {
+  if (k_ == bytes_.size() && !Refill()) return {};
+  const std::uint8_t* p = bytes_.data();
+  const std::size_t from = k_;
+  // About RunBytes, ended before a byte that is no continuation byte, so no
+  // sequence is cut: a row takes few of a long line's bytes.
+  std::size_t n = bytes_.size();
+  bool cut = false;
+  if (n - from > RunBytes) {
+    std::size_t end = from + RunBytes;
+    while (end < n && (p[end] & 0xC0) == 0x80) ++end;
+    cut = end < n;
+    n = end;
+  }
+  std::size_t k = from;
+  // Eight bytes at a time: a byte of a word is a tab or a Ctrl-Z when it
+  // matches one of them (the zero-byte test of word ^ pattern).
+  constexpr std::uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+  const auto hasZero = [](std::uint64_t v) { return ((v - Ones) & ~v & Highs) != 0; };
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + k, 8);
+    if (hasZero(word ^ (Ones * 0x09)) || hasZero(word ^ (Ones * 0x1A))) break;
+  }
+  while (k < n && p[k] != 0x09 && p[k] != 0x1A) ++k;
+  if (k == n && !cut && !ended_) {
+    // A lead among the last three bytes whose sequence runs past them.
+    for (std::size_t j = n; j > from && j + 3 >= n;) {
+      const std::uint8_t b = p[--j];
+      if (b < 0x80) break;
+      if (b < 0xC0) continue;
+      const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      if (j + length > n) k = j;
+      break;
+    }
+  }
+  k_ = k;
+  file_.MoveScan(file_.ScanPos() + static_cast<std::int64_t>(k - from));
+  return bytes_.subspan(from, k - from);
 }

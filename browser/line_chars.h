@@ -55,9 +55,18 @@ LineBytes LineTextAtScan(FileWindow& file, const LineEndRule& rule);
 
 class LineChars {
  public:
+  // Whether a decoded multibyte character gets its CP437 glyph: a reader that
+  // places the characters themselves (a decoded row) has no use for it, and
+  // the look-up is a good part of a character's cost.
+  enum class Glyphs : std::uint8_t { Wanted, Skipped };
+
   // decode: the text is read as UTF-8 (the line model's DecodesUtf8).
-  LineChars(FileWindow& file, const LineEndRule& rule, bool decode)
-      : file_(file), rule_(rule), mask_(file.CharMask()), decode_(decode) {}
+  LineChars(FileWindow& file, const LineEndRule& rule, bool decode, Glyphs glyphs = Glyphs::Wanted)
+      : file_(file),
+        rule_(rule),
+        mask_(file.CharMask()),
+        decode_(decode),
+        glyphs_(glyphs == Glyphs::Wanted) {}
 
   // The next character of the line; false at its line end or past the end
   // of the file.
@@ -72,6 +81,13 @@ class LineChars {
     return true;
   }
 
+  // Decoded text: the bytes that come next in the scan position's page, up
+  // to a tab, a Ctrl-Z or a sequence that the page's end cuts (Next reads
+  // that one across the pages), stepped over. Their characters are those
+  // that Next gives, and a placer takes them as they are
+  // (RowPlacer::PutUtf8). Empty when the next character is one of those.
+  std::span<const std::uint8_t> TakeTextRun();
+
  private:
   bool Refill();
   bool NextDecoded(LineChar& c);
@@ -80,6 +96,7 @@ class LineChars {
   LineEndRule rule_;
   std::uint8_t mask_;
   bool decode_;
+  bool glyphs_;
   std::span<const std::uint8_t> bytes_;  // the line's bytes in the scan position's page
   std::size_t k_ = 0;                    // the scan position's place in them
   bool ended_ = false;                   // no bytes of the line follow bytes_

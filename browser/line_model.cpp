@@ -708,16 +708,7 @@ bool LineModel::EndOfFile(bool forSearch) {
 std::int64_t LineModel::LineWidth(std::int64_t cap) {
   if (options_ & HexMode) return HexRowLayout().length;
   const bool tabs = (options_ & ExpandTabs) != 0;
-  if (ShowsMarkup()) {
-    std::int64_t width = 0;
-    {
-      PagerChars cells(file_, rule_, MarkupOptions());
-      PagerCell c;
-      while (width < cap && cells.Next(c))
-        width = (tabs && c.Is(TAB)) ? (width + 8) & ~std::int64_t{7} : width + 1;
-    }
-    return width;
-  }
+  if (ShowsMarkup()) return PagerChars(file_, rule_, MarkupOptions()).Columns(tabs, cap);
   LineChars chars = CharsAtScan();
   LineChar c;
   if (DecodesUtf8()) {

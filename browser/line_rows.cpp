@@ -5,6 +5,7 @@
 #include "browser/line_chars.h"
 #include "browser/pager_chars.h"
 #include "browser/pager_style.h"
+#include "toolkit/terminal/screen.h"
 
 namespace {
 
@@ -68,6 +69,29 @@ void FillHexRow(LineModel& lines, std::int64_t pos, std::int64_t offsetColumns, 
   row.replace(0, n, full, offset, n);
 }
 
+// The decoded characters of the line from the scan position on, runs of
+// text at once.
+void PlaceDecodedText(LineModel& lines, RowPlacer& placer) {
+  const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
+  LineChars chars(lines.File(), lines.Rule(), true, LineChars::Glyphs::Skipped);
+  LineChar c;
+  while (!placer.Full()) {
+    const std::span<const std::uint8_t> run = chars.TakeTextRun();
+    if (!run.empty()) {
+      placer.PutUtf8(run);
+      continue;
+    }
+    if (!chars.Next(c)) break;
+    if (c.invalid) {
+      placer.PutByte(static_cast<std::uint8_t>(c.cp));
+    } else if (tabs && c.cp == TAB) {
+      placer.SkipTo((placer.Column() + 8) & ~std::int64_t{7});
+    } else {
+      placer.Put(c.cp == CtrlZ ? U' ' : c.cp);
+    }
+  }
+}
+
 }  // namespace
 
 PString RowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::size_t columns) {
@@ -82,15 +106,6 @@ PString RowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::si
   return row;
 }
 
-PString TextRowText(LineModel& lines, std::int64_t pos, std::int64_t offset, std::size_t columns) {
-  PString row(columns, ' ');
-  if (pos > lines.LastPos()) return row;
-  const ScanKept kept(lines);
-  lines.SetScanPos(pos);
-  FillTextRow(lines, offset, row);
-  return row;
-}
-
 bool PlaceDecodedRow(LineModel& lines, std::int64_t pos, std::int64_t offset, int columns,
                      RowPlacer& placer) {
   if (!lines.DecodesUtf8() || (lines.BrowseOptions() & HexMode)) return false;
@@ -98,45 +113,85 @@ bool PlaceDecodedRow(LineModel& lines, std::int64_t pos, std::int64_t offset, in
   if (pos > lines.LastPos()) return true;
   const ScanKept kept(lines);
   lines.SetScanPos(pos);
-  const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
-  LineChars chars = lines.CharsAtScan();
-  LineChar c;
-  while (!placer.Full() && chars.Next(c)) {
-    if (c.invalid) {
-      placer.PutByte(static_cast<std::uint8_t>(c.cp));
-    } else if (tabs && c.cp == TAB) {
-      placer.SkipTo((placer.Column() + 8) & ~std::int64_t{7});
-    } else {
-      placer.Put(c.cp == CtrlZ ? U' ' : c.cp);
-    }
-  }
+  PlaceDecodedText(lines, placer);
   return true;
 }
 
-MarkedRow MarkedRowText(LineModel& lines, std::int64_t pos, std::int64_t offset,
-                        std::size_t columns, std::uint8_t rowAttr, bool colorScreen) {
-  MarkedRow row{PString(columns, ' '), std::vector<std::uint8_t>(columns, rowAttr)};
-  if (pos > lines.LastPos()) return row;
-  const ScanKept kept(lines);
-  lines.SetScanPos(pos);
-  const std::int64_t limit = offset + static_cast<std::int64_t>(columns);
+namespace {
+
+// The cells of a row with markup, from the scan position on.
+void PlaceMarkedRow(LineModel& lines, std::int64_t offset, int columns, std::uint8_t rowAttr,
+                    bool colorScreen, ShownRow& row) {
   const bool tabs = (lines.BrowseOptions() & ExpandTabs) != 0;
-  PagerChars chars(lines.File(), lines.Rule(), lines.MarkupOptions());
+  const PagerOptions options = lines.MarkupOptions();
+  RowPlacer& placer = row.placer;
+  const std::int64_t end = offset + columns;
+  PagerChars chars(lines.File(), lines.Rule(), options);
   PagerCell c;
-  std::int64_t i = 1;  // display column
-  while (i <= limit && chars.Next(c)) {
-    if (tabs && c.Is(TAB)) {
-      i = std::min(((i + 7) & ~std::int64_t{7}) + 1, limit + 1);
-      continue;
+  while (!placer.Full() && chars.Next(c)) {
+    const std::int64_t from = placer.Column();
+    const bool tab = tabs && c.Is(TAB);
+    if (tab)
+      placer.SkipTo((from + 8) & ~std::int64_t{7});
+    else if (!options.utf8 || c.invalid)
+      placer.PutByte(c.Is(CtrlZ) ? std::uint8_t{' '} : static_cast<std::uint8_t>(c.cp));
+    else
+      placer.Put(c.Is(CtrlZ) ? U' ' : c.cp);
+    const std::int64_t to = std::min(placer.Column(), end);
+    if (to <= offset) continue;
+    // A tab's blanks keep the row's look, as the blanks after the text do.
+    const std::uint8_t attr = tab ? rowAttr : PagerAttribute(c.style, rowAttr, colorScreen);
+    const std::int64_t at = chars.CellPos();
+    for (std::int64_t col = std::max(from, offset); col < to; ++col) {
+      const auto k = static_cast<std::size_t>(col - offset);
+      row.attrs[k] = attr;
+      row.bytes[k] = {at, at + static_cast<std::int64_t>(c.length)};
     }
-    if (i > offset) {
-      const auto k = static_cast<std::size_t>(i - offset - 1);
-      row.text[k] = static_cast<char>(c.Is(CtrlZ) ? ' ' : c.glyph);
-      row.attrs[k] = PagerAttribute(c.style, rowAttr, colorScreen);
-    }
-    ++i;
   }
-  return row;
+  row.bytesEnd = chars.Position();
+}
+
+}  // namespace
+
+void BuildTextRow(LineModel& lines, std::int64_t pos, std::int64_t offset, int columns,
+                  std::uint8_t rowAttr, bool colorScreen, ShownRow& row) {
+  columns = std::max(columns, 0);
+  const bool marked = lines.ShowsMarkup();
+  row.placed = marked || lines.DecodesUtf8();
+  row.marked = marked;
+  row.cells = {};
+  row.bytesEnd = pos;
+  if (!row.placed) {
+    row.text.assign(static_cast<std::size_t>(columns), ' ');
+    if (pos > lines.LastPos()) return;
+    const ScanKept kept(lines);
+    lines.SetScanPos(pos);
+    FillTextRow(lines, offset, row.text);
+    return;
+  }
+  row.placer.Start(offset, columns);
+  if (marked) {
+    row.attrs.assign(static_cast<std::size_t>(columns), rowAttr);
+    row.bytes.assign(static_cast<std::size_t>(columns), {});
+  }
+  if (pos <= lines.LastPos()) {
+    const ScanKept kept(lines);
+    lines.SetScanPos(pos);
+    if (marked)
+      PlaceMarkedRow(lines, offset, columns, rowAttr, colorScreen, row);
+    else
+      PlaceDecodedText(lines, row.placer);
+  }
+  row.cells = row.placer.Finish();
+}
+
+void PutShownRow(const ShownRow& row, int screenRow, int column, int columns, std::uint8_t attr) {
+  if (!row.placed)
+    PutText(row.text, screenRow, column, attr);
+  else if (row.marked)
+    PutPlacedRow(row.placer, row.cells, screenRow, column, row.attrs);
+  else
+    PutPlacedRow(row.placer, row.cells, columns, screenRow, column, attr);
 }
 
 std::int64_t RowAfter(LineModel& lines, std::int64_t pos) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <span>
 
+#include "toolkit/host/text_columns.h"
+
 PagerChars::PagerChars(FileWindow& file, const LineEndRule& rule, const PagerOptions& options)
-    : file_(file), rule_(rule), text_(options), taken_(file.ScanPos()) {
+    : file_(file), rule_(rule), text_(options), decoded_(options.utf8), taken_(file.ScanPos()) {
   bytes_.reserve(2 * PagerLookahead);
 }
 
@@ -34,9 +36,30 @@ bool PagerChars::Next(PagerCell& cell) {
     if (bytes_.empty()) return false;
     std::size_t used = 0;
     const bool got = text_.Next(std::span<const std::uint8_t>(bytes_), ended_, cell, used);
+    if (got) cellPos_ = taken_ + static_cast<std::int64_t>(cell.offset);
     bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(used));
     taken_ += static_cast<std::int64_t>(used);
     if (got) return true;
     if (ended_) return false;
   }
+}
+
+std::int64_t PagerChars::Columns(bool tabs, std::int64_t cap) {
+  PagerCell c;
+  if (!decoded_) {
+    std::int64_t width = 0;
+    while (width < cap && Next(c))
+      width = (tabs && c.Is(0x09)) ? (width + 8) & ~std::int64_t{7} : width + 1;
+    return width;
+  }
+  ColumnCounter counter;
+  while (counter.Column() < cap && Next(c)) {
+    if (c.invalid)
+      counter.PutByte(static_cast<std::uint8_t>(c.cp));
+    else if (tabs && c.Is(0x09))
+      counter.SkipTo((counter.Column() + 8) & ~std::int64_t{7});
+    else
+      counter.Put(c.Is(0x1A) ? U' ' : c.cp);
+  }
+  return counter.Column();
 }

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "toolkit/host/cp437.h"
+#include "toolkit/host/unicode_text.h"
 
 namespace {
 
@@ -78,12 +79,14 @@ int ExtendedColor(const int* v, std::size_t n) {
 PagerText::Char PagerText::CharAt(std::span<const std::uint8_t> bytes, std::size_t at) const {
   const std::uint8_t raw = bytes[at];
   if (options_.utf8 && raw >= 0x80) {
-    const Utf8Glyph g =
-        DecodeUtf8Glyph(bytes.data() + at, std::min<std::size_t>(bytes.size() - at, 4));
-    return {g.byte, g.length, true};
+    const Utf8Char u = DecodeUtf8Char(bytes.data() + at, bytes.size() - at);
+    if (!u.Valid()) return {raw, 1, true, raw, true, false};
+    std::uint8_t glyph = 0;
+    if (!UnicodeToCp437(u.cp, glyph)) glyph = Utf8Placeholder;
+    return {glyph, u.length, true, u.cp, false, CharKindOf(u.cp) == CharKind::Wide};
   }
   const auto glyph = static_cast<std::uint8_t>(raw & options_.mask);
-  return {glyph, 1, glyph >= 0x20 && glyph != 0x7F};
+  return {glyph, 1, glyph >= 0x20 && glyph != 0x7F, glyph, false, false};
 }
 
 bool PagerText::Next(std::span<const std::uint8_t> bytes, bool lineEnds, PagerCell& cell,
@@ -108,6 +111,8 @@ bool PagerText::Next(std::span<const std::uint8_t> bytes, bool lineEnds, PagerCe
     if (options_.markup.overstrike && first.printable) length = ReadOverstrike(rest, first, cell);
     if (length == 0) {
       cell.glyph = first.glyph;
+      cell.cp = first.cp;
+      cell.invalid = first.invalid;
       length = first.length;
     }
     cell.length = length;
@@ -198,6 +203,8 @@ void PagerText::ApplySgr(std::span<const std::uint8_t> params) {
 
 std::size_t PagerText::ReadOverstrike(std::span<const std::uint8_t> bytes, const Char& first,
                                       PagerCell& cell) {
+  // The common case, before any strike is gathered: no BS follows.
+  if (first.length + 1 >= bytes.size() || bytes[first.length] != Backspace) return 0;
   std::array<Char, MaxStrikes + 1> chars;
   std::array<std::size_t, MaxStrikes + 1> starts;
   chars[0] = first;
@@ -205,12 +212,14 @@ std::size_t PagerText::ReadOverstrike(std::span<const std::uint8_t> bytes, const
   std::size_t count = 1;
   std::size_t pos = first.length;
   while (count < chars.size() && pos + 1 < bytes.size() && bytes[pos] == Backspace) {
-    const Char c = CharAt(bytes, pos + 1);
+    std::size_t at = pos + 1;
+    if (chars[count - 1].wide && at + 1 < bytes.size() && bytes[at] == Backspace) ++at;
+    const Char c = CharAt(bytes, at);
     if (!c.printable) break;
     chars[count] = c;
-    starts[count] = pos + 1;
+    starts[count] = at;
     ++count;
-    pos += 1 + c.length;
+    pos = at + c.length;
   }
   if (count == 1) return 0;
 
@@ -239,6 +248,8 @@ std::size_t PagerText::ReadOverstrike(std::span<const std::uint8_t> bytes, const
       bold = k != shown && !isUnderscore(k) && same(k, shown);
   }
   cell.glyph = chars[shown].glyph;
+  cell.cp = chars[shown].cp;
+  cell.invalid = chars[shown].invalid;
   cell.overstruck = true;
   cell.style.bold = cell.style.bold || bold;
   cell.style.underline = cell.style.underline || underline;

@@ -4,7 +4,9 @@
 // Two kinds of markup, each chosen per file:
 // - Overstrikes, as formatters of manual pages write them: "X BS X" is X in
 //   bold, "_ BS X" X underlined (X may be a multibyte UTF-8 character while
-//   the text is decoded), "X BS X BS X" bold too, "_ BS X BS X" both.
+//   the text is decoded), "X BS X BS X" bold too, "_ BS X BS X" both. After
+//   a wide character two BS may step back over its two columns, as a
+//   terminal's cursor would: "X BS BS X" is X in bold too.
 // - Colour sequences, ESC [ params m (SGR), as `git`, `grep --color` and
 //   `ls --color` write them: bold (1, 22), underline (4, 24), reverse (7,
 //   27), the foreground (30..37, 90..97, 38;5;n, 38;2;r;g;b, 39) and the
@@ -49,8 +51,13 @@ struct PagerOptions {
 };
 
 struct PagerCell {
-  std::uint8_t glyph = 0;   // the CP437 byte of its cell
-  char32_t shown = 0;       // the character it shows: never a control character
+  std::uint8_t glyph = 0;  // the CP437 byte of its cell
+  char32_t shown = 0;      // glyph's character: never a control character
+  // The character itself: decoded, the character, or the value of a byte
+  // that is not UTF-8 (invalid); undecoded, the masked byte. Decoded rows
+  // show it as themselves (text_columns.h).
+  char32_t cp = 0;
+  bool invalid = false;
   std::size_t offset = 0;   // of its first byte in the bytes read
   std::size_t length = 0;   // its bytes, overstrikes included (markup before it not)
   bool overstruck = false;  // made by overstriking
@@ -90,6 +97,9 @@ class PagerText {
     std::uint8_t glyph = 0;
     std::size_t length = 0;
     bool printable = false;
+    char32_t cp = 0;
+    bool invalid = false;
+    bool wide = false;  // decoded, of two columns
   };
   Char CharAt(std::span<const std::uint8_t> bytes, std::size_t at) const;
   std::size_t TakeControlSequence(std::span<const std::uint8_t> bytes);

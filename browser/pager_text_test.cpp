@@ -331,3 +331,34 @@ TEST(PagerText, MarkupAcrossWindows) {
     ExpectSameCells(StreamedCells(line, o), cells);
   }
 }
+
+// Decoded, each cell carries its character whatever CP437 holds, also when
+// struck over; a wide character may be struck over after two BS, which
+// step back over its two columns; a byte that is not UTF-8 is itself.
+TEST(PagerText, DecodedCellsCarryTheirCharacters) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::u32string chars;
+    std::string looks;
+  } cases[] = {
+      {"bold beyond CP437", "\xC5\xBC\b\xC5\xBC", U"ż", "b"},
+      {"underlined beyond CP437", "_\b\xC5\xBC", U"ż", "u"},
+      {"a wide character struck once", "\xE4\xB8\xAD\b\xE4\xB8\xAD!", U"中!", "b."},
+      {"a wide character struck after two BS", "\xE4\xB8\xAD\b\b\xE4\xB8\xAD", U"中", "b"},
+      {"underlined wide", "_\b\xE4\xB8\xAD", U"中", "u"},
+      {"two BS after a narrow letter strike nothing", "a\b\bb", U"a\b\bb", "...."},
+      {"coloured", "\x1b[1m\xCE\xBA\xCE\xB1\x1b[0m", U"κα", "bb"},
+      {"a byte that is not UTF-8", "\xFF\b\xFF", U"\xFF", "b"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PagerCell> cells = DecodePagerLine(c.line, {Both, true, 0xFF});
+    std::u32string chars;
+    for (const PagerCell& cell : cells) chars += cell.cp;
+    EXPECT_EQ(chars, c.chars) << c.what;
+    EXPECT_EQ(Show(cells).looks, c.looks) << c.what;
+  }
+  const std::vector<PagerCell> invalid = DecodePagerLine("\xFF", {Both, true, 0xFF});
+  ASSERT_EQ(invalid.size(), 1u);
+  EXPECT_TRUE(invalid[0].invalid);
+}

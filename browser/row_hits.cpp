@@ -99,6 +99,14 @@ std::vector<bool> DecodedRowHits(LineModel& lines, const PatternMatcher& matcher
   return hit;
 }
 
+std::vector<HitSpan> RowHitSpans(LineModel& lines, const PatternMatcher& matcher, std::int64_t from,
+                                 std::int64_t to) {
+  std::vector<HitSpan> spans;
+  if (!matcher.Compiled() || from > lines.LastPos()) return spans;
+  for (const Span& s : Matches(lines, matcher, from, to)) spans.push_back({s.from, s.to});
+  return spans;
+}
+
 std::vector<bool> HexRowHits(LineModel& lines, const PatternMatcher& matcher, std::int64_t pos) {
   const int rowBytes = lines.RowBytes();
   std::vector<bool> hit(static_cast<std::size_t>(rowBytes), false);

@@ -27,5 +27,13 @@ std::vector<bool> TextRowHits(LineModel& lines, const PatternMatcher& matcher, s
 // the row places them, a wide one in two columns.
 std::vector<bool> DecodedRowHits(LineModel& lines, const PatternMatcher& matcher, std::int64_t pos,
                                  std::int64_t offset, std::size_t columns);
+// The matches that start in [from, to) as the rows show them, one after
+// the other: the bytes [from, to) of each (for rows that lay their columns
+// out themselves, a formatter's markup between the characters).
+struct HitSpan {
+  std::int64_t from, to;
+};
+std::vector<HitSpan> RowHitSpans(LineModel& lines, const PatternMatcher& matcher, std::int64_t from,
+                                 std::int64_t to);
 // The bytes of the hex row at pos (its RowBytes) that a match covers.
 std::vector<bool> HexRowHits(LineModel& lines, const PatternMatcher& matcher, std::int64_t pos);

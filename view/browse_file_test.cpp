@@ -1289,6 +1289,38 @@ TEST_F(HitListTest, CtrlKCtrlWWritesTheListedLinesAsBytes) {
   EXPECT_EQ(TempDir::Read(out), "a7\r\n77\nc\r\nx7");
 }
 
+// The list's rows are the browser's: decoded text of any script, a wide
+// character in two columns with the text after it aligned, a formatter's
+// bold on its letters.
+TEST_F(HitListTest, TheListShowsTheLinesAsTheBrowsersRows) {
+  file_ = dir_.Write("u.txt",
+                     "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 hit\n"    // Zażółć hit
+                     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E|hit\n"  // 日本語|hit
+                     "none\n"
+                     "\xC5\xBC\b\xC5\xBC\xE4\xB8\xAD\b\xE4\xB8\xAD hit\n");  // ż 中 bold
+  vs_.Key(CharKey('S'));
+  Type("hit");
+  DialogKey(KeyEnter);
+  vs_.Key(CharKey('&'));
+  Check([this] {
+    EXPECT_TRUE(Shows("Lines with a hit: 3")) << Screen();
+    const auto startsWith = [this](int row, const std::string& text) {
+      return vs_.RowUtf8(row).rfind(text, 0) == 0;
+    };
+    EXPECT_TRUE(startsWith(2, "│    1 Zażółć hit ")) << vs_.RowUtf8(2);
+    EXPECT_EQ(Text(2).substr(0, 16), "    2 \x04 \x04 \x04 |hit");
+    EXPECT_TRUE(startsWith(3, "│    2 日本語|hit ")) << vs_.RowUtf8(3);
+    EXPECT_TRUE(startsWith(4, "│    4 ż中 hit ")) << vs_.RowUtf8(4);
+    const std::uint8_t plain = vs_.Attr(4, 12);
+    EXPECT_NE(vs_.Attr(4, 8), plain);  // ż bold
+    EXPECT_EQ(vs_.Attr(4, 9), vs_.Attr(4, 8));
+    EXPECT_EQ(vs_.Attr(4, 10), vs_.Attr(4, 8));  // both columns of 中
+  });
+  vs_.Key(KeyEsc);
+  vs_.Key(KeyEsc);
+  BrowseFile(file_);
+}
+
 }  // namespace
 
 namespace {

@@ -1,10 +1,10 @@
 // Design note: the list takes the browser's window rectangle, frame and
 // colours, so it lies over the browser exactly; its rows show the lines as
-// text rows whatever the browser's mode (tabs, decoding and the 7-bit mask
-// as the browser reads them). The walk runs on every core outside the page
-// cache, so the browser's pages and its scan cursor are as they were when
-// the list closes. A chosen line becomes the top of the window (in hex mode
-// the row that holds its start).
+// the browser's text rows show them whatever the browser's mode
+// (BuildTextRow: tabs, decoding with wide characters in two columns, a
+// formatter's markup and the 7-bit mask as the browser reads them). The walk runs on every core
+// outside the page cache, so the browser's pages and its scan cursor are as they were when the list
+// closes. A chosen line becomes the top of the window (in hex mode the row that holds its start).
 #include "view/hit_list_view.h"
 
 #include <algorithm>
@@ -18,7 +18,6 @@
 #include "lib/message_box.h"
 #include "toolkit/host/cp437.h"
 #include "toolkit/terminal/screen.h"
-#include "toolkit/windows/rect.h"
 
 void ShowPatternError(const PString& text, const PatternError& error) {
   const std::string place = "at character " + std::to_string(error.offset + 1) + " of ";
@@ -38,20 +37,15 @@ void ShowHitList(Browser& b) {
     return;
   }
   LineModel& lines = b.Lines();
-  // Over the browser's text, as the browser stands: its rectangle given on
-  // the 80 placement columns, anchored to the screen's width and bottom as
-  // the browser is, so that it spans a wide screen and follows a resize.
   HitListWindow list;
-  const Rect& inner = b.Inner();
-  const Rect placed{inner.left, inner.top, inner.right - (ScreenColumns - PlacementColumns),
-                    inner.bottom};
-  if (!list.Create(placed, b.Colors(),
-                   [&](std::int64_t pos, std::int64_t offset, std::size_t columns) {
-                     return TextRowText(lines, pos, offset, columns);
+  ShownRow shown;
+  if (!list.Create(b.Inner(), b.Colors(),
+                   [&](std::int64_t pos, std::int64_t offset, int columns, int row, int column,
+                       std::uint8_t attr) {
+                     BuildTextRow(lines, pos, offset, columns, attr, IsColorScreen(), shown);
+                     PutShownRow(shown, row, column, columns, attr);
                    }))
     return;
-  list.AnchorToScreenBottom(ScreenRows - inner.bottom);
-  list.AnchorToScreenWidth();
   list.SetWriteHook([&](HitListWindow& w) { b.WriteHitLines(w.Store()); });
   const bool filled = list.Fill(
       [&](const HitLineSink& sink, const ScanProgress& progress) {

@@ -84,17 +84,23 @@ void RowPlacer::Start(std::int64_t first, int count) {
   clusterStart_ = 0;
   clusterCell_ = 0;
   clusterMarks_ = 0;
-  cells_.clear();
+  cellCount_ = 0;
   marks_.clear();
+}
+
+void RowPlacer::GrowCells() {
+  cells_.resize(std::max<std::size_t>(64, 2 * cells_.size()));
 }
 
 void RowPlacer::CutCluster() {
   const std::int64_t start = clusterStart_, end = column_;
-  cells_.resize(clusterCell_);
+  cellCount_ = clusterCell_;
   marks_.resize(clusterMarks_);
   const auto at = static_cast<std::uint32_t>(marks_.size());
-  for (std::int64_t c = std::max(start, first_); c < std::min(end, end_); ++c)
-    cells_.push_back({static_cast<int>(c - first_), 1, PlaceholderGlyph, at, at});
+  for (std::int64_t c = std::max(start, first_); c < std::min(end, end_); ++c) {
+    if (cellCount_ == cells_.size()) GrowCells();
+    cells_[cellCount_++] = {static_cast<int>(c - first_), 1, PlaceholderGlyph, at, at};
+  }
 }
 
 void RowPlacer::PutOther(char32_t cp, CharKind kind, bool startsCluster) {
@@ -115,7 +121,7 @@ void RowPlacer::PutOther(char32_t cp, CharKind kind, bool startsCluster) {
     case CharKind::SpacingMark:
       if (startsCluster) NewCell(1, PlaceholderGlyph);
       AddMark(cp);
-      ++cells_.back().width;
+      ++cells_[cellCount_ - 1].width;
       ++column_;
       break;
   }
@@ -130,9 +136,74 @@ void RowPlacer::PutByte(std::uint8_t byte) {
   EndCluster();
 }
 
-void RowPlacer::PutText(std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size() && !Full();) {
-    const Utf8Char c = DecodeUtf8Char(utf8.substr(i));
+namespace {
+
+bool IsPrintableAscii(std::uint8_t b) {
+  return static_cast<std::uint8_t>(b - 0x20) < 0x5F;
+}
+
+}  // namespace
+
+// Between two printable ASCII characters a cluster always starts, so only
+// the first of a run needs the rules (none after a character of no special
+// class either), and each of the others is a cluster of one column: the ones wholly left of the
+// range leave nothing, the ones inside it a cell each, and once the range is full nothing shows.
+// The run's last character goes as Put places it, since a mark after the run may still join it.
+void RowPlacer::PutAscii(std::span<const std::uint8_t> run) {
+  if (run.empty() || Full()) return;
+  std::size_t i = 0;
+  if (!breaks_.PlainBefore()) {
+    Put(run[0]);
+    if (run.size() == 1) return;
+    i = 1;
+  }
+  PutAsciiFrom(run, i);
+}
+
+void RowPlacer::PutAsciiFrom(std::span<const std::uint8_t> run, std::size_t i) {
+  EndCluster();
+  const std::size_t last = run.size() - 1;
+  if (column_ < first_) {
+    const auto skipped = static_cast<std::size_t>(
+        std::min<std::int64_t>(first_ - column_, static_cast<std::int64_t>(last - i)));
+    column_ += static_cast<std::int64_t>(skipped);
+    i += skipped;
+  }
+  if (column_ >= first_ && column_ < end_) {
+    const auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(end_ - column_, static_cast<std::int64_t>(last - i)));
+    while (cells_.size() < cellCount_ + count) GrowCells();
+    PlacedCell* out = cells_.data() + cellCount_;
+    const auto at = static_cast<std::uint32_t>(marks_.size());
+    const auto column = static_cast<int>(column_ - first_);
+    for (std::size_t k = 0; k < count; ++k)
+      out[k] = {column + static_cast<int>(k), 1, run[i + k], at, at};
+    cellCount_ += count;
+    column_ += static_cast<std::int64_t>(count);
+    i += count;
+  }
+  // Every cluster before run[i] is closed, as a break before run[i] leaves
+  // it; unless the range is full, run[i] is the run's last.
+  clusterStart_ = column_;
+  clusterCell_ = cellCount_;
+  clusterMarks_ = marks_.size();
+  if (!Full()) NewCell(1, run[last]);
+  breaks_.AfterPlainRun(run[last]);
+}
+
+void RowPlacer::PutUtf8(std::span<const std::uint8_t> utf8) {
+  const std::uint8_t* p = utf8.data();
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  while (i < n && !Full()) {
+    if (IsPrintableAscii(p[i])) {
+      std::size_t j = i + 1;
+      while (j < n && IsPrintableAscii(p[j])) ++j;
+      PutAscii(utf8.subspan(i, j - i));
+      i = j;
+      continue;
+    }
+    const Utf8Char c = DecodeUtf8Char(p + i, n - i);
     Put(c);
     i += c.length;
   }
@@ -147,7 +218,7 @@ void RowPlacer::SkipTo(std::int64_t column) {
 
 std::span<const PlacedCell> RowPlacer::Finish() {
   EndCluster();
-  return cells_;
+  return std::span<const PlacedCell>(cells_).first(cellCount_);
 }
 
 std::string CutToColumns(std::string_view utf8, int columns) {

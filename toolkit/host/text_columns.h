@@ -10,8 +10,11 @@
 // the columns after it stay where they belong and no half of a character
 // reaches the terminal.
 //
-// Characters come one at a time, as a row is read from a file's pages;
-// a tab stop is a jump of the column (SkipTo), which the caller computes.
+// Characters come one at a time, or as runs of UTF-8 (PutUtf8), as a row is
+// read from a file's pages; a tab stop is a jump of the column (SkipTo),
+// which the caller computes. A run's printable ASCII goes in bulk: a
+// cluster starts before each such character, so only the first of them
+// asks the cluster rules.
 #pragma once
 
 #include <cstddef>
@@ -81,17 +84,26 @@ class RowPlacer {
     }
     if (shape.kind == CharKind::Narrow)
       NewCell(1, cp);
+    else if (shape.kind == CharKind::Wide)
+      NewCell(2, cp);
     else
       PutOther(cp, shape.kind, starts);
   }
   void PutByte(std::uint8_t byte);
+  // Printable ASCII (0x20..0x7E), placed as Put of each byte places it.
+  void PutAscii(std::span<const std::uint8_t> run);
   void Put(Utf8Char c) {
     if (c.Valid())
       Put(c.cp);
     else
       PutByte(static_cast<std::uint8_t>(c.cp));
   }
-  void PutText(std::string_view utf8);
+  // UTF-8 text, as Put of each character (and PutByte of each byte that is
+  // not UTF-8) places it; a run of printable ASCII at once.
+  void PutText(std::string_view utf8) {
+    PutUtf8({reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()});
+  }
+  void PutUtf8(std::span<const std::uint8_t> utf8);
   void SkipTo(std::int64_t column);
 
   // The row's column after what was put.
@@ -110,20 +122,24 @@ class RowPlacer {
   // that lies outside the range is dropped before anyone reads it.
   void NewCell(int width, char32_t glyph) {
     const auto at = static_cast<std::uint32_t>(marks_.size());
-    cells_.push_back({static_cast<int>(column_ - first_), width, glyph, at, at});
+    if (cellCount_ == cells_.size()) GrowCells();
+    cells_[cellCount_++] = {static_cast<int>(column_ - first_), width, glyph, at, at};
     column_ += width;
   }
+  // The part of PutAscii from run[i] on, where a cluster starts.
+  void PutAsciiFrom(std::span<const std::uint8_t> run, std::size_t i);
   void AddMark(char32_t mark) {
     marks_.push_back(mark);
-    cells_.back().marksEnd = static_cast<std::uint32_t>(marks_.size());
+    cells_[cellCount_ - 1].marksEnd = static_cast<std::uint32_t>(marks_.size());
   }
   void EndCluster() {
-    if ((clusterStart_ < first_ || column_ > end_) && cells_.size() > clusterCell_) CutCluster();
+    if ((clusterStart_ < first_ || column_ > end_) && cellCount_ > clusterCell_) CutCluster();
     clusterStart_ = column_;
-    clusterCell_ = cells_.size();
+    clusterCell_ = cellCount_;
     clusterMarks_ = marks_.size();
   }
   void CutCluster();
+  void GrowCells();
   void PutOther(char32_t cp, CharKind kind, bool startsCluster);
 
   std::int64_t first_ = 0, end_ = 0;
@@ -132,6 +148,9 @@ class RowPlacer {
   // The cluster being put: where it starts, its first cell and its marks.
   std::int64_t clusterStart_ = 0;
   std::size_t clusterCell_ = 0, clusterMarks_ = 0;
+  // The cells are the first cellCount_ of cells_, which keeps its size from
+  // row to row, so that a new cell costs no check of a vector's own.
   std::vector<PlacedCell> cells_;
+  std::size_t cellCount_ = 0;
   std::u32string marks_;
 };

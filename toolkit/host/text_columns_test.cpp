@@ -224,3 +224,59 @@ TEST(TextColumns, RandomRangesShowTheWholeRowsCells) {
     ASSERT_EQ(covered, inRange) << first << "+" << count;
   }
 }
+
+// Text put at once (runs of ASCII in bulk) places every cell exactly as
+// the same text put a character at a time, at any range: long ASCII runs
+// cut by the offset and the range's end, marks and spacing marks after a
+// run, wide and cut characters between runs.
+TEST(TextColumns, TextAtOnceAsCharacterByCharacter) {
+  static const char* const kPieces[] = {
+      "abcdefghijklmnopqrstuvwxyz",
+      "x",
+      " ",
+      "0123456789",
+      "\u0301",
+      "\u0903",
+      "\u4E2D",
+      "\u00E9",
+      "\U0001F44D\U0001F3FD",
+      "\u200D",
+      "\x1B",
+      "\xFF",
+      "\xE2\x94",
+      "\u1161",
+      "\u0600",
+      "\x7F",
+  };
+  std::mt19937 rng(11);
+  RowPlacer bulk, single;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int n = 1 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < n; ++k) text += kPieces[rng() % std::size(kPieces)];
+    SCOPED_TRACE(testing::PrintToString(text));
+    const std::int64_t columns = TextColumns(text);
+    const std::int64_t first = rng() % (columns + 3);
+    const int count = static_cast<int>(rng() % (columns + 3));
+    bulk.Start(first, count);
+    bulk.PutText(text);
+    single.Start(first, count);
+    for (std::size_t i = 0; i < text.size() && !single.Full();) {
+      const Utf8Char c = DecodeUtf8Char(std::string_view(text).substr(i));
+      single.Put(c);
+      i += c.length;
+    }
+    ASSERT_EQ(bulk.Full(), single.Full()) << first << "+" << count;
+    if (!bulk.Full()) {
+      ASSERT_EQ(bulk.Column(), single.Column());
+    }
+    ASSERT_EQ(Render(bulk, bulk.Finish(), count), Render(single, single.Finish(), count))
+        << first << "+" << count;
+    const auto a = bulk.Finish(), b = single.Finish();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      EXPECT_EQ(a[k].column, b[k].column);
+      EXPECT_EQ(a[k].width, b[k].width);
+    }
+  }
+}

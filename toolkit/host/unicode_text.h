@@ -158,6 +158,18 @@ class ClusterBreaks {
     started_ = false;
     state_ = 0;
   }
+  // A character of PlainClusterClass put now starts a cluster, without the
+  // rules: the one before it was of that class too.
+  bool PlainBefore() const { return started_ && previousClass_ == PlainClusterClass; }
+  // What BreakBefore leaves after a run of characters of PlainClusterClass
+  // that followed one it was asked about: a boundary before each, last the
+  // run's last.
+  void AfterPlainRun(char32_t last) {
+    started_ = true;
+    previous_ = last;
+    previousClass_ = PlainClusterClass;
+    state_ = 0;
+  }
 
  private:
   bool AskTheRules(char32_t next, CharShape shape);

@@ -226,8 +226,12 @@ void PutGlyph(char32_t ch, std::u32string_view marks, int width, int row, int co
   }
 }
 
-void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, int width, int row,
-                  int column, std::uint8_t attr) {
+namespace {
+
+// attrOf(k): the attribute of the range's column k.
+template <class AttrOf>
+void PlaceRow(const RowPlacer& placer, std::span<const PlacedCell> cells, int width, int row,
+              int column, AttrOf attrOf) {
   ScreenState& s = TheScreen();
   if (row < 1 || row > s.rows || row > drawingLastRow || width <= 0) return;
   const int first = std::max(column, 1), last = std::min(column + width - 1, s.columns);
@@ -236,16 +240,22 @@ void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, in
   BreakWide(row, first);
   BreakWide(row, last);
   Cell* line = &At(row, 1);
-  const Cell blank{U' ', attr};
+  const auto blankAt = [&](int at) { return Cell{U' ', attrOf(at - column)}; };
   int next = first;  // the first column not yet written
   for (const PlacedCell& cell : cells) {
     const int at = column + cell.column;
     if (at > last) break;
-    for (; next < at; ++next) line[next - 1] = blank;
+    for (; next < at; ++next) line[next - 1] = blankAt(next);
     if (at < first) continue;
+    const std::uint8_t attr = attrOf(cell.column);
+    if (cell.width == 1 && cell.marksBegin == cell.marksEnd) {  // the common cell
+      line[at - 1] = Cell{cell.glyph, attr, 0, 0};
+      next = at + 1;
+      continue;
+    }
     const std::u32string_view marks = placer.MarksOf(cell);
     if (at + cell.width - 1 > last) {
-      for (; next <= last; ++next) line[next - 1] = Cell{PlaceholderGlyph, attr};
+      for (; next <= last; ++next) line[next - 1] = Cell{PlaceholderGlyph, attrOf(next - column)};
       break;
     }
     line[at - 1] =
@@ -254,7 +264,20 @@ void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, in
     for (int k = 1; k < cell.width; ++k) line[at + k - 1] = Cell{U' ', attr, Cell::Trail};
     next = at + cell.width;
   }
-  for (; next <= last; ++next) line[next - 1] = blank;
+  for (; next <= last; ++next) line[next - 1] = blankAt(next);
+}
+
+}  // namespace
+
+void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, int width, int row,
+                  int column, std::uint8_t attr) {
+  PlaceRow(placer, cells, width, row, column, [attr](int) { return attr; });
+}
+
+void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, int row, int column,
+                  std::span<const std::uint8_t> attrs) {
+  PlaceRow(placer, cells, static_cast<int>(attrs.size()), row, column,
+           [attrs](int k) { return attrs[static_cast<std::size_t>(k)]; });
 }
 
 int PutUtf8Text(std::string_view utf8, int width, int row, int column, std::uint8_t attr) {

@@ -63,6 +63,10 @@ void PutGlyph(char32_t ch, std::u32string_view marks, int width, int row, int co
 // character the range's end cuts; all in attr.
 void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, int width, int row,
                   int column, std::uint8_t attr);
+// The same with each column's own attribute: attrs[k] for column + k, as
+// many columns as attrs holds.
+void PutPlacedRow(const RowPlacer& placer, std::span<const PlacedCell> cells, int row, int column,
+                  std::span<const std::uint8_t> attrs);
 // UTF-8 text in at most width columns, as text_columns.h places it (a
 // cluster the end cuts shows placeholders); the columns it took.
 int PutUtf8Text(std::string_view utf8, int width, int row, int column, std::uint8_t attr);
