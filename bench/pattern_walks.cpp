@@ -2,8 +2,10 @@
 //   bench_pattern_walks FILE search PATTERN  the first match from the top
 //   bench_pattern_walks FILE hitlist TEXT    every line holding the text,
 //                                            into the hit list's store
-// Prints the milliseconds, what was found and the peak resident memory, for
-// bench/pattern_walks.sh, which sets them against rg and grep in the same run.
+// Prints the milliseconds, what was found and the peak resident memory, to
+// set by hand against rg and grep on the same file (bench/regex_e2e.sh
+// measures the program end to end). Without arguments, as bench/run.sh
+// runs every benchmark program, it says what it takes and measures nothing.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -27,6 +29,11 @@ long PeakRssKib() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 1) {
+    std::printf("pattern_walks: no file named, nothing measured (%s FILE search|hitlist TEXT)\n",
+                argv[0]);
+    return 0;
+  }
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s FILE search|hitlist PATTERN|TEXT\n", argv[0]);
     return 2;

@@ -194,13 +194,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     std::printf("unicode_place_vs_bytes: %.2f (no target; %.1f us against %.1f us)\n",
                 mixed / bytes, mixed / 1000.0, bytes / 1000.0);
-    // The browser's byte drawing with the decoding's extra cost laid on it.
+    // The browser's byte drawing with the placing's extra cost laid on it:
+    // a model of the draw from the placer alone, beside the draw itself
+    // (utf8_draw_vs_bytes, which holds the target).
     const double projected = (draw + mixed - bytes) / draw;
     std::printf(
-        "utf8_draw_vs_bytes_projected: %.2f (target <= %.1f; %.1f us of decoding on %.1f us of "
+        "utf8_draw_vs_bytes_projected: %.2f (no target; %.1f us of decoding on %.1f us of "
         "drawing)\n",
-        projected, DrawTarget, (mixed - bytes) / 1000.0, draw / 1000.0);
-    if (projected > DrawTarget) missed_ = true;
+        projected, (mixed - bytes) / 1000.0, draw / 1000.0);
     const double decoded = times_["BM_BrowserDrawUtf8"];
     if (decoded > 0) {
       std::printf("utf8_draw_vs_bytes: %.2f (target <= %.1f; %.1f us against %.1f us)\n",
