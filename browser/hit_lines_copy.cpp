@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/host/page_aligned.h"
+
 namespace {
 constexpr std::size_t CopyChunk = std::size_t{64} << 10;
 }  // namespace
@@ -10,7 +12,9 @@ constexpr std::size_t CopyChunk = std::size_t{64} << 10;
 bool CopyHitLines(FileWindow& file, HitStore& store, const LineEndRule& rule, std::uint8_t mask,
                   const ByteSink& sink) {
   const std::int64_t fileEnd = file.LastPos() + 1;
-  std::vector<std::uint8_t> buffer(CopyChunk + 1);
+  const PageAlignedBytes owned = AllocatePageAligned(CopyChunk + 1);
+  if (!owned) return false;
+  const std::span<std::uint8_t> buffer(owned.get(), CopyChunk + 1);
   for (std::int64_t i = 0; i < store.Size(); ++i) {
     const auto hit = store.At(i);
     if (!hit) return false;

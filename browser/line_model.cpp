@@ -217,19 +217,22 @@ std::int64_t LineModel::CountGrowth(std::int64_t start) {
   const std::int64_t tailFrom = LastPos() + 1 - PageSize;
   if (tailFrom - start < static_cast<std::int64_t>(GrowthPiece) || tuning_.Pays(tailFrom - start))
     return 0;
-  if (growthBuffer_.empty()) growthBuffer_.resize(GrowthPiece);
+  if (!growthBuffer_) growthBuffer_ = AllocatePageAligned(GrowthPiece);
+  if (!growthBuffer_) return 0;  // the walk through the page cache counts it
   std::int64_t steps = 0, lastEnd = -1, at = start;
-  file_.StreamRange(start, tailFrom, growthBuffer_, [&](std::span<const std::uint8_t> bytes) {
-    WalkAt(at);
-    // The bytes come masked: the end byte is compared whole.
-    const std::size_t n = CountMaskedByte(bytes.data(), bytes.size(), 0xFF, rule_.end);
-    if (n > 0) {
-      steps += static_cast<std::int64_t>(n);
-      lastEnd = at + FindLastMaskedByte(bytes.data(), bytes.size(), 0xFF, rule_.end);
-    }
-    at += static_cast<std::int64_t>(bytes.size());
-    return true;
-  });
+  file_.StreamRange(
+      start, tailFrom, std::span(growthBuffer_.get(), GrowthPiece),
+      [&](std::span<const std::uint8_t> bytes) {
+        WalkAt(at);
+        // The bytes come masked: the end byte is compared whole.
+        const std::size_t n = CountMaskedByte(bytes.data(), bytes.size(), 0xFF, rule_.end);
+        if (n > 0) {
+          steps += static_cast<std::int64_t>(n);
+          lastEnd = at + FindLastMaskedByte(bytes.data(), bytes.size(), 0xFF, rule_.end);
+        }
+        at += static_cast<std::int64_t>(bytes.size());
+        return true;
+      });
   file_.SetScanPos(std::max(lastEnd >= 0 ? lastEnd + 1 : start, tailFrom - 1));
   return steps;
 }

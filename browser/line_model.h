@@ -29,6 +29,7 @@
 #include "browser/line_end_rule.h"
 #include "browser/pager_text.h"
 #include "browser/parallel_scan.h"
+#include "toolkit/host/page_aligned.h"
 
 // BrowseOptions bits.
 inline constexpr std::uint16_t HexMode = 0x0001;
@@ -332,7 +333,8 @@ class LineModel {
   WalkEndHook walkEnd_;
   RunningWalk walk_;
   ParallelTuning tuning_ = DefaultParallelTuning();
-  // A growth's pieces (CountGrowth), made on first use.
+  // A growth's pieces (CountGrowth), made on first use, on a page boundary
+  // as every buffer a read fills (page_aligned.h).
   static constexpr std::size_t GrowthPiece = 64 * 1024;
-  std::vector<std::uint8_t> growthBuffer_;
+  PageAlignedBytes growthBuffer_;
 };

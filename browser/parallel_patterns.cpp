@@ -9,6 +9,7 @@
 #include "browser/byte_scan.h"
 #include "browser/parallel_parts.h"
 #include "browser/pattern_scan.h"
+#include "toolkit/host/page_aligned.h"
 
 namespace {
 
@@ -84,12 +85,13 @@ void RunAllParts(const ParallelTuning& tuning, const std::vector<Part>& parts, s
         fold, progress);
     if (worked) return;
   }
-  std::vector<std::uint8_t> buffer(tuning.bufferSize);
+  const PageAlignedBytes buffer = AllocatePageAligned(tuning.bufferSize);
+  if (!buffer) throw std::bad_alloc();
   const std::atomic<bool> never{false};
   const std::atomic<std::size_t> cutoff{parts.size()};
   std::int64_t done = 0;
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    const PartResult r = work(parts[k], buffer.data(), Dropped(never, cutoff, k));
+    const PartResult r = work(parts[k], buffer.get(), Dropped(never, cutoff, k));
     const Fold f = r.ok ? fold(parts[k], r) : Fold::Stop;
     if (f != Fold::Take) return;
     done += parts[k].to - parts[k].from;

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "toolkit/host/page_aligned.h"
+
 namespace {
 
 constexpr std::size_t CopyBufferSize = 256 * 1024;
@@ -49,7 +51,11 @@ void CloseInputToCopy(int handle) {
 
 CopyOutcome CopyInput(int handle, int output) {
   CopyOutcome outcome;
-  const auto buffer = std::make_unique<char[]>(CopyBufferSize);
+  const PageAlignedBytes buffer = AllocatePageAligned(CopyBufferSize);
+  if (!buffer) {
+    outcome.readError = ENOMEM;
+    return outcome;
+  }
   for (;;) {
     const ssize_t n = ::read(handle, buffer.get(), CopyBufferSize);
     if (n == 0) return outcome;
@@ -58,7 +64,8 @@ CopyOutcome CopyInput(int handle, int output) {
       outcome.readError = errno;
       return outcome;
     }
-    outcome.writeError = WriteWhole(output, buffer.get(), static_cast<std::size_t>(n));
+    outcome.writeError = WriteWhole(output, reinterpret_cast<const char*>(buffer.get()),
+                                    static_cast<std::size_t>(n));
     if (outcome.writeError != 0) return outcome;
   }
 }

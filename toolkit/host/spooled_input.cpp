@@ -106,7 +106,8 @@ bool SpooledInput::Start(int handle) {
     writeFailed_ = true;
     return false;
   }
-  if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(BufferSize);
+  if (!buffer_) buffer_ = AllocatePageAligned(BufferSize);
+  if (!buffer_) throw std::bad_alloc();
   ::fcntl(handle, F_SETPIPE_SZ, PipeRoom);  // fails harmlessly on what is no pipe
   input_ = handle;
   behindTo_ = behindDone_ = 0;

@@ -27,6 +27,7 @@
 
 #include "toolkit/host/dos_result.h"
 #include "toolkit/host/line_end_count.h"
+#include "toolkit/host/page_aligned.h"
 #include "toolkit/host/temp_file.h"
 
 // The input on handle is one to spool: a pipe, a FIFO, a socket, a character
@@ -116,7 +117,7 @@ class SpooledInput {
   int input_ = -1;  // the reader thread's while it runs
   int wake_ = -1;   // an eventfd that Close signals
   int startError_ = 0;
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  PageAlignedBytes buffer_;
   CountedLineEnds written_;  // the reader thread's: what is in the spool file
   std::thread reader_;
 
