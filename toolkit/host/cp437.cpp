@@ -18,6 +18,8 @@
 
 #include <array>
 
+#include "toolkit/host/utf8_codec.h"
+
 namespace {
 
 constexpr std::array<char16_t, 256> Glyphs = {
@@ -99,49 +101,6 @@ const std::array<std::uint8_t, ReverseSize>& ReverseTable() {
   return table;
 }
 
-enum class SequenceKind { Valid, Invalid, Cut };
-
-struct Sequence {
-  SequenceKind kind = SequenceKind::Invalid;
-  char32_t cp = 0;
-  std::size_t length = 0;
-};
-
-// The UTF-8 sequence at the front of bytes (count >= 1), held to the
-// well-formed byte ranges: no overlong form (an ESC hidden in two or three
-// bytes), no surrogate, nothing past U+10FFFF. Cut: a valid start that the
-// end of bytes cuts short.
-Sequence ReadSequence(const std::uint8_t* bytes, std::size_t count) {
-  const std::uint8_t lead = bytes[0];
-  if (lead < 0x80) return {SequenceKind::Valid, lead, 1};
-  std::size_t length = 0;
-  std::uint8_t low = 0x80, high = 0xBF;  // the second byte's range
-  char32_t cp = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {};
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k == count) return {SequenceKind::Cut};
-    const std::uint8_t c = bytes[k];
-    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return {};
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  return {SequenceKind::Valid, cp, length};
-}
-
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) {
@@ -167,9 +126,9 @@ std::string Cp437(std::string_view utf8) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const Sequence seq = ReadSequence(bytes + i, utf8.size() - i);
-    if (seq.kind == SequenceKind::Cut) break;
-    if (seq.kind == SequenceKind::Invalid) {
+    const Utf8Char seq = DecodeUtf8Sequence(bytes + i, utf8.size() - i);
+    if (seq.status == Utf8Status::Cut) break;
+    if (seq.status == Utf8Status::Invalid) {
       ++i;  // malformed: dropped, never decoded to a control character
       continue;
     }
@@ -182,8 +141,8 @@ std::string Cp437(std::string_view utf8) {
 
 Utf8Glyph DecodeUtf8Glyph(const std::uint8_t* bytes, std::size_t count) {
   if (count == 0) return {};
-  const Sequence seq = ReadSequence(bytes, count);
-  if (seq.kind != SequenceKind::Valid) return {bytes[0], 1};
+  const Utf8Char seq = DecodeUtf8Sequence(bytes, count);
+  if (!seq.Valid()) return {bytes[0], 1};
   std::uint8_t byte = 0;
   return {UnicodeToCp437(seq.cp, byte) ? byte : Utf8Placeholder, seq.length};
 }
@@ -201,9 +160,9 @@ bool IsUtf8Text(std::string_view sample) {
       ++i;
       continue;
     }
-    const Sequence seq = ReadSequence(bytes + i, sample.size() - i);
-    if (seq.kind == SequenceKind::Invalid) return false;
-    if (seq.kind == SequenceKind::Cut) break;
+    const Utf8Char seq = DecodeUtf8Sequence(bytes + i, sample.size() - i);
+    if (seq.status == Utf8Status::Invalid) return false;
+    if (seq.status == Utf8Status::Cut) break;
     multibyte = true;
     i += seq.length;
   }
@@ -214,17 +173,7 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() * 2);
   for (char c : cp437) {
-    const char32_t cp = Glyphs[static_cast<unsigned char>(c)];
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    AppendUtf8(out, Glyphs[static_cast<unsigned char>(c)]);
   }
   return out;
 }
