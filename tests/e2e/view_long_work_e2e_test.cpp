@@ -4,11 +4,11 @@
 // it was and the window open; keys typed during a walk that ends by itself
 // are taken after it.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 
 #include "e2e_suite.h"
@@ -51,17 +51,19 @@ class ViewLongWorkE2e : public E2eSuite {
     return Program("view/view") + " " + ShellQuote(file);
   }
   // Polls the visible screen until its top line matches.
-  static bool WaitTitle(TmuxSession& s, const std::regex& title, int timeoutMs = 10000) {
+  static bool WaitTitle(TmuxSession& s, const char* title, int timeoutMs = 10000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     do {
       const std::string screen = s.Screen();
-      if (std::regex_search(screen.substr(0, screen.find('\n')), title)) return true;
+      if (testing::Value(screen.substr(0, screen.find('\n')), testing::ContainsRegex(title)))
+        return true;
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
   }
 };
 
-const std::regex Percent(R"(one moment, View is working\.\.\. {1,3}\d{1,3}% )");
+// The test library's regular expressions: POSIX extended ones.
+const char* const Percent = R"(one moment, View is working\.\.\. {1,3}[0-9]{1,3}% )";
 
 TEST_F(ViewLongWorkE2e, TheCountShowsItsPercentAndEscStopsIt) {
   const std::string file = HugeFile();
@@ -75,7 +77,7 @@ TEST_F(ViewLongWorkE2e, TheCountShowsItsPercentAndEscStopsIt) {
   s.Keys({"C-NPage"});
   ASSERT_TRUE(WaitTitle(s, Percent)) << s.Screen();
   s.Keys({"Escape"});
-  ASSERT_TRUE(WaitTitle(s, std::regex(" File: "))) << s.Screen();
+  ASSERT_TRUE(WaitTitle(s, " File: ")) << s.Screen();
   EXPECT_EQ(s.Screen(), before) << "the view as it was";
 
   s.Keys({"Down"});  // the window is still open
