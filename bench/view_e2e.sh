@@ -51,7 +51,7 @@ runs=${VIEW_BENCH_RUNS:-3}
 only=${VIEW_BENCH_ONLY:-}
 
 base=/tmp
-if [ -d /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((5 * 1024 * 1024)) ]; then
+if [ -d /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((3 * 1024 * 1024)) ]; then
   base=/dev/shm
 fi
 dir=$(mktemp -d "$base/view-bench-XXXXXX")

@@ -2,9 +2,9 @@
 // the processor has it (chosen at run time: the program is built for every
 // x86-64), else 16 with SSE2, and a plain loop elsewhere. Each byte lane of
 // the two accumulators takes at most one hit per block, and the lanes are
-// summed every 255 blocks, so no lane overflows. The reader thread counts a piece right after
-// reading it, while it is still in the processor's cache, so the count costs a small part of what
-// reading the bytes costs.
+// summed every 255 blocks, so no lane overflows. The reader thread counts a
+// piece right after reading it, while it is still in the processor's cache,
+// so the count costs a small part of what reading the bytes costs.
 #include "toolkit/host/line_end_count.h"
 
 #include <algorithm>
