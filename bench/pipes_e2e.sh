@@ -13,8 +13,13 @@
 #     those bytes, whose pages it is the first to read, as VIEW was (a
 #     second reader finds them moved to the kernel's active list already,
 #     which saves it part of the read).
+#   follow_floor_vs_wc: the least a follower costs, the new bytes read and
+#     counted a frame and nothing else (bench_follow_floor, on the same
+#     appends to a second file), against `wc -l`: what this machine allows;
+#   follow_cpu_vs_floor: VIEW's CPU time per appended byte against it.
 # pipe_end is the median of PIPES_RUNS rounds (3), VIEW and its reference
-# alternately, with the range of the rounds' ratios.
+# alternately, with the range of the rounds' ratios; PIPES_RUNS=0 measures
+# follow mode alone.
 # Usage: bench/pipes_e2e.sh BUILD_DIR. PIPES_CPUS=0,1 runs VIEW, cat and
 # wc alike on those cores only (taskset). The logs are made under /tmp, on
 # the disk's file system as users' logs are (tmpfs reads and writes a page
@@ -52,7 +57,7 @@ trap cleanup EXIT
 # the lines, the empty line after the final LF) less 21.
 awk 'BEGIN { for (i = 1; i <= 16384; i++) printf "line %08d of the benchmark log, padded to sixty-four bytes.\n", i }' \
   >"$dir/chunk"
-for _ in $(seq 4096); do cat "$dir/chunk"; done >"$dir/big4.log"
+[ "$runs" -gt 0 ] && for _ in $(seq 4096); do cat "$dir/chunk"; done >"$dir/big4.log"
 lines=$((16384 * 4096))
 
 bench_name=pipes_e2e
@@ -74,7 +79,7 @@ peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { print t }'; }
 
 status=0
-cat "$dir/big4.log" >/dev/null  # warm the cache
+[ "$runs" -gt 0 ] && cat "$dir/big4.log" >/dev/null  # warm the cache
 
 # ---- cat | view, to the end, and cat | wc -l
 last_top=$((lines + 1 - 21))
@@ -114,6 +119,12 @@ rm -f "$dir/big4.log"
 
 # ---- follow mode on a file appended to at 100 MB/s: 1 MiB every 10 ms,
 # a marker line after each 100 MiB.
+append_100mib() {
+  for _ in $(seq 100); do
+    cat "$dir/chunk" >>"$1"
+    sleep 0.01
+  done
+}
 head -c $((64 * 100)) "$dir/chunk" >"$dir/follow.log"
 start_pane "sh -c 'echo \$\$ >$dir/pid; exec $pin $view $dir/follow.log'"
 sleep 0.5
@@ -124,11 +135,8 @@ cpu0=$(cpu_ns "$pid")
 lag_max=0
 appended=0
 for round in 1 2 3 4 5; do
-  for _ in $(seq 100); do
-    cat "$dir/chunk" >>"$dir/follow.log"
-    appended=$((appended + 1048576))
-    sleep 0.01
-  done
+  append_100mib "$dir/follow.log"
+  appended=$((appended + 100 * 1048576))
   marker="follow marker $round of the benchmark"
   printf '%s\n' "$marker" >>"$dir/follow.log"
   t0=$(now)
@@ -156,7 +164,28 @@ fresh_cpu=$( { time $pin wc -l <"$dir/fresh.log" >/dev/null; } 2>&1 | awk '{ pri
 rm -f "$dir/fresh.log"
 size=$(stat -c %s "$dir/follow.log")
 
-report pipe_end_4g_vs_wc 1.5 "$end_pairs" "cat | wc -l${pin:+, $pin}" || status=1
+# ---- the least a follower costs: the same appends to a second file,
+# followed by bench_follow_floor (a read and a count of the new bytes a
+# frame, nothing else).
+floor_tool="$build/bench/bench_follow_floor"
+floor_out=""
+if [ -x "$floor_tool" ]; then
+  head -c $((64 * 100)) "$dir/chunk" >"$dir/floor.log"
+  $pin "$floor_tool" "$dir/floor.log" 100 >"$dir/floor.out" &
+  floor_pid=$!
+  sleep 0.3
+  for _ in 1 2 3 4 5; do
+    append_100mib "$dir/floor.log"
+    sleep 0.1
+  done
+  sleep 0.3
+  kill -TERM "$floor_pid"
+  wait "$floor_pid"
+  floor_out=$(cat "$dir/floor.out")
+  rm -f "$dir/floor.log"
+fi
+
+[ "$runs" -gt 0 ] && { report pipe_end_4g_vs_wc 1.5 "$end_pairs" "cat | wc -l${pin:+, $pin}" || status=1; }
 if [ -n "$peak" ]; then
   awk -v p="$peak" 'BEGIN { printf "pipe_peak_rss_mib: %.1f (target <= 16)\n", p / 1024; exit !(p / 1024 <= 16) }' || status=1
 fi
@@ -167,5 +196,14 @@ if [ -n "${cpu0:-}" ] && [ -n "${cpu1:-}" ]; then
     printf "follow_cpu_vs_wc: %.2f (target <= 1.0; %.3f s per GiB vs %.3f s per GiB)\n", v / r, v * 2^30, r * 2^30
     printf "follow_cpu_vs_fresh_wc: %.2f (%.3f s per GiB)\n", v / q, q * 2^30
     exit !(v / r <= 1.0) }' || status=1
+fi
+if [ -n "$floor_out" ]; then
+  # shellcheck disable=SC2086
+  set -- $floor_out
+  awk -v c="$((cpu1 - cpu0))" -v a="$appended" -v w="$wc_cpu" -v s="$size" -v fc="$1" -v fb="$2" 'BEGIN {
+    if (fb <= 0) exit 1
+    v = c / 1e9 / a; r = w / s; if (r <= 0) r = 1e-12; f = fc / 1e9 / fb
+    printf "follow_floor_vs_wc: %.2f (a read and a count a frame alone; %.3f s per GiB)\n", f / r, f * 2^30
+    printf "follow_cpu_vs_floor: %.2f\n", v / f }'
 fi
 exit $status
