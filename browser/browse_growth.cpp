@@ -15,12 +15,15 @@
 // else a 100 ms look) or on the spool, and looks at the keyboard between
 // them without waiting, so a key ends it within a slice and new lines show
 // well within 200 ms of their arrival. A growth is counted and drawn once a
-// frame: after it, the next FollowRedrawMs only look at the keyboard (every
-// KeyLookMs), so a file written in many small pieces costs ten counts and
-// ten redraws a second, not one a piece, and its writer's many writes make
-// no storm of looks at the file. Each frame draws the rows once, at the new
-// end. Counting more often, while the writer's bytes are still in the
-// processor's cache, costs more than it saves. A truncation below what was
+// frame: after it, the next FollowRedrawMs wait for a key only, in one wait
+// for the terminal (a spool's frame looks for the input's end every
+// KeyLookMs too), so a file written in many small pieces costs ten counts
+// and ten redraws a second, not one a piece, and its writer's many writes
+// make no storm of looks at the file. Each frame draws the rows once, at the
+// new end. Counting more often, while the writer's bytes are still in the
+// processor's cache, costs more than it saves: a frame's cost is nearly all
+// the kernel's copy of the new bytes (bench_follow_floor measures that
+// alone), and a processor woken often copies slower. A truncation below what was
 // seen (copytruncate) is taken only here: the view goes to the new end and
 // the marks past it are dropped; outside follow mode a read past the new end
 // stays a read error. A rotation (the name names another file) shows the old
@@ -42,8 +45,9 @@ constexpr int ArrivalLookMs = 100;
 constexpr int FollowSliceMs = 50;
 // At most this often a growth is drawn: well within 200 ms of the arrival.
 constexpr int FollowRedrawMs = 100;
-// While a frame waits, the keyboard is looked at this often: a key is taken
-// well before a user notices, and the looks cost little beside the frame.
+// While a frame of arriving input waits, the keyboard and the input's end are
+// looked at this often: a key is taken well before a user notices, and the
+// looks cost little beside the frame.
 constexpr int KeyLookMs = 25;
 constexpr std::int64_t FollowNoticeMs = 3000;
 
@@ -82,8 +86,14 @@ bool BrowseState::TakeGrowth(bool redraw) {
 
 void BrowseState::LookForKeys(int ms) {
   PresentScreen();
-  const bool arriving = Arriving();
-  for (int waited = 0; waited < ms && !KeyReady() && (!arriving || Arriving()); waited += KeyLookMs)
+  // A file's frame is one wait for the terminal: a followed log costs no
+  // wake-ups between its frames. While input arrives, its end is looked for
+  // too, every KeyLookMs.
+  if (!Arriving()) {
+    KeyReadyWithin(ms);
+    return;
+  }
+  for (int waited = 0; waited < ms && !KeyReady() && Arriving(); waited += KeyLookMs)
     SleepMs(KeyLookMs);
 }
 

@@ -219,6 +219,7 @@ class TerminalSource : public Source {
   // A read without taking a resize: the screen is not laid out again in the
   // middle of the work.
   void LookDuringWork() override { ReadTerminal(0, false); }
+  void WaitAtMost(int ms) override { ReadTerminal(ms); }
 };
 
 Source* installedSource = nullptr;
@@ -398,6 +399,25 @@ void DropTypeAhead() {
     if (it.kind != Item::Kind::Key) it.kind = Item::Kind::MouseQuiet;
   }
   std::erase_if(s.stream, [](const Item& it) { return it.kind == Item::Kind::Key; });
+}
+
+void Source::WaitAtMost(int ms) {
+  SleepMs(ms);
+  Poll();
+}
+
+bool KeyWithin(int ms) {
+  const std::int64_t until = ClockMs() + ms;
+  for (;;) {
+    CheckTimers();
+    if (KeyAtFront()) return true;
+    const std::int64_t now = ClockMs();
+    if (now >= until) return false;
+    std::int64_t wait = until - now;
+    const std::int64_t deadline = NextDeadline();  // a lone ESC settles, a button repeats
+    if (deadline >= 0) wait = std::clamp<std::int64_t>(deadline - now, 0, wait);
+    TheSource().WaitAtMost(static_cast<int>(wait));
+  }
 }
 
 bool KeyWaiting() {

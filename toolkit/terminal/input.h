@@ -34,6 +34,9 @@ class Source {
   virtual void LookWhileDeviceWaits() = 0;
   // A look without waiting during long work, which takes no resize.
   virtual void LookDuringWork() = 0;
+  // The program waits at most ms for input (a pause that a key may end);
+  // this one sleeps the time, then looks as a polling loop does.
+  virtual void WaitAtMost(int ms);
 };
 
 // nullptr: the terminal.
@@ -80,6 +83,9 @@ namespace input {
 
 // Consumers (keyboard.cpp, mouse.cpp).
 bool KeyWaiting();  // polls without waiting
+// Waits at most ms for a key, sleeping in one wait for the terminal rather
+// than in slices; true when a key is ready (it stays queued).
+bool KeyWithin(int ms);
 // The character typed with the key read last; 0 when it came with none.
 char32_t TypedOfLastKey();
 KeyCode WaitKey();  // waits (the caller presented the screen)

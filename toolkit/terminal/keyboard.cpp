@@ -14,6 +14,10 @@ bool KeyReady() {
   return input::KeyWaiting();
 }
 
+bool KeyReadyWithin(int ms) {
+  return input::KeyWithin(ms);
+}
+
 bool EscTyped() {
   return input::EscTypedAhead();
 }

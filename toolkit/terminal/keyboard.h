@@ -7,6 +7,10 @@
 #include "toolkit/terminal/key_codes.h"
 
 bool KeyReady();
+// Waits at most ms for a key, presenting nothing: true when one is ready,
+// which then stays for NextKey. One wait for the terminal, so a pause costs
+// no wake-ups.
+bool KeyReadyWithin(int ms);
 // Waits for the next key (presents the screen first).
 KeyCode NextKey();
 // For long work, which waits for nothing: polls without waiting; true when

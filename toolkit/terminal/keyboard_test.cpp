@@ -151,6 +151,40 @@ TEST(Keyboard, EscTypedSettlesALoneEscAndLeavesTheResize) {
   EXPECT_EQ(ScreenRows, 30);
 }
 
+// A pause that a key ends: it lasts until the key comes or its time is up,
+// a lone ESC settling within it; the key stays queued.
+TEST(Keyboard, KeyReadyWithinEndsAtTheKeyOrWhenItsTimeIsUp) {
+  const struct {
+    const char* what;
+    int hold;           // before the input; < 0: none
+    const char* bytes;  // the input
+    bool ready;
+    int waited;  // ms
+    KeyCode key;
+  } cases[] = {
+      {"a key after 40 ms", 40, "a", true, 40, CharKey('a')},
+      {"a key after 150 ms", 150, "a", false, 100, 0},
+      {"a lone ESC, settled after its delay", 20, "\x1b", true, 20 + DefaultEscDelayMs, KeyEsc},
+      {"nothing", -1, "", false, 100, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualScreen vs;
+    if (c.hold >= 0) vs.Hold(c.hold);
+    if (*c.bytes != 0) vs.Bytes(c.bytes);
+    const std::int64_t before = ClockMs();
+    EXPECT_EQ(KeyReadyWithin(c.ready ? 1000 : 100), c.ready);
+    EXPECT_EQ(ClockMs() - before, c.waited);
+    if (c.ready) EXPECT_EQ(NextKey(), c.key);
+  }
+  VirtualScreen vs;  // a key typed ahead: no time passes
+  input::PushKey(KeyEnter);
+  const std::int64_t before = ClockMs();
+  EXPECT_TRUE(KeyReadyWithin(500));
+  EXPECT_EQ(ClockMs(), before);
+  EXPECT_EQ(NextKey(), KeyEnter);
+}
+
 TEST(Keyboard, KeyHelpers) {
   EXPECT_EQ(CtrlKey('K'), 0x250B);
   EXPECT_EQ(CtrlKey('a'), 0x1E01);

@@ -42,6 +42,13 @@ void ScriptedInput::Poll() {
   }
 }
 
+void ScriptedInput::WaitAtMost(int ms) {
+  input::TakeResize();
+  const std::int64_t until = ClockMs() + ms;
+  if (script_.Deliver(until)) return;
+  SleepMs(ms);
+}
+
 void ScriptedInput::LookWhileDeviceWaits() {
   input::TakeResize();
   if (!script_.Deliver(input::NextDeadline()) && input::SequencePending()) input::SettleSequence();

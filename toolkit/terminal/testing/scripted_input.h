@@ -10,7 +10,9 @@
 // deadline), and so does a polling loop that spins on an empty script. A
 // wait for a device (the print spooler) takes the next item at each look,
 // but an empty script does not end that wait: the device may still end by
-// itself. Long work looks the same way, taking no resize.
+// itself. Long work looks the same way, taking no resize. A pause that a key
+// may end (WaitAtMost) takes the next item at once too, a hold up to the
+// pause's end; on an empty script the pause's time passes and nothing ends.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,7 @@ class ScriptedInput : public input::Source {
   void Poll() override;
   void LookWhileDeviceWaits() override;
   void LookDuringWork() override;
+  void WaitAtMost(int ms) override;
 
  private:
   InputScript& script_;
