@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "toolkit/host/unicode_text.h"
 
@@ -23,10 +24,18 @@ Verdict Judge(const TextSample& sample) {
     while (i < size && i < 3 && IsContinuation(bytes[i])) ++i;
   bool multibyte = false;
   while (i < size) {
-    if (bytes[i] < 0x80) {  // the common case, without a call
+    // ASCII, the common case, eight bytes at a time and without a call.
+    std::uint64_t word = 0;
+    while (i + sizeof word <= size) {
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & 0x8080808080808080) != 0) break;
+      i += sizeof word;
+    }
+    if (i < size && bytes[i] < 0x80) {
       ++i;
       continue;
     }
+    if (i >= size) break;
     const Utf8Char c = DecodeUtf8Char(bytes + i, size - i);
     if (c.status == Utf8Status::Cut) break;
     if (c.status == Utf8Status::Invalid) return Verdict::Invalid;

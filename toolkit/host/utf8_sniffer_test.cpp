@@ -95,6 +95,32 @@ TEST(Utf8Sniffer, AsciiAloneIsUndecided) {
   }
 }
 
+// ASCII is passed over in words: a character anywhere among it, at any
+// alignment and at the very end, is still seen.
+TEST(Utf8Sniffer, ACharacterAmongAsciiIsSeenWhereverItLies) {
+  const struct {
+    const char* bytes;
+    Utf8Verdict verdict;
+  } characters[] = {
+      {"\xC5\xBC", Utf8Verdict::Utf8},
+      {"\x82", Utf8Verdict::NotUtf8},
+      {"\xE2\x82", Utf8Verdict::Undecided},  // cut: only at the end
+  };
+  for (const auto& c : characters) {
+    for (std::size_t before = 0; before <= 20; ++before) {
+      for (std::size_t after : {0, 1, 7, 8, 9, 16}) {
+        if (c.verdict == Utf8Verdict::Undecided && after > 0) continue;
+        const std::string text = std::string(before, 'a') + c.bytes + std::string(after, 'b');
+        SCOPED_TRACE(testing::Message()
+                     << "byte " << static_cast<int>(static_cast<unsigned char>(c.bytes[0]))
+                     << " after " << before << " ASCII, before " << after);
+        const TextSample sample{text, true};
+        EXPECT_EQ(Utf8VerdictOfSamples(std::span(&sample, 1)), c.verdict);
+      }
+    }
+  }
+}
+
 TEST(Utf8Sniffer, SamplesTheStartTheMiddleAndTheEnd) {
   constexpr std::int64_t K = 1024;
   const struct {
