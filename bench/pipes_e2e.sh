@@ -14,8 +14,8 @@
 #     second reader finds them moved to the kernel's active list already,
 #     which saves it part of the read).
 #   follow_floor_vs_wc: the least a follower costs, the new bytes read and
-#     counted a frame and nothing else (bench_follow_floor, on the same
-#     appends to a second file), against `wc -l`: what this machine allows;
+#     counted a frame and nothing else (bench_follow_floor, following the
+#     same file at the same time), against `wc -l`: what this machine allows;
 #   follow_cpu_vs_floor: VIEW's CPU time per appended byte against it.
 # pipe_end is the median of PIPES_RUNS rounds (3), VIEW and its reference
 # alternately, with the range of the rounds' ratios; PIPES_RUNS=0 measures
@@ -130,6 +130,14 @@ start_pane "sh -c 'echo \$\$ >$dir/pid; exec $pin $view $dir/follow.log'"
 sleep 0.5
 pid=$(cat "$dir/pid")
 tmux -L "$sock" send-keys -t bench F
+# The least a follower costs, on the same appends at the same time: the new
+# bytes read and counted a frame, nothing else.
+floor_tool="$build/bench/bench_follow_floor"
+floor_pid=""
+if [ -x "$floor_tool" ]; then
+  $pin "$floor_tool" "$dir/follow.log" 100 >"$dir/floor.out" &
+  floor_pid=$!
+fi
 sleep 0.3
 cpu0=$(cpu_ns "$pid")
 lag_max=0
@@ -156,6 +164,12 @@ for round in 1 2 3 4 5; do
   [ "$seen" -gt "$lag_max" ] && lag_max=$seen
 done
 cpu1=$(cpu_ns "$pid")
+floor_out=""
+if [ -n "$floor_pid" ]; then
+  kill -TERM "$floor_pid"
+  wait "$floor_pid"
+  floor_out=$(cat "$dir/floor.out")
+fi
 stop_pane
 TIMEFORMAT='%U %S'
 wc_cpu=$( { time $pin wc -l <"$dir/follow.log" >/dev/null; } 2>&1 | awk '{ print $1 + $2 }')
@@ -163,27 +177,6 @@ cp "$dir/follow.log" "$dir/fresh.log"
 fresh_cpu=$( { time $pin wc -l <"$dir/fresh.log" >/dev/null; } 2>&1 | awk '{ print $1 + $2 }')
 rm -f "$dir/fresh.log"
 size=$(stat -c %s "$dir/follow.log")
-
-# ---- the least a follower costs: the same appends to a second file,
-# followed by bench_follow_floor (a read and a count of the new bytes a
-# frame, nothing else).
-floor_tool="$build/bench/bench_follow_floor"
-floor_out=""
-if [ -x "$floor_tool" ]; then
-  head -c $((64 * 100)) "$dir/chunk" >"$dir/floor.log"
-  $pin "$floor_tool" "$dir/floor.log" 100 >"$dir/floor.out" &
-  floor_pid=$!
-  sleep 0.3
-  for _ in 1 2 3 4 5; do
-    append_100mib "$dir/floor.log"
-    sleep 0.1
-  done
-  sleep 0.3
-  kill -TERM "$floor_pid"
-  wait "$floor_pid"
-  floor_out=$(cat "$dir/floor.out")
-  rm -f "$dir/floor.log"
-fi
 
 [ "$runs" -gt 0 ] && { report pipe_end_4g_vs_wc 1.5 "$end_pairs" "cat | wc -l${pin:+, $pin}" || status=1; }
 if [ -n "$peak" ]; then
