@@ -3,13 +3,16 @@
 // Its standard input not a terminal: shown while it arrives (a pipe, "-"),
 // as are a FIFO and a kernel file whose size says 0, and `PAGER=view man`
 // works; while a file is named the keys still come from the terminal.
-// Follow mode on a file appended to, truncated and rotated.
+// Follow mode on a file appended to, truncated and rotated, and ended by a
+// key while the file grows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "e2e_suite.h"
 #include "sgr_cells.h"
@@ -250,6 +253,38 @@ TEST_F(ViewPipesE2e, FollowAppendTruncationAndRotation) {
   ASSERT_TRUE(s.WaitScreen("│the new log")) << s.Screen();
   s.Keys({"Escape"});
   ASSERT_TRUE(s.WaitScreen(" File: app.log ")) << s.Screen();
+  ExpectQuitWithZero(s);
+}
+
+// A key ends follow mode while the file still grows: between two frames
+// VIEW waits for the terminal, and the key ends that wait, then does its
+// own work.
+TEST_F(ViewPipesE2e, AKeyEndsFollowModeWhileTheFileGrows) {
+  const std::string log = dir_.Write("busy.log", "first line\n");
+  TmuxSession s(InDir(View("busy.log")));
+  ASSERT_TRUE(s.WaitScreen("Line:    1 ")) << s.Screen();
+  s.Text("F");
+  ASSERT_TRUE(s.WaitScreen(" File: busy.log, following ")) << s.Screen();
+  // A line every 10 ms until the test ends, however it ends.
+  struct Writer {
+    std::atomic<bool> writing{true};
+    std::thread thread;
+    ~Writer() {
+      writing = false;
+      thread.join();
+    }
+  } writer;
+  writer.thread = std::thread([&writer, &log] {
+    for (int i = 0; writer.writing && i < 3000; ++i) {
+      Append(log, "growing line " + std::to_string(i) + "\n");
+      ::usleep(10000);
+    }
+  });
+  ASSERT_TRUE(s.WaitScreen("│growing line ")) << s.Screen();
+  ::usleep(300000);  // a few frames into the growth
+  s.Text("g");       // ends follow mode, then goes to the top
+  ASSERT_TRUE(s.WaitScreen(" File: busy.log ")) << s.Screen();
+  ASSERT_TRUE(s.WaitScreen("│first line")) << s.Screen();
   ExpectQuitWithZero(s);
 }
 
