@@ -175,7 +175,9 @@ TEST(Keyboard, KeyReadyWithinEndsAtTheKeyOrWhenItsTimeIsUp) {
     const std::int64_t before = ClockMs();
     EXPECT_EQ(KeyReadyWithin(c.ready ? 1000 : 100), c.ready);
     EXPECT_EQ(ClockMs() - before, c.waited);
-    if (c.ready) EXPECT_EQ(NextKey(), c.key);
+    if (c.ready) {
+      EXPECT_EQ(NextKey(), c.key);
+    }
   }
   VirtualScreen vs;  // a key typed ahead: no time passes
   input::PushKey(KeyEnter);
