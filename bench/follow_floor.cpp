@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
   }
   constexpr std::size_t Piece = 64 * 1024;
   const auto buffer = AllocatePageAligned(Piece);
+  if (!buffer) {
+    std::fprintf(stderr, "follow_floor: no memory for the read buffer\n");
+    return 2;
+  }
   std::signal(SIGTERM, AskStop);
   std::signal(SIGINT, AskStop);
   struct stat st {};

@@ -119,12 +119,6 @@ rm -f "$dir/big4.log"
 
 # ---- follow mode on a file appended to at 100 MB/s: 1 MiB every 10 ms,
 # a marker line after each 100 MiB.
-append_100mib() {
-  for _ in $(seq 100); do
-    cat "$dir/chunk" >>"$1"
-    sleep 0.01
-  done
-}
 head -c $((64 * 100)) "$dir/chunk" >"$dir/follow.log"
 start_pane "sh -c 'echo \$\$ >$dir/pid; exec $pin $view $dir/follow.log'"
 sleep 0.5
@@ -143,8 +137,11 @@ cpu0=$(cpu_ns "$pid")
 lag_max=0
 appended=0
 for round in 1 2 3 4 5; do
-  append_100mib "$dir/follow.log"
-  appended=$((appended + 100 * 1048576))
+  for _ in $(seq 100); do
+    cat "$dir/chunk" >>"$dir/follow.log"
+    appended=$((appended + 1048576))
+    sleep 0.01
+  done
   marker="follow marker $round of the benchmark"
   printf '%s\n' "$marker" >>"$dir/follow.log"
   t0=$(now)
